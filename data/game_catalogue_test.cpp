@@ -1,0 +1,217 @@
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "data/game_catalogue.h"
+#include "data/monster_table.h"
+#include "platform/code_page.h"
+#include "tests/support/recording_messages.h"
+#include "tools/game_image.h"
+#include "tools/sample_game.h"
+
+namespace {
+
+const QString AdomMessage = QStringLiteral(
+    "Не могу открыть файл ADOM.EXE.\nИз этого файла читаются английские названия монстров,\n"
+    "а также их описания, он должен находиться\nв одном каталоге с данной программой.");
+const QString KelvaMessage = QStringLiteral(
+    "Не могу открыть файл KELVA.EXE.\nИз этого файла читаются русские названия монстров,\n"
+    "он должен находиться в одном каталоге с данной программой.");
+
+// Puts a zero-terminated string at offset and returns offset.
+qint64 PutString(GameImage& image, qint64 offset, const QByteArray& text) {
+  image.Put(offset, text + '\0');
+  return offset;
+}
+
+void FillSentinels() {
+  for (MonsterRecord& m : Monsters) m = {"e", "r", "m", "", "", "f", "", ""};
+}
+
+}  // namespace
+
+class GameCatalogueTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+
+  bool Load(const GameImage& adom, const GameImage& kelva) {
+    return adom.Save(dir_.filePath(QStringLiteral("ADOM.exe"))) &&
+           kelva.Save(dir_.filePath(QStringLiteral("KELVA.exe"))) && LoadGameNames(dir_.path());
+  }
+
+ private Q_SLOTS:
+  void init() {
+    QDir(dir_.path()).removeRecursively();
+    QDir().mkpath(dir_.path());
+  }
+
+  void readsTheSampleGame() {
+    QVERIFY(WriteSampleGame(dir_.path()));
+    RecordingMessages messages;
+    QVERIFY(LoadGameNames(dir_.path()));
+    QVERIFY(messages.entries.isEmpty());
+    for (int i = 0; i < MonsterCount; ++i) {
+      QCOMPARE(AnsiToUnicode(Monsters[i].Name_Eng), SampleNameEng(i));
+      // Stored in code page 866, arrives as the same letters in 1251.
+      QCOMPARE(AnsiToUnicode(Monsters[i].Name_Rus), SampleNameRus(i));
+      QVERIFY(Monsters[i].Text_Eng_Male.contains(" male "));
+      QVERIFY(Monsters[i].Text_Eng_Female.contains(" female "));
+    }
+    QVERIFY(Monsters[0].Text_Eng_Male.contains("\n\n"));
+  }
+
+  void missingFiles_data() {
+    QTest::addColumn<bool>("adom");
+    QTest::addColumn<bool>("kelva");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("only ADOM.exe") << true << false << KelvaMessage;
+    QTest::newRow("only KELVA.exe") << false << true << AdomMessage;
+    QTest::newRow("neither") << false << false << AdomMessage;
+  }
+  void missingFiles() {
+    QFETCH(bool, adom);
+    QFETCH(bool, kelva);
+    QFETCH(QString, message);
+    const GameImage image;
+    if (adom) QVERIFY(image.Save(dir_.filePath(QStringLiteral("ADOM.exe"))));
+    if (kelva) QVERIFY(image.Save(dir_.filePath(QStringLiteral("KELVA.exe"))));
+    FillSentinels();
+    RecordingMessages messages;
+    QVERIFY(!LoadGameNames(dir_.path()));
+    QCOMPARE(messages.texts(), QStringList{message});
+    QCOMPARE(messages.entries[0].icon, MessageIcon::Error);
+    for (const MonsterRecord& m : Monsters) QCOMPARE(m.Name_Eng + m.Name_Rus + m.Text_Eng_Male, "erm");
+  }
+
+  void directoryInPlaceOfAFileCannotBeOpened() {
+    QVERIFY(GameImage().Save(dir_.filePath(QStringLiteral("ADOM.exe"))));
+    QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("KELVA.exe")));
+    RecordingMessages messages;
+    QVERIFY(!LoadGameNames(dir_.path()));
+    QCOMPARE(messages.texts(), QStringList{KelvaMessage});
+  }
+
+  void namesMatchWithoutRegardToCase() {
+    GameImage adom, kelva;
+    adom.SetPointer(0, GameImage::NameField, qint32(PutString(adom, 100, "rat") + 2048));
+    QVERIFY(adom.Save(dir_.filePath(QStringLiteral("adom.exe"))));
+    QVERIFY(kelva.Save(dir_.filePath(QStringLiteral("KELVA.EXE"))));
+    QVERIFY(LoadGameNames(dir_.path()));
+    QCOMPARE(Monsters[0].Name_Eng, AnsiString("rat"));
+  }
+
+  // Lengths around the 8192-byte limit, terminated or running into the end
+  // of the file.
+  void stringLimit_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("atEnd");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("8191") << 8191 << false << 8191;
+    QTest::newRow("8192") << 8192 << false << 8192;
+    QTest::newRow("8193 cut") << 8193 << false << 8192;
+    QTest::newRow("20000 cut") << 20000 << false << 8192;
+    QTest::newRow("unterminated 10 at end") << 10 << true << 10;
+    QTest::newRow("unterminated 9000 at end") << 9000 << true << 8192;
+  }
+  void stringLimit() {
+    QFETCH(int, length);
+    QFETCH(bool, atEnd);
+    QFETCH(int, expected);
+    GameImage adom, kelva;
+    const QByteArray text(length, 'x');
+    const qint64 offset = adom.bytes.size();
+    adom.Put(offset, atEnd ? text : text + '\0');
+    for (GameImage::Field f : {GameImage::NameField, GameImage::MaleField, GameImage::FemaleField})
+      adom.SetPointer(7, f, qint32(offset + 2048));
+    QVERIFY(Load(adom, kelva));
+    QCOMPARE(Monsters[7].Name_Eng, QByteArray(expected, 'x'));
+    QCOMPARE(Monsters[7].Text_Eng_Male, QByteArray(expected, 'x'));
+    QCOMPARE(Monsters[7].Text_Eng_Female, QByteArray(expected, 'x'));
+  }
+
+  void kelvaPointerRules_data() {
+    QTest::addColumn<qint32>("pointer");
+    QTest::addColumn<qint64>("offset");
+    QTest::newRow("1835008 subtracts 2048") << qint32(1835008) << qint64(1835008 - 2048);
+    QTest::newRow("1835009 subtracts 206848") << qint32(1835009) << qint64(1835009 - 206848);
+    QTest::newRow("small") << qint32(4096) << qint64(2048);
+  }
+  void kelvaPointerRules() {
+    QFETCH(qint32, pointer);
+    QFETCH(qint64, offset);
+    QCOMPARE(KelvaOffset(pointer), offset);
+    GameImage adom, kelva;
+    PutString(kelva, 1835008 - 2048, "low");
+    PutString(kelva, 1835009 - 206848, "high");
+    PutString(kelva, 2048, "small");
+    kelva.SetPointer(3, GameImage::NameField, pointer);
+    // ADOM.exe knows only one rule.
+    PutString(adom, 1835009 - 2048, "adom");
+    adom.SetPointer(3, GameImage::NameField, 1835009);
+    QVERIFY(Load(adom, kelva));
+    const AnsiString expected = offset == 2048 ? "small" : offset == 1835008 - 2048 ? "low" : "high";
+    QCOMPARE(Monsters[3].Name_Rus, expected);
+    QCOMPARE(Monsters[3].Name_Eng, AnsiString("adom"));
+  }
+
+  void cyrillicArrivesInAnsi() {
+    GameImage adom, kelva;
+    // "Крыса" in code page 866.
+    kelva.SetPointer(0, GameImage::NameField, qint32(PutString(kelva, 64, "\x8A\xE0\xEB\xE1\xA0") + 2048));
+    QVERIFY(Load(adom, kelva));
+    QCOMPARE(Monsters[0].Name_Rus, AnsiString("\xCA\xF0\xFB\xF1\xE0"));
+    QCOMPARE(AnsiToUnicode(Monsters[0].Name_Rus), QStringLiteral("Крыса"));
+  }
+
+  void pointersOutsideTheFileGiveEmptyTexts_data() {
+    QTest::addColumn<qint32>("pointer");
+    QTest::newRow("zero") << qint32(0);
+    QTest::newRow("before the start") << qint32(2047);
+    QTest::newRow("most negative") << std::numeric_limits<qint32>::min();
+    QTest::newRow("past the end") << std::numeric_limits<qint32>::max();
+  }
+  void pointersOutsideTheFileGiveEmptyTexts() {
+    QFETCH(qint32, pointer);
+    GameImage adom, kelva;
+    for (int i = 0; i < MonsterCount; ++i) {
+      for (GameImage::Field f : {GameImage::NameField, GameImage::MaleField, GameImage::FemaleField})
+        adom.SetPointer(i, f, pointer);
+      kelva.SetPointer(i, GameImage::NameField, pointer);
+    }
+    FillSentinels();
+    QVERIFY(Load(adom, kelva));
+    for (const MonsterRecord& m : Monsters)
+      QVERIFY(m.Name_Eng.isEmpty() && m.Name_Rus.isEmpty() && m.Text_Eng_Male.isEmpty() &&
+              m.Text_Eng_Female.isEmpty());
+  }
+
+  void tableCutShortReadsEmptyFromTheCut() {
+    GameImage adom, kelva;
+    const qint64 name = PutString(adom, 200, "first");
+    for (int i = 0; i < MonsterCount; ++i) adom.SetPointer(i, GameImage::NameField, qint32(name + 2048));
+    // Cut in the middle of entry 2's name pointer.
+    adom.bytes.truncate(GameTableOffset + 2 * GameEntrySize + 2);
+    kelva.bytes.truncate(100);
+    QVERIFY(Load(adom, kelva));
+    QCOMPARE(Monsters[0].Name_Eng, AnsiString("first"));
+    QCOMPARE(Monsters[1].Name_Eng, AnsiString("first"));
+    QCOMPARE(Monsters[2].Name_Eng, AnsiString());
+    QCOMPARE(Monsters[414].Name_Eng, AnsiString());
+    QCOMPARE(Monsters[0].Name_Rus, AnsiString());
+  }
+
+  void readGameStringFromADevice() {
+    QByteArray bytes = "abc" + QByteArray(1, '\0') + "def";
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QCOMPARE(ReadGameString(buffer), AnsiString("abc"));
+    buffer.seek(4);
+    QCOMPARE(ReadGameString(buffer), AnsiString("def"));
+    QCOMPARE(ReadGameString(buffer), AnsiString());
+  }
+};
+
+QTEST_GUILESS_MAIN(GameCatalogueTest)
+#include "game_catalogue_test.moc"

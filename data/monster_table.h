@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+
+#include "platform/ansi_string.h"
+
+// The one store of all texts the program works on: for each of the game's
+// monsters its names, English descriptions and Russian descriptions, the
+// latter both as last accepted (Text_Rus_*) and as last loaded, saved or
+// cleared (Saved_Rus_*). Process-wide; every text starts empty.
+//
+// Invariants: right after a load, a save or a clear, Saved_Rus_* equals
+// Text_Rus_* in every record and Saved_Copyright equals the current author's
+// note. Text_Rus_* otherwise change only by Accept; Saved_* only by load,
+// save and clear. Names and English descriptions never change after start-up.
+
+inline constexpr int MonsterCount = 415;
+// The monster whose description the game handles by itself (list row 374).
+// Edit refuses it; the table and the file treat it like any other.
+inline constexpr int FixedMonster = 373;
+
+struct MonsterRecord {
+  AnsiString Name_Eng;
+  AnsiString Name_Rus;
+  AnsiString Text_Eng_Male;
+  AnsiString Saved_Rus_Male;
+  AnsiString Text_Rus_Male;
+  AnsiString Text_Eng_Female;
+  AnsiString Saved_Rus_Female;
+  AnsiString Text_Rus_Female;
+};
+
+extern std::array<MonsterRecord, MonsterCount> Monsters;
+
+// The author's note as last loaded, saved or cleared.
+extern AnsiString Saved_Copyright;
+
+// The current author's note. It lives in the main window's Edit_Copyright;
+// before that window exists (and in tools and tests) a plain string holds it.
+class CopyrightHolder {
+ public:
+  virtual ~CopyrightHolder() = default;
+  virtual AnsiString CopyrightText() const = 0;
+  virtual void SetCopyrightText(const AnsiString& text) = 0;
+};
+
+// The holder in force.
+CopyrightHolder& CurrentCopyright();
+// Installs holder (nullptr: the built-in plain string) and returns the
+// previous one (nullptr for the built-in). The holder is not owned.
+CopyrightHolder* SetCopyrightHolder(CopyrightHolder* holder);
+
+// Empties Saved_Copyright and the current note, and the four Russian texts of
+// every record. Names and English descriptions stay.
+void ClearTranslations();
+
+// True when the current note differs from Saved_Copyright or some record's
+// current Russian text differs from its saved one (exact byte comparison).
+// Texts typed into the panes but not accepted do not count.
+bool IsModified();
+
+enum class RecordState {
+  None,      // no saved Russian text
+  Present,   // a saved Russian text, nothing changed since
+  Modified,  // a current Russian text differs from the saved one
+};
+
+RecordState StateOf(const MonsterRecord& record);

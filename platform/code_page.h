@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/ansi_string.h"
+
+// Conversions between the three character sets the program meets:
+//   OEM  - code page 866, used inside the game executables and translation files;
+//   ANSI - code page 1251, the program's own texts (AnsiString);
+//   Unicode - QString, at the widget boundary only.
+//
+// OEM <-> ANSI is one byte to one byte. A character the other page lacks
+// becomes a visible stand-in of similar look (a box-drawing line becomes
+// '-', '|' or '+', a guillemet '<' or '>', a long dash '-'), never NUL or a
+// control character, so such a character does not survive a round trip.
+
+// Converts n bytes of buf from OEM to ANSI in place.
+void OemToAnsiBuff(char* buf, qsizetype n);
+// Converts n bytes of buf from ANSI to OEM in place.
+void AnsiToOemBuff(char* buf, qsizetype n);
+
+char OemToAnsiChar(char c);
+char AnsiToOemChar(char c);
+
+// ANSI -> Unicode. Every byte maps to one character; 0x98, which code page
+// 1251 leaves undefined, shows as '?'.
+QString AnsiToUnicode(const AnsiString& text);
+// Unicode -> ANSI. A character code page 1251 lacks becomes '?', as an ANSI
+// edit control would hold it (a surrogate pair gives one '?').
+AnsiString UnicodeToAnsi(const QString& text);
+
+// Lower-cases an ANSI text as the Russian locale does: Latin A-Z, the
+// Cyrillic letters of code page 1251 (Ё and the non-Russian ones included).
+AnsiString AnsiLowerCase(const AnsiString& text);

@@ -1,0 +1,160 @@
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "platform/code_page.h"
+
+namespace {
+
+// Byte -> Unicode of a code page, read from the system's glibc charmap,
+// which this project did not write.
+QMap<int, char32_t> ReadCharmap(const QString& name) {
+  QProcess gzip;
+  gzip.start(QStringLiteral("gzip"),
+             {QStringLiteral("-dc"), QStringLiteral("/usr/share/i18n/charmaps/") + name + QStringLiteral(".gz")});
+  if (!gzip.waitForFinished(10000)) return {};
+  const QString text = QString::fromLatin1(gzip.readAllStandardOutput());
+  static const QRegularExpression line(QStringLiteral("^<U([0-9A-Fa-f]{4,})>\\s+/x([0-9a-fA-F]{2})\\s"),
+                                       QRegularExpression::MultilineOption);
+  QMap<int, char32_t> map;
+  for (auto it = line.globalMatch(text); it.hasNext();) {
+    const auto m = it.next();
+    map.insert(m.captured(2).toInt(nullptr, 16), char32_t(m.captured(1).toUInt(nullptr, 16)));
+  }
+  return map;
+}
+
+// A stand-in must be something a person can see: printable ASCII or any
+// byte of the upper half (all of them are letters or signs in both pages).
+bool Visible(int byte) { return (byte >= 0x20 && byte < 0x7F) || byte >= 0x80; }
+
+}  // namespace
+
+class CodePageTest : public QObject {
+  Q_OBJECT
+
+  QMap<int, char32_t> ansi_, oem_;
+  QMap<char32_t, int> ansiByUnicode_, oemByUnicode_;
+
+ private Q_SLOTS:
+  void initTestCase() {
+    ansi_ = ReadCharmap(QStringLiteral("CP1251"));
+    oem_ = ReadCharmap(QStringLiteral("IBM866"));
+    QCOMPARE(oem_.size(), 256);
+    QCOMPARE(ansi_.size(), 255);  // 0x98 is undefined
+    for (auto it = ansi_.cbegin(); it != ansi_.cend(); ++it) ansiByUnicode_.insert(it.value(), it.key());
+    for (auto it = oem_.cbegin(); it != oem_.cend(); ++it) oemByUnicode_.insert(it.value(), it.key());
+  }
+
+  void ansiToUnicodeMatchesCharmap() {
+    for (int b = 0; b < 256; ++b) {
+      const QString u = AnsiToUnicode(AnsiString(1, char(b)));
+      QCOMPARE(u.size(), 1);
+      if (ansi_.contains(b))
+        QCOMPARE(char32_t(u[0].unicode()), ansi_[b]);
+      else
+        QCOMPARE(u, QStringLiteral("?"));
+    }
+  }
+
+  void unicodeToAnsiIsTheInverse() {
+    for (auto it = ansi_.cbegin(); it != ansi_.cend(); ++it)
+      QCOMPARE(int(uchar(UnicodeToAnsi(QString(QChar(char16_t(it.value()))))[0])), it.key());
+    QCOMPARE(UnicodeToAnsi(QStringLiteral("a\u2500b\u4e2d")), AnsiString("a?b?"));
+    QCOMPARE(UnicodeToAnsi(QString::fromUcs4(U"x\U0001F600y")), AnsiString("x?y"));
+    QCOMPARE(UnicodeToAnsi(QString(QChar(0xD800))), AnsiString("?"));  // lone surrogate
+  }
+
+  // Every OEM byte whose character code page 1251 has arrives as that
+  // character; every other one as a visible stand-in. And the same the
+  // other way round.
+  void oemAnsiConversionMatchesCharmaps_data() {
+    QTest::addColumn<bool>("oemToAnsi");
+    QTest::newRow("OEM to ANSI") << true;
+    QTest::newRow("ANSI to OEM") << false;
+  }
+  void oemAnsiConversionMatchesCharmaps() {
+    QFETCH(bool, oemToAnsi);
+    const auto& from = oemToAnsi ? oem_ : ansi_;
+    const auto& to = oemToAnsi ? ansiByUnicode_ : oemByUnicode_;
+    char buf[256];
+    for (int b = 0; b < 256; ++b) buf[b] = char(b);
+    oemToAnsi ? OemToAnsiBuff(buf, 256) : AnsiToOemBuff(buf, 256);
+    int standIns = 0;
+    for (int b = 0; b < 256; ++b) {
+      const int got = uchar(buf[b]);
+      QCOMPARE(got, int(uchar(oemToAnsi ? OemToAnsiChar(char(b)) : AnsiToOemChar(char(b)))));
+      if (from.contains(b) && to.contains(from[b])) {
+        QVERIFY2(got == to[from[b]], qPrintable(QString::number(b, 16)));
+      } else {
+        ++standIns;
+        QVERIFY2(Visible(got), qPrintable(QString::number(b, 16)));
+      }
+    }
+    // 866 has 48 box/shade/block characters and ∙ √ ■ that 1251 lacks;
+    // 1251 has 50 characters 866 lacks, plus the undefined 0x98.
+    QCOMPARE(standIns, 51);
+  }
+
+  void standInsLookAlike_data() {
+    QTest::addColumn<QString>("unicode");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("guillemets") << QStringLiteral("«»") << QStringLiteral("<>");
+    QTest::newRow("dashes") << QStringLiteral("–—") << QStringLiteral("--");
+    QTest::newRow("quotes") << QStringLiteral("„“”") << QStringLiteral("\"\"\"");
+    QTest::newRow("Ukrainian") << QStringLiteral("Іі") << QStringLiteral("Ii");
+    QTest::newRow("Serbian") << QStringLiteral("ЉЊЏ") << QStringLiteral("ЛНЦ");
+  }
+  void standInsLookAlike() {
+    QFETCH(QString, unicode);
+    QFETCH(QString, expected);
+    AnsiString text = UnicodeToAnsi(unicode);
+    AnsiToOemBuff(text.data(), text.size());
+    OemToAnsiBuff(text.data(), text.size());
+    QCOMPARE(AnsiToUnicode(text), expected);
+  }
+
+  void boxDrawingBecomesLines() {
+    AnsiString box("\xC9\xCD\xBB\xBA\xB3\xC4\xC5", 7);  // ╔═╗║│─┼ in 866
+    OemToAnsiBuff(box.data(), box.size());
+    QCOMPARE(box, AnsiString("+-+||-+"));
+  }
+
+  void cyrillicRoundTrips() {
+    const QString all = QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя");
+    AnsiString text = UnicodeToAnsi(all);
+    AnsiString oem = text;
+    AnsiToOemBuff(oem.data(), oem.size());
+    QVERIFY(oem != text);
+    OemToAnsiBuff(oem.data(), oem.size());
+    QCOMPARE(AnsiToUnicode(oem), all);
+  }
+
+  void lowerCase_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("latin") << QStringLiteral("Cave GOBLIN 42") << QStringLiteral("cave goblin 42");
+    QTest::newRow("russian") << QStringLiteral("ПЕЩЕРНЫЙ Гоблин") << QStringLiteral("пещерный гоблин");
+    QTest::newRow("yo") << QStringLiteral("ЁЖИК") << QStringLiteral("ёжик");
+    QTest::newRow("other cyrillic") << QStringLiteral("ЂЃЉЊЌЋЏЎЈҐЄЇІЅ") << QStringLiteral("ђѓљњќћџўјґєїіѕ");
+    QTest::newRow("signs stay") << QStringLiteral("«№» —") << QStringLiteral("«№» —");
+  }
+  void lowerCase() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(AnsiToUnicode(AnsiLowerCase(UnicodeToAnsi(text))), expected);
+  }
+
+  // Lower-casing agrees with Unicode's own for every byte that is a letter.
+  void lowerCaseAgreesWithUnicode() {
+    for (int b = 0; b < 256; ++b) {
+      const AnsiString one(1, char(b));
+      const QString expected = AnsiToUnicode(one).toLower();
+      QCOMPARE(AnsiToUnicode(AnsiLowerCase(one)), expected);
+    }
+  }
+};
+
+QTEST_GUILESS_MAIN(CodePageTest)
+#include "code_page_test.moc"

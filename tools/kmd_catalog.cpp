@@ -1,0 +1,47 @@
+#include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "data/game_catalogue.h"
+#include "data/monster_table.h"
+#include "platform/code_page.h"
+#include "tools/kmd_commands.h"
+
+int RunCatalog(const QStringList& args) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("Выводит в JSON названия и описания монстров из ADOM.exe и KELVA.exe."));
+  parser.addHelpOption();
+  parser.addPositionalArgument(QStringLiteral("каталог"),
+                               QStringLiteral("каталог с файлами игры (по умолчанию текущий)"));
+  if (!parser.parse(QStringList{QStringLiteral("kmd catalog")} + args)) {
+    PrintError(parser.errorText());
+    return 2;
+  }
+  if (parser.isSet(QStringLiteral("help"))) {
+    PrintOut(parser.helpText().toUtf8());
+    return 0;
+  }
+  const QStringList positional = parser.positionalArguments();
+  if (positional.size() > 1) {
+    PrintError(QStringLiteral("kmd catalog: лишние аргументы"));
+    return 2;
+  }
+  // The reader's own messages go to stderr through the default message sink.
+  if (!LoadGameNames(positional.isEmpty() ? QStringLiteral(".") : positional[0])) return 2;
+
+  QJsonArray list;
+  for (int i = 0; i < MonsterCount; ++i) {
+    const MonsterRecord& m = Monsters[i];
+    list.append(QJsonObject{
+        {QStringLiteral("index"), i},
+        {QStringLiteral("name_eng"), AnsiToUnicode(m.Name_Eng)},
+        {QStringLiteral("name_rus"), AnsiToUnicode(m.Name_Rus)},
+        {QStringLiteral("text_eng_male"), AnsiToUnicode(m.Text_Eng_Male)},
+        {QStringLiteral("text_eng_female"), AnsiToUnicode(m.Text_Eng_Female)},
+    });
+  }
+  PrintOut(QJsonDocument(list).toJson(QJsonDocument::Indented));
+  return 0;
+}

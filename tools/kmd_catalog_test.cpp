@@ -1,0 +1,75 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "tools/game_image.h"
+#include "tools/sample_game.h"
+
+class KmdCatalogTest : public QObject {
+  Q_OBJECT
+
+  struct Result {
+    int exitCode;
+    QByteArray out, err;
+  };
+
+  static Result Kmd(const QStringList& args, const QString& workingDir = QString()) {
+    QProcess p;
+    if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
+    p.start(QStringLiteral(KMD_PATH), args);
+    if (!p.waitForFinished(30000)) p.kill();
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+  }
+
+ private Q_SLOTS:
+  void printsTheWholeCatalogue_data() {
+    QTest::addColumn<bool>("asArgument");
+    QTest::newRow("folder given") << true;
+    QTest::newRow("current folder") << false;
+  }
+  void printsTheWholeCatalogue() {
+    QFETCH(bool, asArgument);
+    QTemporaryDir dir;
+    QVERIFY(WriteSampleGame(dir.path()));
+    const Result r = asArgument ? Kmd({QStringLiteral("catalog"), dir.path()})
+                                : Kmd({QStringLiteral("catalog")}, dir.path());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.err.isEmpty());
+    const QJsonArray list = QJsonDocument::fromJson(r.out).array();
+    QCOMPARE(list.size(), 415);
+    for (int i : {0, 1, 207, 414}) {
+      const QJsonObject m = list[i].toObject();
+      QCOMPARE(m[QStringLiteral("index")].toInt(), i);
+      QCOMPARE(m[QStringLiteral("name_eng")].toString(), SampleNameEng(i));
+      QCOMPARE(m[QStringLiteral("name_rus")].toString(), SampleNameRus(i));
+      QVERIFY(m[QStringLiteral("text_eng_male")].toString().contains(QStringLiteral(" male ")));
+      QVERIFY(m[QStringLiteral("text_eng_female")].toString().contains(QStringLiteral(" female ")));
+    }
+    // Line breaks as stored.
+    QVERIFY(list[0].toObject()[QStringLiteral("text_eng_male")].toString().contains(QStringLiteral("\n\n")));
+  }
+
+  void missingKelvaIsReported() {
+    QTemporaryDir dir;
+    QVERIFY(GameImage().Save(dir.filePath(QStringLiteral("ADOM.exe"))));
+    const Result r = Kmd({QStringLiteral("catalog"), dir.path()});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(QString::fromUtf8(r.err).startsWith(QStringLiteral("Не могу открыть файл KELVA.EXE.\n")));
+  }
+
+  void badUsageExits2() {
+    QCOMPARE(Kmd({}).exitCode, 2);
+    QCOMPARE(Kmd({QStringLiteral("frobnicate")}).exitCode, 2);
+    QCOMPARE(Kmd({QStringLiteral("catalog"), QStringLiteral("a"), QStringLiteral("b")}).exitCode, 2);
+    const Result help = Kmd({QStringLiteral("--help")});
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY(QString::fromUtf8(help.out).contains(QStringLiteral("Использование")));
+  }
+};
+
+QTEST_GUILESS_MAIN(KmdCatalogTest)
+#include "kmd_catalog_test.moc"
