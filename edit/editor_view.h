@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include "platform/ansi_string.h"
+
+// The four memo panes of the main window.
+enum class Pane { EngMale, RusMale, EngFemale, RusFemale };
+
+enum class FileDialogKind { Open, Save };
+
+// What the editing commands need of the main window. The window implements
+// it with its widgets; tests implement it with a scripted fake.
+//
+// Rows are list rows: 0 is the header, row r (1..MonsterCount) shows
+// Monsters[r - 1].
+class EditorView {
+ public:
+  virtual ~EditorView() = default;
+
+  // The pane's whole present text in ANSI, lines separated by CR LF, no line
+  // break added at the end.
+  virtual AnsiString PaneText(Pane pane) const = 0;
+  // Gives the pane a text, first rewriting its line breaks (NormalizeLineBreaks);
+  // a pane whose text already equals the result is left untouched.
+  virtual void SetPaneText(Pane pane, const AnsiString& text) = 0;
+
+  // The list's current row.
+  virtual int CurrentRow() const = 0;
+  // Makes row current. A row that is not current yet is scrolled into view
+  // (no further than needed) and raises the list's cell-selection event, so
+  // the panes follow; when row is already current nothing happens.
+  virtual void MakeRowCurrent(int row) = 0;
+
+  // Shows the mode in the controls (enabled and read-only states, status text).
+  virtual void SetEditMode(bool editing) = 0;
+  // The mode as the controls show it: true when Accept is enabled.
+  virtual bool IsEditMode() const = 0;
+
+  // True when the active page is the Male one.
+  virtual bool MalePageActive() const = 0;
+  virtual void FocusPane(Pane pane) = 0;
+  virtual void FocusGrid() = 0;
+  virtual void RepaintGrid() = 0;
+
+  // Runs the open or save dialog. On return fileName holds the dialog's file
+  // name, whether or not the dialog was confirmed; the result is true when it
+  // was confirmed.
+  virtual bool RunFileDialog(FileDialogKind kind, QString& fileName) = 0;
+  virtual void SetDialogDirectory(FileDialogKind kind, const QString& directory) = 0;
+};
