@@ -1,0 +1,156 @@
+#include "edit/editor.h"
+
+#include "data/monster_table.h"
+#include "file/translation_file.h"
+#include "platform/code_page.h"
+#include "platform/messages.h"
+
+namespace {
+
+const QString FixedMonsterRefusal = QStringLiteral(
+    "Описание этого монстра обрабатывается игрой отдельно,\nи его нельзя редактировать.");
+const QString DescriptionTooLong =
+    QStringLiteral("Длина описания превышает максимально допустимую.\nСократите описание как минимум до ") +
+    QString::number(DescriptionLimit) + QStringLiteral(" символов.");
+const QString CopyrightTooLong =
+    QStringLiteral("Длина строки \"От автора\" превышает максимально допустимую.\n"
+                   "Сократите строку как минимум до ") +
+    QString::number(CopyrightLimit) + QStringLiteral(" символов.");
+const QString ContinueQuestion = QStringLiteral("Данные были изменены. Продолжить?");
+const QString ExitQuestion = QStringLiteral("Данные были изменены. Выйти?");
+
+}  // namespace
+
+void Editor::SelectMonster(int row) {
+  if (row < 1 || row > MonsterCount) return;
+  const MonsterRecord& m = Monsters[row - 1];
+  view_.SetPaneText(Pane::EngMale, m.Text_Eng_Male);
+  view_.SetPaneText(Pane::RusMale, m.Text_Rus_Male);
+  view_.SetPaneText(Pane::EngFemale, m.Text_Eng_Female);
+  view_.SetPaneText(Pane::RusFemale, m.Text_Rus_Female);
+}
+
+void Editor::Edit() {
+  if (view_.CurrentRow() - 1 == FixedMonster) {
+    Messages().Show(MessageIcon::Information, FixedMonsterRefusal);
+    return;
+  }
+  view_.SetEditMode(true);
+  view_.FocusPane(view_.MalePageActive() ? Pane::RusMale : Pane::RusFemale);
+}
+
+void Editor::Accept() {
+  const AnsiString male = view_.PaneText(Pane::RusMale);
+  const AnsiString female = view_.PaneText(Pane::RusFemale);
+  if (male.size() > DescriptionLimit || female.size() > DescriptionLimit) {
+    ShowError(DescriptionTooLong);
+    return;
+  }
+  view_.SetEditMode(false);
+  const int row = view_.CurrentRow();
+  if (row >= 1 && row <= MonsterCount) {
+    MonsterRecord& m = Monsters[row - 1];
+    m.Text_Rus_Male = male;
+    m.Text_Rus_Female = female;
+    view_.SetPaneText(Pane::RusMale, m.Text_Rus_Male);
+    view_.SetPaneText(Pane::RusFemale, m.Text_Rus_Female);
+  }
+  view_.RepaintGrid();
+  view_.FocusGrid();
+}
+
+void Editor::Cancel() {
+  view_.SetEditMode(false);
+  const int row = view_.CurrentRow();
+  if (row >= 1 && row <= MonsterCount) {
+    view_.SetPaneText(Pane::RusMale, Monsters[row - 1].Text_Rus_Male);
+    view_.SetPaneText(Pane::RusFemale, Monsters[row - 1].Text_Rus_Female);
+  }
+  view_.FocusGrid();
+}
+
+void Editor::Restore() {
+  const int row = view_.CurrentRow();
+  if (row < 1 || row > MonsterCount) return;
+  view_.SetPaneText(Pane::RusMale, Monsters[row - 1].Saved_Rus_Male);
+  view_.SetPaneText(Pane::RusFemale, Monsters[row - 1].Saved_Rus_Female);
+}
+
+bool Editor::TypedTextDiffers() const {
+  const int row = view_.CurrentRow();
+  if (!view_.IsEditMode() || row < 1 || row > MonsterCount) return false;
+  return view_.PaneText(Pane::RusMale) != Monsters[row - 1].Text_Rus_Male ||
+         view_.PaneText(Pane::RusFemale) != Monsters[row - 1].Text_Rus_Female;
+}
+
+bool Editor::ConfirmDiscard(const QString& question, MessageIcon icon) {
+  // Text typed but not yet accepted counts as a change here too, so that it
+  // is never lost without a question.
+  if (!IsModified() && !TypedTextDiffers()) return true;
+  return Messages().AskYesNo(icon, question);
+}
+
+void Editor::New() {
+  if (!ConfirmDiscard(ContinueQuestion, MessageIcon::None)) return;
+  ClearTranslations();
+  view_.RepaintGrid();
+  SelectMonster(view_.CurrentRow());
+}
+
+void Editor::Open() {
+  if (!ConfirmDiscard(ContinueQuestion, MessageIcon::Warning)) return;
+  QString fileName;
+  const bool confirmed = view_.RunFileDialog(FileDialogKind::Open, fileName);
+  view_.SetDialogDirectory(FileDialogKind::Open, DirectoryPart(fileName));
+  if (!confirmed) return;
+  ClearTranslations();
+  if (LoadTranslations(fileName) == 0) ClearTranslations();
+  view_.RepaintGrid();
+  SelectMonster(view_.CurrentRow());
+}
+
+void Editor::Save() {
+  if (CurrentCopyright().CopyrightText().size() > CopyrightLimit) {
+    ShowError(CopyrightTooLong);
+    return;
+  }
+  QString fileName;
+  const bool confirmed = view_.RunFileDialog(FileDialogKind::Save, fileName);
+  view_.SetDialogDirectory(FileDialogKind::Save, DirectoryPart(fileName));
+  if (!confirmed) return;
+  SaveTranslations(fileName);
+  view_.RepaintGrid();
+}
+
+bool Editor::CanClose() { return ConfirmDiscard(ExitQuestion, MessageIcon::Warning); }
+
+void Editor::Search(const QString& text) {
+  const AnsiString key = AnsiLowerCase(UnicodeToAnsi(text));
+  if (key.isEmpty()) {
+    view_.MakeRowCurrent(1);
+    return;
+  }
+  for (int i = 0; i < MonsterCount; ++i) {
+    if (AnsiLowerCase(Monsters[i].Name_Eng).startsWith(key)) {
+      view_.MakeRowCurrent(i + 1);
+      return;
+    }
+  }
+}
+
+QString Editor::DirectoryPart(const QString& fileName) {
+#ifdef Q_OS_WIN
+  const qsizetype last = qMax(fileName.lastIndexOf(QLatin1Char('\\')), fileName.lastIndexOf(QLatin1Char(':')));
+  if (last < 0) return QString();
+  QString dir = fileName.left(last + 1);
+  // Drop a final backslash unless it follows a colon or another backslash.
+  if (dir.endsWith(QLatin1Char('\\')) && dir.size() >= 2 && dir[dir.size() - 2] != QLatin1Char(':') &&
+      dir[dir.size() - 2] != QLatin1Char('\\'))
+    dir.chop(1);
+  return dir;
+#else
+  const qsizetype last = fileName.lastIndexOf(QLatin1Char('/'));
+  if (last < 0) return QString();
+  return last == 0 ? QStringLiteral("/") : fileName.left(last);
+#endif
+}

@@ -1,0 +1,36 @@
+#include "edit/multiline.h"
+
+#include "platform/code_page.h"
+
+AnsiString NormalizeLineBreaks(const AnsiString& text) {
+  if (!text.contains('\r') && !text.contains('\n')) return text;
+  AnsiString result;
+  result.reserve(text.size() + text.size() / 8);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      result.append("\r\n", 2);
+      ++i;
+    } else if (c == '\r' || c == '\n') {
+      result.append("\r\n", 2);
+    } else {
+      result.append(c);
+    }
+  }
+  return result;
+}
+
+QString MemoTextFromAnsi(const AnsiString& text) {
+  QString memo = AnsiToUnicode(NormalizeLineBreaks(text));
+  memo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return memo;
+}
+
+AnsiString AnsiFromMemoText(const QString& plain) {
+  QString text = plain;
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  AnsiString ansi = UnicodeToAnsi(text);
+  ansi.replace("\n", "\r\n");
+  return ansi;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include "platform/ansi_string.h"
+
+class QIODevice;
+
+// The translation file: the translator's work, the author's note and the
+// Russian descriptions of the monsters that have one. All integers are
+// little-endian, int16 and int32 signed.
+//
+//   offset  size    field         content
+//   0       4       magic         "#KMD" (23 4B 4D 44)
+//   4       4       version       int32 FileVersion; shown as "major.minor" from
+//                                 byte 1 and byte 0 of the value
+//   8       varies  author's note coded string (at most 127 characters)
+//   ...     varies  records       zero or more
+//   ...     4       end marker    int16 0, int16 1
+//
+// Record:
+//   0       2       index         int16, monster index 0..414
+//   2       2       flag          int16, 0 for a record; anything else ends the list
+//   4       varies  male          coded string: Text_Rus_Male (at most 8191 characters)
+//   ...     varies  female        coded string: Text_Rus_Female
+//
+// Coded string:
+//   0       2       N             int16, characters + 1, at least 1
+//   2       N - 1   text          OEM characters, each XORed with ScrambleKey
+//   N + 1   1       terminator    0, not scrambled; ignored by the reader
+//
+// A file with an empty note and no records is 15 bytes:
+//   23 4B 4D 44  0F 00 00 00  01 00 00  00 00 01 00
+
+inline constexpr qint32 FileVersion = 15;
+inline constexpr quint8 ScrambleKey = 0xA5;
+inline constexpr int CopyrightLimit = 127;    // characters of the author's note
+inline constexpr int DescriptionLimit = 8191; // characters of one description
+
+// Writes one coded string. False when a write failed.
+bool WriteCodedString(QIODevice& file, const AnsiString& text);
+// Reads one coded string into target. False (target empty) when N cannot be
+// read, is not positive, or fewer than N bytes follow.
+bool ReadCodedString(QIODevice& file, AnsiString& target);
+
+// Reads a translation file into the monster table and the current author's
+// note, reporting each failure through Messages(). Returns 0 when nothing
+// usable was loaded (the caller clears the table again), 1 when the file was
+// read to its end marker or through 415 records, or up to an error already
+// reported, with everything read so far in the table.
+int LoadTranslations(const QString& path);
+int LoadTranslations(QIODevice& file);
+
+// Writes the table and the current author's note to path, atomically: the old
+// file is replaced only when every byte was written. On success the saved
+// texts (Saved_Copyright, Saved_Rus_*) become the current ones; on failure
+// "Не могу сохранить файл." is shown and nothing changes.
+void SaveTranslations(const QString& path);
+// Writes the whole file to an open device; false when a write failed. Changes
+// no saved state.
+bool WriteTranslations(QIODevice& file);
