@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
+#include <limits>
 
 #include "data/monster_table.h"
 #include "platform/code_page.h"
@@ -46,6 +47,9 @@ QString VersionMessage(qint32 version) {
 }  // namespace
 
 bool WriteCodedString(QIODevice& file, const AnsiString& text) {
+  // N is an int16: a longer text cannot be stored, and writing a wrapped N
+  // would leave a file that reads back as garbage.
+  if (text.size() >= std::numeric_limits<qint16>::max()) return false;
   const qint16 n = qint16(text.size() + 1);
   QByteArray buffer = text;
   AnsiToOemBuff(buffer.data(), buffer.size());
@@ -138,10 +142,14 @@ bool WriteTranslations(QIODevice& file) {
 }
 
 void SaveTranslations(const QString& path) {
+  QSaveFile file(path);
+  SaveTranslations(file);
+}
+
+void SaveTranslations(QSaveFile& file) {
   // Written beside the target and put in its place only when every write
   // succeeded, so a full disk or a failing device leaves the old file whole
   // and the work still marked unsaved.
-  QSaveFile file(path);
   const AnsiString note = CurrentCopyright().CopyrightText();
   if (!file.open(QIODevice::WriteOnly) || !WriteTranslations(file) || !file.commit()) {
     file.cancelWriting();

@@ -6,6 +6,7 @@
 #include "platform/ansi_string.h"
 
 class QIODevice;
+class QSaveFile;
 
 // The translation file: the translator's work, the author's note and the
 // Russian descriptions of the monsters that have one. All integers are
@@ -38,7 +39,8 @@ inline constexpr quint8 ScrambleKey = 0xA5;
 inline constexpr int CopyrightLimit = 127;    // characters of the author's note
 inline constexpr int DescriptionLimit = 8191; // characters of one description
 
-// Writes one coded string. False when a write failed.
+// Writes one coded string. False when a write failed or the text is too long
+// for N (32767 characters or more); nothing is written in that case.
 bool WriteCodedString(QIODevice& file, const AnsiString& text);
 // Reads one coded string into target. False (target empty) when N cannot be
 // read, is not positive, or fewer than N bytes follow.
@@ -57,6 +59,9 @@ int LoadTranslations(QIODevice& file);
 // texts (Saved_Copyright, Saved_Rus_*) become the current ones; on failure
 // "Не могу сохранить файл." is shown and nothing changes.
 void SaveTranslations(const QString& path);
+// The same through a save file already named but not yet open (tests hand in
+// one whose writes fail).
+void SaveTranslations(QSaveFile& file);
 // Writes the whole file to an open device; false when a write failed. Changes
 // no saved state.
 bool WriteTranslations(QIODevice& file);

@@ -1,0 +1,514 @@
+#include "file/translation_file.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+#include "data/monster_table.h"
+#include "platform/code_page.h"
+#include "tests/support/recording_messages.h"
+
+namespace {
+
+const QString CannotOpen = QStringLiteral("Не могу открыть файл.");
+const QString CannotSave = QStringLiteral("Не могу сохранить файл.");
+const QString WrongFormat = QStringLiteral("Неверный формат файла.");
+const QString DataError = QStringLiteral("Ошибка в файле. Некоторые данные не были прочитаны.");
+
+AnsiString Ansi(const QString& text) { return UnicodeToAnsi(text); }
+
+// One monster's Russian texts as the table holds them.
+struct Rec {
+  int index;
+  AnsiString male, female;
+  bool operator==(const Rec&) const = default;
+};
+using Recs = QList<Rec>;
+
+char* toString(const Rec& r) {
+  return QTest::toString(QStringLiteral("{%1, \"%2\", \"%3\"}")
+                             .arg(r.index)
+                             .arg(AnsiToUnicode(r.male.left(40)), AnsiToUnicode(r.female.left(40))));
+}
+
+// Every monster with a non-empty current text, and proof that saved = current.
+Recs Table() {
+  Recs recs;
+  for (int i = 0; i < MonsterCount; ++i) {
+    const MonsterRecord& m = Monsters[i];
+    if (!m.Text_Rus_Male.isEmpty() || !m.Text_Rus_Female.isEmpty())
+      recs.append({i, m.Text_Rus_Male, m.Text_Rus_Female});
+  }
+  return recs;
+}
+
+void Fill(const Recs& recs) {
+  for (const Rec& r : recs) {
+    Monsters[r.index].Text_Rus_Male = r.male;
+    Monsters[r.index].Text_Rus_Female = r.female;
+  }
+}
+
+// Builds file bytes field by field. Str() scrambles independently of the
+// writer, so fixtures check the writer rather than echo it.
+struct Bytes {
+  QByteArray data;
+
+  Bytes& Raw(const QByteArray& bytes) { data += bytes; return *this; }
+  Bytes& I16(int v) {
+    data += char(v & 0xFF);
+    data += char((v >> 8) & 0xFF);
+    return *this;
+  }
+  Bytes& I32(qint32 v) { return I16(v & 0xFFFF).I16((v >> 16) & 0xFFFF); }
+  Bytes& Header(qint32 version = 15) { return Raw("#KMD").I32(version); }
+  Bytes& Str(const AnsiString& text) {
+    I16(int(text.size()) + 1);
+    for (char c : text) data += char(AnsiToOemChar(c) ^ char(0xA5));
+    data += '\0';
+    return *this;
+  }
+  Bytes& Record(int index, const AnsiString& male, const AnsiString& female) {
+    return I16(index).I16(0).Str(male).Str(female);
+  }
+  Bytes& End() { return I16(0).I16(1); }
+};
+
+Recs Numbered(int from, int to) {
+  Recs recs;
+  for (int i = from; i <= to; ++i) recs.append({i, "m" + QByteArray::number(i), "f" + QByteArray::number(i)});
+  return recs;
+}
+
+Bytes WithRecords(Bytes b, const Recs& recs) {
+  for (const Rec& r : recs) b.Record(r.index, r.male, r.female);
+  return b;
+}
+
+int Load(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  return LoadTranslations(buffer);
+}
+
+QByteArray Written() {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  if (!WriteTranslations(buffer)) return "write failed";
+  return buffer.data();
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A device whose Nth write fails; the writes before it land in data.
+class FailingDevice final : public QIODevice {
+ public:
+  explicit FailingDevice(int failAt) : failAt_(failAt) { open(QIODevice::WriteOnly); }
+  QByteArray data;
+  int writes = 0;
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* bytes, qint64 size) override {
+    if (++writes == failAt_) return -1;
+    data.append(bytes, size);
+    return size;
+  }
+
+ private:
+  int failAt_;
+};
+
+// A save file that runs a hook before its Nth write; the hook may make the
+// write fail (return false) or break the target for the commit.
+class HookedSaveFile final : public QSaveFile {
+ public:
+  HookedSaveFile(const QString& path, int at, std::function<bool()> hook)
+      : QSaveFile(path), at_(at), hook_(std::move(hook)) {}
+
+ protected:
+  qint64 writeData(const char* bytes, qint64 size) override {
+    if (++writes_ == at_ && !hook_()) return -1;
+    return QSaveFile::writeData(bytes, size);
+  }
+
+ private:
+  int writes_ = 0;
+  int at_;
+  std::function<bool()> hook_;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Rec)
+
+class TranslationFileTest : public QObject {
+  Q_OBJECT
+
+  // 23 4B 4D 44 | 0F 00 00 00 | note "Ab" | record 2 ("Я\r\n", "") |
+  // record 7 ("", "е") | end. OEM 'е' is the key itself: its scrambled byte is 0.
+  static QByteArray Fixture() {
+    return QByteArray::fromHex(
+        "234B4D44" "0F000000"
+        "0300" "E4C7" "00"
+        "0200" "0000" "0400" "3AA8AF" "00" "0100" "00"
+        "0700" "0000" "0100" "00" "0200" "00" "00"
+        "0000" "0100");
+  }
+  static Recs FixtureRecs() {
+    return {{2, Ansi(QStringLiteral("Я\r\n")), ""}, {7, "", Ansi(QStringLiteral("е"))}};
+  }
+
+ private Q_SLOTS:
+  void init() { ClearTranslations(); }
+
+  void emptyFileIsFifteenBytes() {
+    const QByteArray expected = QByteArray::fromHex("234B4D44" "0F000000" "0100" "00" "0000" "0100");
+    QCOMPARE(Written(), expected);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Monsters.dat"));
+    RecordingMessages messages;
+    SaveTranslations(path);
+    QCOMPARE(FileBytes(path), expected);
+
+    CurrentCopyright().SetCopyrightText("old");
+    Monsters[5].Text_Rus_Male = "kept by the caller";
+    QCOMPARE(LoadTranslations(path), 1);
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(CurrentCopyright().CopyrightText(), AnsiString());
+    QCOMPARE(Saved_Copyright, AnsiString());
+    QCOMPARE(Table(), (Recs{{5, "kept by the caller", ""}}));
+  }
+
+  void fixtureBothWays() {
+    CurrentCopyright().SetCopyrightText("Ab");
+    Fill(FixtureRecs());
+    QCOMPARE(Written().toHex(' '), Fixture().toHex(' '));
+
+    ClearTranslations();
+    RecordingMessages messages;
+    QCOMPARE(Load(Fixture()), 1);
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(Saved_Copyright, AnsiString("Ab"));
+    QCOMPARE(CurrentCopyright().CopyrightText(), AnsiString("Ab"));
+    QCOMPARE(Table(), FixtureRecs());
+    QVERIFY(!IsModified());
+  }
+
+  void readerErrors_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("message");  // empty: none
+    QTest::addColumn<AnsiString>("saved");    // Saved_Copyright afterwards
+    QTest::addColumn<AnsiString>("current");  // the current note afterwards
+    QTest::addColumn<Recs>("kept");
+
+    const AnsiString old = "old note";
+    const AnsiString note = "note";
+    const Bytes head = Bytes().Header().Str(note);
+    const Recs two = Numbered(3, 4);
+    const AnsiString x8191(8191, 'x'), x8192(8192, 'x');
+
+    QTest::newRow("empty file") << QByteArray() << 0 << WrongFormat << AnsiString() << old << Recs();
+    QTest::newRow("short magic") << QByteArray("#KM") << 0 << WrongFormat << AnsiString() << old << Recs();
+    QTest::newRow("bad magic") << Bytes().Raw("#KMd").I32(15).Str(note).End().data << 0 << WrongFormat
+                               << AnsiString() << old << Recs();
+    QTest::newRow("short version") << Bytes().Raw("#KMD").I16(15).I16(0).data.left(7) << 0 << WrongFormat
+                                   << AnsiString() << old << Recs();
+    QTest::newRow("version 14") << Bytes().Header(14).Str(note).End().data << 0
+                                << QStringLiteral("Этот файл имеет версию 0.14, а требуется 0.15.") << AnsiString()
+                                << old << Recs();
+    QTest::newRow("version 0x0203") << Bytes().Header(0x0203).Str(note).End().data << 0
+                                    << QStringLiteral("Этот файл имеет версию 2.3, а требуется 0.15.") << AnsiString()
+                                    << old << Recs();
+    QTest::newRow("version -1") << Bytes().Header(-1).data << 0
+                                << QStringLiteral("Этот файл имеет версию 255.255, а требуется 0.15.") << AnsiString()
+                                << old << Recs();
+    QTest::newRow("version 0x10F") << Bytes().Header(0x10F).data << 0
+                                   << QStringLiteral("Этот файл имеет версию 1.15, а требуется 0.15.") << AnsiString()
+                                   << old << Recs();
+
+    QTest::newRow("note: no N") << Bytes().Header().data << 0 << WrongFormat << AnsiString() << old << Recs();
+    QTest::newRow("note: N = 0") << Bytes().Header().I16(0).End().data << 0 << WrongFormat << AnsiString() << old
+                                 << Recs();
+    QTest::newRow("note: N < 0") << Bytes().Header().I16(-2).Raw("abc").End().data << 0 << WrongFormat
+                                 << AnsiString() << old << Recs();
+    QTest::newRow("note: cut short") << Bytes().Header().Str(note).data.chopped(1) << 0 << WrongFormat
+                                     << AnsiString() << old << Recs();
+    const AnsiString n127(127, 'n'), n128(128, 'n');
+    QTest::newRow("note of 127") << Bytes().Header().Str(n127).End().data << 1 << QString() << n127 << n127
+                                 << Recs();
+    QTest::newRow("note of 128") << WithRecords(Bytes().Header().Str(n128), two).End().data << 0 << WrongFormat
+                                 << n128 << old << Recs();
+
+    QTest::newRow("no end marker") << head.data << 1 << DataError << note << note << Recs();
+    QTest::newRow("half an end marker") << Bytes(head).I16(0).data << 1 << DataError << note << note << Recs();
+    QTest::newRow("end marker, any index, any flag")
+        << WithRecords(head, two).I16(999).I16(-7).Raw("garbage").data << 1 << QString() << note << note << two;
+    QTest::newRow("indexes 0 and 414") << WithRecords(head, Numbered(0, 0) + Numbered(414, 414)).End().data << 1
+                                       << QString() << note << note << Numbered(0, 0) + Numbered(414, 414);
+    QTest::newRow("any order, later wins")
+        << Bytes(head).Record(9, "a", "b").Record(1, "c", "").Record(9, "", "d").End().data << 1 << QString()
+        << note << note << Recs{{1, "c", ""}, {9, "", "d"}};
+    QTest::newRow("index 415") << WithRecords(head, two).Record(415, "m", "f").End().data << 1 << DataError << note
+                               << note << two;
+    QTest::newRow("index -1") << WithRecords(head, two).Record(-1, "m", "f").End().data << 1 << DataError << note
+                              << note << two;
+    QTest::newRow("record head cut") << WithRecords(head, two).I16(5).data << 1 << DataError << note << note << two;
+
+    QTest::newRow("descriptions of 8191") << Bytes(head).Record(6, x8191, x8191).End().data << 1 << QString()
+                                          << note << note << Recs{{6, x8191, x8191}};
+    QTest::newRow("male of 8192") << WithRecords(head, two).Record(6, x8192, "f").End().data << 1 << DataError
+                                  << note << note << two;
+    QTest::newRow("female of 8192") << WithRecords(head, two).Record(6, "m", x8192).End().data << 1 << DataError
+                                    << note << note << two;
+    QTest::newRow("male N = 0") << WithRecords(head, two).I16(6).I16(0).I16(0).Str("f").End().data << 1
+                                << DataError << note << note << two;
+    QTest::newRow("female N < 0") << WithRecords(head, two).I16(6).I16(0).Str("m").I16(-1).End().data << 1
+                                  << DataError << note << note << two;
+    QTest::newRow("female cut short") << WithRecords(head, two).Record(6, "m", "female").data.chopped(2) << 1
+                                      << DataError << note << note << two;
+
+    // The 416th record would be an error if it were read.
+    const Recs all = Numbered(0, MonsterCount - 1);
+    QTest::newRow("415 records, then garbage") << WithRecords(head, all).Record(-1, "bad", "").Raw("\xff").data
+                                               << 1 << QString() << note << note << all;
+  }
+
+  void readerErrors() {
+    QFETCH(QByteArray, file);
+    QFETCH(int, result);
+    QFETCH(QString, message);
+    QFETCH(AnsiString, saved);
+    QFETCH(AnsiString, current);
+    QFETCH(Recs, kept);
+
+    CurrentCopyright().SetCopyrightText("old note");
+    RecordingMessages messages;
+    QCOMPARE(Load(file), result);
+    QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    for (const RecordingMessages::Entry& e : messages.entries) {
+      QCOMPARE(e.icon, MessageIcon::Error);
+      QVERIFY(!e.question);
+    }
+    QCOMPARE(Saved_Copyright, saved);
+    QCOMPARE(CurrentCopyright().CopyrightText(), current);
+    QCOMPARE(Table(), kept);
+    for (const Rec& r : kept) {
+      QCOMPARE(Monsters[r.index].Saved_Rus_Male, r.male);
+      QCOMPARE(Monsters[r.index].Saved_Rus_Female, r.female);
+    }
+  }
+
+  void cannotOpen() {
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    QCOMPARE(LoadTranslations(dir.filePath(QStringLiteral("missing.dat"))), 0);
+    QCOMPARE(LoadTranslations(dir.path()), 0);
+    QCOMPARE(messages.texts(), (QStringList{CannotOpen, CannotOpen}));
+  }
+
+  void scrambleKeyCharacterReadBackWhole() {
+    // OEM 'е' is 0xA5, the key: every one of its bytes is zero in the file.
+    const AnsiString text = Ansi(QStringLiteral("еее, всё ещё где-то есть"));
+    Monsters[0].Text_Rus_Male = text;
+    Monsters[0].Text_Rus_Female = Ansi(QStringLiteral("е"));
+    const QByteArray bytes = Written();
+    QVERIFY(bytes.contains(QByteArray::fromHex("1900" "000000")));
+    ClearTranslations();
+    RecordingMessages messages;
+    QCOMPARE(Load(bytes), 1);
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(Table(), (Recs{{0, text, Ansi(QStringLiteral("е"))}}));
+  }
+
+  void cutAtEveryLength() {
+    // Record ends, so a cut file can be checked for data past the cut.
+    Bytes b = Bytes().Header().Str(Ansi(QStringLiteral("Автор")));
+    const Recs recs = {{0, Ansi(QStringLiteral("Самец\r\nстрока")), ""},
+                       {200, "", Ansi(QStringLiteral("Самка"))},
+                       {414, "m", "f"}};
+    QList<qsizetype> ends;
+    const qsizetype noteEnd = b.data.size();
+    for (const Rec& r : recs) ends.append(b.Record(r.index, r.male, r.female).data.size());
+    const QByteArray full = b.End().data;
+
+    for (qsizetype length = 0; length < full.size(); ++length) {
+      ClearTranslations();
+      RecordingMessages messages;
+      const int result = Load(full.left(length));
+      QCOMPARE(messages.entries.size(), 1);
+      QCOMPARE(result, length < noteEnd ? 0 : 1);
+      QCOMPARE(messages.texts().first(), result == 0 ? WrongFormat : DataError);
+      if (result == 1) QCOMPARE(Saved_Copyright, Ansi(QStringLiteral("Автор")));
+      Recs expected;
+      for (int i = 0; i < recs.size(); ++i)
+        if (ends[i] <= length) expected.append(recs[i]);
+      QCOMPARE(Table(), expected);
+    }
+  }
+
+  void saveThenLoadGivesTheSameTexts() {
+    AnsiString note = Ansi(QStringLiteral("Перевод: Иван Петров, 2004 (ёЁ) "));
+    note += AnsiString(CopyrightLimit - note.size(), 'z');
+    Recs recs;
+    for (int i = 0; i < MonsterCount; i += 7)
+      recs.append({i, Ansi(QStringLiteral("Описание самца №%1.\r\n\r\nВторой абзац.").arg(i)),
+                   i % 2 ? AnsiString() : Ansi(QStringLiteral("Самка %1").arg(i))});
+    recs.append({FixedMonster, "", Ansi(QStringLiteral("Только самка"))});
+    recs.append({414, AnsiString(8191, 'y'), AnsiString(8191, '\xE5')});
+    std::sort(recs.begin(), recs.end(), [](const Rec& a, const Rec& b) { return a.index < b.index; });
+    CurrentCopyright().SetCopyrightText(note);
+    Fill(recs);
+    QVERIFY(IsModified());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Monsters.dat"));
+    RecordingMessages messages;
+    SaveTranslations(path);
+    QVERIFY(!IsModified());
+    QCOMPARE(Saved_Copyright, note);
+
+    ClearTranslations();
+    QCOMPARE(LoadTranslations(path), 1);
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(CurrentCopyright().CopyrightText(), note);
+    QCOMPARE(Table(), recs);
+    QVERIFY(!IsModified());
+  }
+
+  void charactersCp866LacksComeBackAsStandIns() {
+    // « » — of code page 1251 have no place in 866.
+    Monsters[1].Text_Rus_Male = Ansi(QStringLiteral("«Орк» — зелёный"));
+    CurrentCopyright().SetCopyrightText(Ansi(QStringLiteral("— автор")));
+    const QByteArray bytes = Written();
+    ClearTranslations();
+    RecordingMessages messages;
+    QCOMPARE(Load(bytes), 1);
+    QCOMPARE(Monsters[1].Text_Rus_Male, Ansi(QStringLiteral("<Орк> - зелёный")));
+    QCOMPARE(Saved_Copyright, Ansi(QStringLiteral("- автор")));
+    QVERIFY(!IsModified());
+  }
+
+  void writerReportsEveryFailedWrite() {
+    CurrentCopyright().SetCopyrightText("Ab");
+    Fill(FixtureRecs());
+    const QByteArray full = Written();
+    FailingDevice counter(0);
+    QVERIFY(WriteTranslations(counter));
+    QCOMPARE(counter.data, full);
+    for (int n = 1; n <= counter.writes; ++n) {
+      FailingDevice device(n);
+      QVERIFY2(!WriteTranslations(device), qPrintable(QString::number(n)));
+      QCOMPARE(device.writes, n);  // stops at the failure
+    }
+  }
+
+  void tooLongTextIsNotWritten() {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(!WriteCodedString(buffer, AnsiString(32767, 'x')));
+    QCOMPARE(buffer.size(), 0);
+    QVERIFY(WriteCodedString(buffer, AnsiString(32766, 'x')));
+    QCOMPARE(buffer.data().left(2), QByteArray::fromHex("FF7F"));
+  }
+
+  // A failed save leaves the old file byte for byte, the saved state as it
+  // was (still modified), and says so once.
+  void failedSaveChangesNothing_data() {
+    QTest::addColumn<QString>("target");  // relative to a fresh folder
+    QTest::addColumn<int>("failAt");      // 0: no write fails
+    QTest::addColumn<bool>("breakCommit");
+    QTest::newRow("missing folder") << QStringLiteral("no/such/Monsters.dat") << 0 << false;
+    QTest::newRow("directory in the file's place") << QStringLiteral("Monsters.dat/") << 0 << false;
+    QTest::newRow("empty name") << QString() << 0 << false;
+    for (int n : {1, 2, 3, 4, 5, 10, 23, 24})
+      QTest::newRow(qPrintable(QStringLiteral("write %1 fails").arg(n))) << QStringLiteral("Monsters.dat") << n
+                                                                           << false;
+    QTest::newRow("commit fails") << QStringLiteral("Monsters.dat") << 3 << true;
+  }
+
+  void failedSaveChangesNothing() {
+    QFETCH(QString, target);
+    QFETCH(int, failAt);
+    QFETCH(bool, breakCommit);
+
+    QTemporaryDir dir;
+    const QByteArray oldBytes = Fixture();
+    const QString oldPath = dir.filePath(QStringLiteral("Monsters.dat"));
+    const bool directoryTarget = target.endsWith(QLatin1Char('/'));
+    if (directoryTarget) {
+      QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Monsters.dat/inner")));
+      target.chop(1);
+    } else {
+      QVERIFY(WriteFile(oldPath, oldBytes));
+    }
+    QVERIFY(Load(oldBytes) == 1);
+    Monsters[2].Text_Rus_Male = "changed";
+    Monsters[100].Text_Rus_Female = "new";
+    CurrentCopyright().SetCopyrightText("new note");
+    FailingDevice counter(0);
+    QVERIFY(WriteTranslations(counter));
+    QCOMPARE(counter.writes, 24);  // the rows cover the first and the last write
+
+    const QString path = target.isEmpty() ? QString() : dir.filePath(target);
+    RecordingMessages messages;
+    if (failAt == 0) {
+      SaveTranslations(path);
+    } else {
+      HookedSaveFile file(path, failAt, [&] {
+        if (!breakCommit) return false;
+        // The rename over the target can no longer succeed.
+        QFile::remove(oldPath);
+        return QDir(dir.path()).mkpath(QStringLiteral("Monsters.dat/inner"));
+      });
+      SaveTranslations(file);
+    }
+    QCOMPARE(messages.texts(), QStringList{CannotSave});
+    QCOMPARE(messages.entries.first().icon, MessageIcon::Error);
+
+    QCOMPARE(Saved_Copyright, AnsiString("Ab"));
+    QCOMPARE(Monsters[2].Saved_Rus_Male, Ansi(QStringLiteral("Я\r\n")));
+    QCOMPARE(Monsters[100].Saved_Rus_Female, AnsiString());
+    QVERIFY(IsModified());
+    if (directoryTarget || breakCommit) {
+      QVERIFY(QFileInfo(oldPath).isDir());
+    } else {
+      QCOMPARE(FileBytes(oldPath), oldBytes);
+    }
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("no"))));
+    // No temporary file is left beside the target.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("Monsters.dat")});
+  }
+
+  void saveReplacesTheOldFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Monsters.dat"));
+    QVERIFY(WriteFile(path, QByteArray(4000, 'o')));
+    CurrentCopyright().SetCopyrightText("Ab");
+    Fill(FixtureRecs());
+    RecordingMessages messages;
+    SaveTranslations(path);
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(FileBytes(path), Fixture());
+    QVERIFY(!IsModified());
+  }
+};
+
+QTEST_GUILESS_MAIN(TranslationFileTest)
+#include "translation_file_test.moc"
