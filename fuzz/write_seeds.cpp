@@ -1,0 +1,181 @@
+// Writes the seed corpora of the fuzz targets into <dir>/<target>/, built from
+// the same shapes the tests use: the smallest translation file, files with
+// records, limits and cuts, coded strings, and the sample game in the compact
+// form of game_input.h (the full images are 1.6 MB each, so they are made
+// here rather than kept in the repository).
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cstdio>
+
+#include "data/game_catalogue.h"
+#include "data/monster_table.h"
+#include "file/translation_file.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/game_input.h"
+#include "platform/code_page.h"
+#include "tools/sample_game.h"
+
+namespace {
+
+bool Save(const QString& dir, const QString& name, const QByteArray& bytes) {
+  QDir().mkpath(dir);
+  QFile file(QDir(dir).filePath(name));
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray Oem(AnsiString text) {
+  AnsiToOemBuff(text.data(), text.size());
+  return text;
+}
+
+QByteArray Coded(const AnsiString& text) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  WriteCodedString(buffer, text);
+  return bytes;
+}
+
+QByteArray Le16(qint16 value) {
+  char b[2];
+  qToLittleEndian(value, b);
+  return QByteArray(b, 2);
+}
+
+QByteArray Le32(qint32 value) {
+  char b[4];
+  qToLittleEndian(value, b);
+  return QByteArray(b, 4);
+}
+
+// The translation file of the table as it stands.
+QByteArray Written() {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  WriteTranslations(buffer);
+  return bytes;
+}
+
+bool TranslationSeeds(const QString& dir) {
+  const QByteArray header = QByteArray("#KMD") + Le32(FileVersion);
+  const QByteArray end = Le16(0) + Le16(1);
+  QList<QPair<QString, QByteArray>> seeds;
+
+  ClearTranslations();
+  seeds.append({"empty", Written()});
+  CurrentCopyright().SetCopyrightText(UnicodeToAnsi(QStringLiteral("Перевод: Иван")));
+  Monsters[0].Text_Rus_Male = UnicodeToAnsi(QStringLiteral("Серая крыса.\r\nЖивёт в норах."));
+  Monsters[0].Text_Rus_Female = UnicodeToAnsi(QStringLiteral("Крыса-самка."));
+  Monsters[414].Text_Rus_Female = "\xA5\xFF\x01 key and high bytes";
+  Monsters[373].Text_Rus_Male = "fixed";
+  seeds.append({"records", Written()});
+  const QByteArray records = seeds.last().second;
+  seeds.append({"cut-after-note", header + Coded("note")});
+  seeds.append({"cut-in-record", records.left(records.size() - 9)});
+  seeds.append({"version-14", QByteArray("#KMD") + Le32(14) + Coded("") + end});
+  seeds.append({"bad-magic", QByteArray("#KME") + Le32(FileVersion) + Coded("") + end});
+  seeds.append({"index-415", header + Coded("") + Le16(415) + Le16(0) + Coded("a") + Coded("b") + end});
+  seeds.append({"index-minus-1", header + Coded("") + Le16(-1) + Le16(0) + Coded("a") + Coded("b") + end});
+  seeds.append({"out-of-order-and-repeated",
+                header + Coded("n") + Le16(9) + Le16(0) + Coded("nine") + Coded("") + Le16(2) + Le16(0) +
+                    Coded("") + Coded("two") + Le16(9) + Le16(0) + Coded("again") + Coded("x") + end});
+  seeds.append({"n-zero", header + Le16(0) + end});
+  seeds.append({"n-negative", header + Coded("") + Le16(3) + Le16(0) + Le16(-5) + end});
+  seeds.append({"note-127", header + Coded(AnsiString(127, 'n')) + end});
+  seeds.append({"note-128", header + Coded(AnsiString(128, 'n')) + end});
+  seeds.append({"description-8191", header + Coded("") + Le16(5) + Le16(0) + Coded(AnsiString(8191, 'd')) +
+                                        Coded("") + end});
+  seeds.append({"description-8192", header + Coded("") + Le16(5) + Le16(0) + Coded(AnsiString(8192, 'd')) +
+                                        Coded("") + end});
+  ClearTranslations();
+  for (int i = 0; i < MonsterCount; ++i) Monsters[i].Text_Rus_Male = AnsiString(1 + i % 3, char('a' + i % 26));
+  seeds.append({"all-415", Written()});
+  ClearTranslations();
+
+  for (const auto& [name, bytes] : seeds)
+    if (!Save(dir, name, bytes)) return false;
+  return true;
+}
+
+bool CodedStringSeeds(const QString& dir) {
+  const QList<QPair<QString, QByteArray>> seeds = {
+      {"empty", Coded("")},
+      {"several", Coded("abc") + Coded(UnicodeToAnsi(QStringLiteral("Ёж и щука"))) + Coded("\xA5 key")},
+      {"n-zero", Le16(0)},
+      {"n-negative", Le16(-1) + "xyz"},
+      {"short", Le16(10) + "abc"},
+      {"no-terminator-check", Le16(4) + "\x01\x02\x03\x04"},
+      {"longest", Coded(AnsiString(32766, 'z'))},
+  };
+  for (const auto& [name, bytes] : seeds)
+    if (!Save(dir, name, bytes)) return false;
+  return true;
+}
+
+// The first count monsters of the sample game in compact form: names and
+// descriptions in the string area, pointers to them in the table. KELVA.exe's
+// names go after the table when high is set, reached through its second
+// pointer rule.
+QByteArray SampleInput(int count, bool high, quint8 extraFlags) {
+  QByteArray adomTable(count * GameEntrySize, '\0');
+  QByteArray kelvaTable(count * GameEntrySize, '\0');
+  QByteArray adomStrings, kelvaStrings;
+  auto put = [](QByteArray& table, int monster, int field, qint64 pointer) {
+    qToLittleEndian(qint32(pointer), table.data() + monster * GameEntrySize + field);
+  };
+  for (int i = 0; i < count; ++i) {
+    const MonsterRecord& m = Monsters[i];
+    for (const auto& [field, text] : {std::pair{0, &m.Name_Eng}, {128, &m.Text_Eng_Male}, {132, &m.Text_Eng_Female}}) {
+      put(adomTable, i, field, adomStrings.size() + 2048);
+      adomStrings += Oem(*text) + '\0';
+    }
+    const qint64 base = high ? game_input::GameImageSize + 206848 : 2048;
+    put(kelvaTable, i, 0, kelvaStrings.size() + base);
+    kelvaStrings += Oem(m.Name_Rus) + '\0';
+  }
+  const quint8 kelvaFlags = high ? game_input::StringsAtEnd : 0;
+  return game_input::MakeInput(game_input::MakePart(extraFlags, adomTable, adomStrings),
+                               game_input::MakePart(kelvaFlags | extraFlags, kelvaTable, kelvaStrings));
+}
+
+bool CatalogueSeeds(const QString& dir) {
+  QTemporaryDir game;
+  if (!game.isValid() || !WriteSampleGame(game.path()) || !LoadGameNames(game.path())) return false;
+  using namespace game_input;
+  const QList<QPair<QString, QByteArray>> seeds = {
+      {"nothing", QByteArray()},
+      {"sample-3", SampleInput(3, false, 0)},
+      {"sample-3-high", SampleInput(3, true, 0)},
+      {"sample-8-endless", SampleInput(8, false, EndlessBackground)},
+      {"sample-8-cut", SampleInput(8, false, CutAfterTable)},
+      {"sample-415", SampleInput(MonsterCount, true, 0)},
+      // A string running into the end of the file, unterminated.
+      {"unterminated-at-end",
+       MakeInput(MakePart(StringsAtEnd, Le32(qint32(GameImageSize + 2048)), "runs to the end"), {})},
+  };
+  for (const auto& [name, bytes] : seeds)
+    if (!Save(dir, name, bytes)) return false;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+    return 2;
+  }
+  FuzzMessages();
+  const QDir out(QString::fromLocal8Bit(argv[1]));
+  const bool ok = TranslationSeeds(out.filePath(QStringLiteral("fuzz_load_translations"))) &&
+                  CodedStringSeeds(out.filePath(QStringLiteral("fuzz_read_coded_string"))) &&
+                  CatalogueSeeds(out.filePath(QStringLiteral("fuzz_game_catalogue")));
+  if (!ok) std::fprintf(stderr, "write_seeds: cannot write the seeds into %s\n", argv[1]);
+  return ok ? 0 : 1;
+}
