@@ -18,11 +18,18 @@ const Command Commands[] = {
     {"catalog", RunCatalog,
      "catalog [КАТАЛОГ]  вывести в JSON названия и описания 415 монстров из ADOM.exe\n"
      "                   и KELVA.exe в КАТАЛОГЕ (по умолчанию в текущем)"},
+    {"dump", RunDump,
+     "dump ФАЙЛ          вывести в JSON строку «От автора» и русские описания\n"
+     "                   из файла перевода"},
+    {"build", RunBuild,
+     "build JSON ФАЙЛ    записать файл перевода из JSON того же вида, что выводит dump"},
 };
 
 int Usage(int code) {
   QString text = QStringLiteral("Использование: kmd КОМАНДА [АРГУМЕНТЫ]\n\nКоманды:\n");
-  for (const Command& c : Commands) text += QStringLiteral("  ") + QString::fromUtf8(c.help) + QLatin1Char('\n');
+  for (const Command& c : Commands)
+    text += QStringLiteral("  ") + QString::fromUtf8(c.help).replace(QLatin1Char('\n'), QStringLiteral("\n  ")) +
+            QLatin1Char('\n');
   std::fputs(text.toUtf8().constData(), code == 0 ? stdout : stderr);
   return code;
 }

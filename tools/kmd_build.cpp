@@ -1,0 +1,156 @@
+#include <QCommandLineParser>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include "data/monster_table.h"
+#include "file/translation_file.h"
+#include "platform/code_page.h"
+#include "tools/kmd_commands.h"
+
+namespace {
+
+struct Translation {
+  AnsiString note;
+  std::array<std::optional<std::array<AnsiString, 2>>, MonsterCount> texts;  // male, female
+};
+
+QString Quoted(const QString& s) { return QStringLiteral("«") + s + QStringLiteral("»"); }
+
+// A text as the file will hold it, or an error. Line breaks are taken as
+// given: the JSON's "\r\n" is the file's CR LF, exactly what dump prints.
+std::optional<QString> ToAnsi(const QString& text, int limit, const QString& what, AnsiString& out) {
+  out = UnicodeToAnsi(text);
+  if (out.size() > limit)
+    return QStringLiteral("%1 длиннее %2 символ%3 (%4)")
+        .arg(what)
+        .arg(limit)
+        .arg(limit % 10 == 1 && limit % 100 != 11 ? QStringLiteral("а") : QStringLiteral("ов"))
+        .arg(out.size());
+  // The reader ends a text at its first zero byte; the rest would be lost.
+  if (out.contains('\0')) return QStringLiteral("%1 содержит нулевой символ (U+0000)").arg(what);
+  return std::nullopt;
+}
+
+// Checks the whole document before anything is written; returns an error or
+// nothing.
+std::optional<QString> Parse(const QJsonDocument& doc, Translation& t) {
+  const QString shape = QStringLiteral(
+      "ожидается объект {\"note\": строка, \"monsters\": [{\"index\": число, \"male\": строка, "
+      "\"female\": строка}, ...]}");
+  if (!doc.isObject()) return shape;
+  const QJsonObject root = doc.object();
+  for (const QString& key : root.keys())
+    if (key != QLatin1String("note") && key != QLatin1String("monsters"))
+      return QStringLiteral("неизвестное поле %1; %2").arg(Quoted(key), shape);
+  if (!root.value(QLatin1String("note")).isString())
+    return QStringLiteral("поле «note» должно быть строкой; %1").arg(shape);
+  if (!root.value(QLatin1String("monsters")).isArray())
+    return QStringLiteral("поле «monsters» должно быть массивом; %1").arg(shape);
+
+  if (auto error = ToAnsi(root.value(QLatin1String("note")).toString(), CopyrightLimit,
+                          QStringLiteral("строка «От автора»"), t.note))
+    return error;
+
+  const QJsonArray monsters = root.value(QLatin1String("monsters")).toArray();
+  for (qsizetype k = 0; k < monsters.size(); ++k) {
+    const QString where = QStringLiteral("monsters[%1]").arg(k);
+    if (!monsters[k].isObject())
+      return QStringLiteral("%1 должен быть объектом с полями «index», «male», «female»").arg(where);
+    const QJsonObject m = monsters[k].toObject();
+    for (const QString& key : m.keys())
+      if (key != QLatin1String("index") && key != QLatin1String("male") && key != QLatin1String("female"))
+        return QStringLiteral("%1: неизвестное поле %2 (ожидаются «index», «male», «female»)").arg(where, Quoted(key));
+    const QJsonValue index = m.value(QLatin1String("index"));
+    const double value = index.toDouble(-1.5);
+    if (!index.isDouble() || std::floor(value) != value)
+      return QStringLiteral("%1: поле «index» должно быть целым числом").arg(where);
+    if (value < 0 || value >= MonsterCount)
+      return QStringLiteral("%1: индекс %2 вне диапазона 0..%3").arg(where).arg(value, 0, 'g', 15).arg(MonsterCount - 1);
+    const int i = int(value);
+    if (t.texts[i]) return QStringLiteral("%1: монстр с индексом %2 указан дважды").arg(where).arg(i);
+    std::array<AnsiString, 2> texts;
+    const char* const fields[2] = {"male", "female"};
+    const QString names[2] = {QStringLiteral("описание самца"), QStringLiteral("описание самки")};
+    for (int f = 0; f < 2; ++f) {
+      const QJsonValue text = m.value(QLatin1String(fields[f]));
+      if (!text.isString())
+        return QStringLiteral("%1: поле «%2» должно быть строкой").arg(where, QLatin1String(fields[f]));
+      if (auto error = ToAnsi(text.toString(), DescriptionLimit,
+                              QStringLiteral("монстр %1: %2").arg(i).arg(names[f]), texts[f]))
+        return QStringLiteral("%1: %2").arg(where, *error);
+    }
+    t.texts[i] = texts;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int RunBuild(const QStringList& args) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Записывает файл перевода из JSON того же вида, что выводит kmd dump:\n"
+      "{\"note\": ..., \"monsters\": [{\"index\": ..., \"male\": ..., \"female\": ...}, ...]}.\n"
+      "Переводы строк в текстах берутся как есть (в файле перевода они CR LF, \"\\r\\n\").\n"
+      "Символы, которых нет в кодовой странице 1251, становятся \"?\".\n"
+      "Код выхода: 0 - файл записан; 1 - не удалось сохранить; 2 - JSON отвергнут,\n"
+      "ничего не записано."));
+  parser.addHelpOption();
+  parser.addPositionalArgument(QStringLiteral("json"), QStringLiteral("входной файл JSON в UTF-8"));
+  parser.addPositionalArgument(QStringLiteral("файл"), QStringLiteral("файл перевода, который будет записан"));
+  if (!parser.parse(QStringList{QStringLiteral("kmd build")} + args)) {
+    PrintError(parser.errorText());
+    return 2;
+  }
+  if (parser.isSet(QStringLiteral("help"))) {
+    PrintOut(parser.helpText().toUtf8());
+    return 0;
+  }
+  const QStringList positional = parser.positionalArguments();
+  if (positional.size() != 2) {
+    PrintError(positional.size() < 2 ? QStringLiteral("kmd build: нужны два аргумента: JSON и файл перевода")
+                                     : QStringLiteral("kmd build: лишние аргументы"));
+    return 2;
+  }
+  const QString jsonPath = positional[0];
+  const QString outPath = positional[1];
+
+  QFile input(jsonPath);
+  if (!input.open(QIODevice::ReadOnly)) {
+    PrintError(QStringLiteral("kmd build: не могу прочитать файл %1").arg(Quoted(jsonPath)));
+    return 2;
+  }
+  QByteArray bytes = input.readAll();
+  input.close();
+  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);  // a UTF-8 byte order mark
+  QJsonParseError parseError;
+  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+  if (parseError.error != QJsonParseError::NoError) {
+    PrintError(QStringLiteral("kmd build: %1 не является правильным JSON в UTF-8 (ошибка около байта %2)")
+                   .arg(Quoted(jsonPath))
+                   .arg(parseError.offset));
+    return 2;
+  }
+  Translation t;
+  if (auto error = Parse(doc, t)) {
+    PrintError(QStringLiteral("kmd build: %1: %2").arg(Quoted(jsonPath), *error));
+    return 2;
+  }
+
+  ClearTranslations();
+  CurrentCopyright().SetCopyrightText(t.note);
+  for (int i = 0; i < MonsterCount; ++i) {
+    if (!t.texts[i]) continue;
+    Monsters[i].Text_Rus_Male = (*t.texts[i])[0];
+    Monsters[i].Text_Rus_Female = (*t.texts[i])[1];
+  }
+  // The writer reports its own failure on stderr.
+  CountingMessages messages;
+  SaveTranslations(outPath);
+  return messages.count == 0 ? 0 : 1;
+}

@@ -1,0 +1,59 @@
+#include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "data/monster_table.h"
+#include "file/translation_file.h"
+#include "platform/code_page.h"
+#include "tools/kmd_commands.h"
+
+int RunDump(const QStringList& args) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Выводит в JSON файл перевода: строку «От автора» и русские описания монстров,\n"
+      "у которых есть хотя бы одно, по возрастанию индекса.\n"
+      "Код выхода: 0 - файл прочитан целиком; 1 - прочитан до ошибки (в JSON то, что\n"
+      "успели прочитать); 2 - ничего не прочитано."));
+  parser.addHelpOption();
+  parser.addPositionalArgument(QStringLiteral("файл"), QStringLiteral("файл перевода (например, Monsters.dat)"));
+  if (!parser.parse(QStringList{QStringLiteral("kmd dump")} + args)) {
+    PrintError(parser.errorText());
+    return 2;
+  }
+  if (parser.isSet(QStringLiteral("help"))) {
+    PrintOut(parser.helpText().toUtf8());
+    return 0;
+  }
+  const QStringList positional = parser.positionalArguments();
+  if (positional.size() != 1) {
+    PrintError(positional.isEmpty() ? QStringLiteral("kmd dump: не указан файл перевода")
+                                    : QStringLiteral("kmd dump: лишние аргументы"));
+    return 2;
+  }
+
+  // The reader's messages reach stderr through the sink it replaces.
+  CountingMessages messages;
+  ClearTranslations();
+  if (LoadTranslations(positional[0]) == 0) {
+    ClearTranslations();
+    return 2;
+  }
+
+  QJsonArray monsters;
+  for (int i = 0; i < MonsterCount; ++i) {
+    const MonsterRecord& m = Monsters[i];
+    if (m.Text_Rus_Male.isEmpty() && m.Text_Rus_Female.isEmpty()) continue;
+    monsters.append(QJsonObject{
+        {QStringLiteral("index"), i},
+        {QStringLiteral("male"), AnsiToUnicode(m.Text_Rus_Male)},
+        {QStringLiteral("female"), AnsiToUnicode(m.Text_Rus_Female)},
+    });
+  }
+  const QJsonObject root{
+      {QStringLiteral("note"), AnsiToUnicode(CurrentCopyright().CopyrightText())},
+      {QStringLiteral("monsters"), monsters},
+  };
+  PrintOut(QJsonDocument(root).toJson(QJsonDocument::Indented));
+  return messages.count == 0 ? 0 : 1;
+}
