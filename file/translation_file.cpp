@@ -36,6 +36,49 @@ bool WriteInt16(QIODevice& file, qint16 value) {
   return file.write(bytes, 2) == 2;
 }
 
+// Reads a file through a buffer of ReadAheadSize bytes. QFile's own buffer
+// is smaller than two descriptions, which costs a system call or two for
+// every record of a large file.
+class ReadAhead final : public QIODevice {
+ public:
+  static constexpr qint64 ReadAheadSize = 64 * 1024;
+
+  explicit ReadAhead(QFile& file) : file_(file), buffer_(ReadAheadSize, Qt::Uninitialized) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    qint64 done = 0;
+    while (done < maxSize) {
+      if (begin_ == end_) {
+        if (maxSize - done >= ReadAheadSize) {
+          const qint64 got = file_.read(data + done, maxSize - done);
+          if (got <= 0) return done > 0 ? done : got;
+          done += got;
+          continue;
+        }
+        const qint64 got = file_.read(buffer_.data(), ReadAheadSize);
+        if (got <= 0) return done > 0 ? done : got;
+        begin_ = 0;
+        end_ = got;
+      }
+      const qint64 take = qMin(maxSize - done, end_ - begin_);
+      std::memcpy(data + done, buffer_.constData() + begin_, size_t(take));
+      begin_ += take;
+      done += take;
+    }
+    return done;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QFile& file_;
+  QByteArray buffer_;
+  qint64 begin_ = 0;
+  qint64 end_ = 0;
+};
+
 QString VersionMessage(qint32 version) {
   return QStringLiteral("Этот файл имеет версию %1.%2, а требуется %3.%4.")
       .arg((version >> 8) & 0xFF)
@@ -64,22 +107,24 @@ bool ReadCodedString(QIODevice& file, AnsiString& target) {
   if (!ReadInt16(file, n) || n <= 0) return false;
   QByteArray buffer(n, Qt::Uninitialized);
   if (!ReadExactly(file, buffer.data(), n)) return false;
-  buffer[n - 1] = '\0';
-  for (qsizetype i = 0; i < n - 1; ++i) buffer[i] = char(buffer[i] ^ char(ScrambleKey));
-  OemToAnsiBuff(buffer.data(), n - 1);
+  char* bytes = buffer.data();
+  bytes[n - 1] = '\0';
+  for (qsizetype i = 0; i < n - 1; ++i) bytes[i] = char(bytes[i] ^ char(ScrambleKey));
+  OemToAnsiBuff(bytes, n - 1);
   // The text ends at its first zero byte (a byte that was the key itself).
-  buffer.truncate(qstrnlen(buffer.constData(), size_t(n)));
+  buffer.truncate(qstrnlen(bytes, size_t(n)));
   target = buffer;
   return true;
 }
 
 int LoadTranslations(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
     ShowError(CannotOpen);
     return 0;
   }
-  return LoadTranslations(file);
+  ReadAhead device(file);
+  return LoadTranslations(device);
 }
 
 int LoadTranslations(QIODevice& file) {

@@ -3,6 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using Table = std::array<std::uint8_t, 256>;
@@ -153,7 +157,51 @@ void Convert(const Table& table, char* buf, qsizetype n) {
 
 }  // namespace
 
-void OemToAnsiBuff(char* buf, qsizetype n) { Convert(OemToAnsiTable(), buf, n); }
+#if defined(__SSE2__)
+// Translation files are mostly ASCII and Russian letters, which both pages
+// hold in the same order: OEM 00-7F stay, 80-AF (А-Я, а-п) move up by 0x40,
+// E0-EF (р-я) up by 0x10. True when the table says so, so that blocks of
+// such bytes may be converted by arithmetic, 16 at a time.
+bool OemToAnsiIsShifted() {
+  static const bool shifted = [] {
+    const Table& t = OemToAnsiTable();
+    for (int b = 0; b < 256; ++b) {
+      const int shift = b < 0x80 ? 0 : b < 0xB0 ? 0x40 : b >= 0xE0 && b < 0xF0 ? 0x10 : -1;
+      if (shift >= 0 && t[b] != b + shift) return false;
+    }
+    return true;
+  }();
+  return shifted;
+}
+#endif
+
+void OemToAnsiBuff(char* buf, qsizetype n) {
+  const Table& table = OemToAnsiTable();
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  if (OemToAnsiIsShifted()) {
+    // Biased by 0x80 the bytes compare as signed: ASCII below 0, 80-AF at
+    // 00-2F, E0-EF at 60-6F.
+    const __m128i bias = _mm_set1_epi8(char(0x80));
+    for (; i + 16 <= n; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i));
+      const __m128i s = _mm_xor_si128(v, bias);
+      const __m128i ascii = _mm_cmplt_epi8(s, _mm_setzero_si128());
+      const __m128i low = _mm_andnot_si128(ascii, _mm_cmplt_epi8(s, _mm_set1_epi8(0x30)));
+      const __m128i high =
+          _mm_and_si128(_mm_cmpgt_epi8(s, _mm_set1_epi8(0x5F)), _mm_cmplt_epi8(s, _mm_set1_epi8(0x70)));
+      if (_mm_movemask_epi8(_mm_or_si128(ascii, _mm_or_si128(low, high))) != 0xFFFF) {
+        Convert(table, buf + i, 16);
+        continue;
+      }
+      const __m128i add =
+          _mm_or_si128(_mm_and_si128(low, _mm_set1_epi8(0x40)), _mm_and_si128(high, _mm_set1_epi8(0x10)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + i), _mm_add_epi8(v, add));
+    }
+  }
+#endif
+  Convert(table, buf + i, n - i);
+}
 void AnsiToOemBuff(char* buf, qsizetype n) { Convert(AnsiToOemTable(), buf, n); }
 char OemToAnsiChar(char c) { return char(OemToAnsiTable()[std::uint8_t(c)]); }
 char AnsiToOemChar(char c) { return char(AnsiToOemTable()[std::uint8_t(c)]); }

@@ -1,0 +1,240 @@
+// kmd_bench: speed and memory of the editor against the plainest way of doing
+// the same work, measured in the same run.
+//
+//   kmd_bench [--quick] [FIGURE...]
+//
+// FIGURE is one of catalogue, load, save, search, paint, startup, memory (all
+// when none is given). --quick, or KMD_BENCH_QUICK=1 in the environment, runs
+// each figure a few times only: it proves the program works and its figures
+// mean little.
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "bench/bench_support.h"
+#include "bench/figures.h"
+#include "data/game_catalogue.h"
+#include "data/monster_table.h"
+#include "edit/editor.h"
+#include "edit/editor_view.h"
+#include "file/translation_file.h"
+#include "platform/code_page.h"
+#include "platform/messages.h"
+#include "tools/sample_game.h"
+
+using namespace bench;
+
+namespace {
+
+// Aborts the run on any message: a benchmark whose work failed measures nothing.
+class FailingMessages final : public MessageSink {
+ public:
+  void Show(MessageIcon, const QString& text) override {
+    std::fprintf(stderr, "kmd_bench: unexpected message: %s\n", qUtf8Printable(text));
+    std::exit(1);
+  }
+  bool AskYesNo(MessageIcon icon, const QString& text) override {
+    Show(icon, text);
+    return false;
+  }
+};
+
+// Only the current row matters to the search.
+class RecordingView final : public EditorView {
+ public:
+  AnsiString PaneText(Pane) const override { return {}; }
+  void SetPaneText(Pane, const AnsiString&) override {}
+  int CurrentRow() const override { return row; }
+  void MakeRowCurrent(int r) override { row = r; }
+  void SetEditMode(bool) override {}
+  bool IsEditMode() const override { return false; }
+  bool MalePageActive() const override { return true; }
+  void FocusPane(Pane) override {}
+  void FocusGrid() override {}
+  void RepaintGrid() override {}
+  bool RunFileDialog(FileDialogKind, QString&) override { return false; }
+  void SetDialogDirectory(FileDialogKind, const QString&) override {}
+
+  int row = 1;
+};
+
+void Fail(const char* what) {
+  std::fprintf(stderr, "kmd_bench: %s\n", what);
+  std::exit(1);
+}
+
+QByteArray ReadWhole(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) Fail("cannot read a file it wrote");
+  return file.readAll();
+}
+
+// Text of exactly size ANSI characters, Russian prose with line breaks.
+AnsiString LongText(int size, int seed) {
+  const AnsiString line = UnicodeToAnsi(QStringLiteral(
+      "Этот зверь бродит по нижним пещерам в поисках всего, что блестит; его шкура покрыта "
+      "старыми шрамами. Monster %1.\r\n").arg(seed));
+  AnsiString text;
+  text.reserve(size + line.size());
+  while (text.size() < size) text += line;
+  text.truncate(size);
+  return text;
+}
+
+void FillLargestTable() {
+  CurrentCopyright().SetCopyrightText(AnsiString(CopyrightLimit, 'a'));
+  for (int i = 0; i < MonsterCount; ++i) {
+    Monsters[i].Text_Rus_Male = LongText(DescriptionLimit, i);
+    Monsters[i].Text_Rus_Female = LongText(DescriptionLimit, i + MonsterCount);
+  }
+}
+
+struct Setup {
+  QString gameDir;       // the sample game
+  QString largestFile;   // the largest legal translation file, in gameDir
+  bool quick = false;
+};
+
+void Catalogue(const Setup& s) {
+  const QString adom = QDir(s.gameDir).filePath(QLatin1String(AdomFileName));
+  const QString kelva = QDir(s.gameDir).filePath(QLatin1String(KelvaFileName));
+  const auto [m, f] = MeasurePair(
+      s.quick ? 3 : 101, [&] { if (!LoadGameNames(s.gameDir)) Fail("LoadGameNames failed"); },
+      [&] {
+        QFile a(adom);
+        QFile k(kelva);
+        if (!a.open(QIODevice::ReadOnly) || !k.open(QIODevice::ReadOnly)) Fail("cannot open the game");
+        const QByteArray bytesA = a.readAll();
+        const QByteArray bytesK = k.readAll();
+        if (bytesA.isEmpty() || bytesK.isEmpty()) Fail("empty game file");
+      });
+  PrintTimeRatio("catalogue", m, f);
+}
+
+void Load(const Setup& s) {
+  const auto [m, f] = MeasurePair(
+      s.quick ? 3 : 51,
+      [&] {
+        if (LoadTranslations(s.largestFile) != 1) Fail("LoadTranslations failed");
+      },
+      [&] {
+        if (ReadWhole(s.largestFile).isEmpty()) Fail("empty translation file");
+      },
+      [] { ClearTranslations(); });
+  ClearTranslations();
+  if (LoadTranslations(s.largestFile) != 1 || Monsters[MonsterCount - 1].Text_Rus_Female.size() != DescriptionLimit)
+    Fail("load lost text");
+  PrintTimeRatio("load", m, f);
+}
+
+void Save(const Setup& s) {
+  ClearTranslations();
+  FillLargestTable();
+  const QString measuredPath = QDir(s.gameDir).filePath(QStringLiteral("saved.dat"));
+  const QString floorPath = QDir(s.gameDir).filePath(QStringLiteral("floor.dat"));
+  SaveTranslations(measuredPath);
+  const QByteArray bytes = ReadWhole(measuredPath);
+  if (bytes != ReadWhole(s.largestFile)) Fail("save does not reproduce the largest file");
+  const auto [m, f] = MeasurePair(
+      s.quick ? 3 : 31, [&] { SaveTranslations(measuredPath); },
+      [&] {
+        QSaveFile file(floorPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+          Fail("cannot write the floor file");
+      });
+  PrintTimeRatio("save", m, f);
+}
+
+void Search(const Setup& s) {
+  if (!LoadGameNames(s.gameDir)) Fail("LoadGameNames failed");
+  QStringList prefixes;
+  for (const MonsterRecord& monster : Monsters) {
+    const QString name = AnsiToUnicode(monster.Name_Eng);
+    for (qsizetype n = 1; n <= name.size(); ++n) prefixes.append(name.left(n));
+  }
+  // A search that finds nothing looks at every name: the worst case.
+  prefixes.append(QStringLiteral("zzz"));
+  RecordingView view;
+  Editor editor(view);
+  // Each prefix is searched several times and its median taken, so that one
+  // preemption of this process on a busy machine does not pass for the
+  // worst search.
+  const int passes = s.quick ? 1 : 7;
+  std::vector<std::vector<double>> times(size_t(prefixes.size()));
+  for (int p = 0; p < passes; ++p)
+    for (qsizetype i = 0; i < prefixes.size(); ++i)
+      times[size_t(i)].push_back(TimeMicros([&] { editor.Search(prefixes[i]); }));
+  std::vector<double> medians;
+  for (const std::vector<double>& t : times) medians.push_back(Median(t));
+  PrintTime("search median", Median(medians));
+  PrintTime("search worst", Max(medians), "goal: under 1000 us");
+}
+
+// The child side of the memory figure without a window: the catalogue, then
+// the file named by KMD_BENCH_LOAD when set.
+int MemoryChild() {
+  FailingMessages messages;
+  SetMessageSink(&messages);
+  if (!LoadGameNames()) return 1;
+  const QByteArray file = qgetenv("KMD_BENCH_LOAD");
+  if (!file.isEmpty() && LoadTranslations(QString::fromLocal8Bit(file)) != 1) return 1;
+  PrintProbe();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--memory-child") == 0) return MemoryChild();
+
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  FailingMessages messages;
+  SetMessageSink(&messages);
+
+  Setup s;
+  s.quick = qEnvironmentVariableIntValue("KMD_BENCH_QUICK") != 0;
+  QStringList figures;
+  for (const QString& a : app.arguments().mid(1)) {
+    if (a == QLatin1String("--quick"))
+      s.quick = true;
+    else
+      figures.append(a);
+  }
+  const auto wanted = [&](const char* f) { return figures.isEmpty() || figures.contains(QLatin1String(f)); };
+
+  QTemporaryDir temp;
+  if (!temp.isValid()) Fail("cannot make a temporary folder");
+  s.gameDir = temp.path();
+  QString error;
+  if (!WriteSampleGame(s.gameDir, &error)) Fail(qPrintable(error));
+  if (!LoadGameNames(s.gameDir)) Fail("LoadGameNames failed");
+  FillLargestTable();
+  s.largestFile = QDir(s.gameDir).filePath(QStringLiteral("largest.dat"));
+  SaveTranslations(s.largestFile);
+  std::printf("# largest file: %lld bytes; %s\n", QFileInfo(s.largestFile).size(),
+              s.quick ? "quick mode, figures not meaningful" : "medians over repeated runs");
+
+  if (wanted("catalogue")) Catalogue(s);
+  if (wanted("load")) Load(s);
+  if (wanted("save")) Save(s);
+  if (wanted("search")) Search(s);
+  FigureContext context{s.gameDir, s.largestFile, s.quick};
+  if (wanted("paint")) Paint(context);
+  if (wanted("startup")) Startup(context);
+  if (wanted("memory")) {
+    if (!WindowMemory(context))
+      MemoryFigure(context, QCoreApplication::applicationFilePath(), {QStringLiteral("--memory-child")}, {},
+                   "memory (catalogue, no window)");
+  }
+  return 0;
+}

@@ -1,0 +1,51 @@
+// The editor's own start-up for the benchmark: main() of the program with a
+// first-paint hook. At the window's first paint it prints its probe (time
+// since its parent spawned it, peak RSS) and exits. With KMD_BENCH_LOAD=path
+// in the environment it first opens that translation file as the Open
+// command does after its dialog, so the probe shows what the file costs.
+#include <QByteArray>
+#include <cstdio>
+#include <unistd.h>
+
+#include "bench/bench_support.h"
+#include "data/monster_table.h"
+#include "file/translation_file.h"
+#include "platform/messages.h"
+#include "ui/Unit_main.h"
+#include "ui/startup.h"
+
+namespace {
+
+// Any message means the run measured something else than it should.
+class FailingMessages final : public MessageSink {
+ public:
+  void Show(MessageIcon, const QString& text) override {
+    std::fprintf(stderr, "kmd_bench_editor: unexpected message: %s\n", qUtf8Printable(text));
+    _exit(1);
+  }
+  bool AskYesNo(MessageIcon icon, const QString& text) override {
+    Show(icon, text);
+    return false;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  FailingMessages messages;
+  EditorHooks hooks;
+  hooks.messages = &messages;
+  hooks.firstPaint = [](TForm_Main& window) {
+    const QByteArray file = qgetenv("KMD_BENCH_LOAD");
+    if (!file.isEmpty()) {
+      ClearTranslations();
+      if (LoadTranslations(QString::fromLocal8Bit(file)) != 1) _exit(1);
+      window.RepaintGrid();
+      window.SelectMonster(window.CurrentRow());
+      window.repaint();
+    }
+    bench::PrintProbe();
+    _exit(0);
+  };
+  return RunEditor(argc, argv, hooks);
+}

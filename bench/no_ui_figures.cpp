@@ -1,0 +1,11 @@
+#include <cstdio>
+
+#include "bench/figures.h"
+
+namespace bench {
+
+void Paint(const FigureContext&) { std::printf("paint: skipped, the main window is not built\n"); }
+void Startup(const FigureContext&) { std::printf("start-up: skipped, the main window is not built\n"); }
+bool WindowMemory(const FigureContext&) { return false; }
+
+}  // namespace bench

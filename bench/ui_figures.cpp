@@ -1,0 +1,166 @@
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QThread>
+#include <QWindow>
+#include <cstdio>
+
+#include "bench/bench_support.h"
+#include "bench/figures.h"
+#include "data/monster_table.h"
+#include "file/translation_file.h"
+#include "ui/Unit_main.h"
+
+namespace bench {
+
+namespace {
+
+bool WaitExposed(QWidget& widget) {
+  const QDeadlineTimer deadline(5000);
+  while (!deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (widget.windowHandle() && widget.windowHandle()->isExposed()) {
+      QCoreApplication::processEvents();
+      return true;
+    }
+  }
+  return false;
+}
+
+QString Sibling(const char* name) { return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name)); }
+
+struct StartupRuns {
+  std::vector<double> micros;
+  std::vector<double> rssKib;
+};
+
+bool Record(const ChildResult& r, StartupRuns& runs) {
+  const double elapsed = OutputValue(r.output, "elapsed-us");
+  const double rss = OutputValue(r.output, "peak-rss-kib");
+  if (!r.ok || elapsed <= 0 || rss <= 0) return false;
+  runs.micros.push_back(elapsed);
+  runs.rssKib.push_back(rss);
+  return true;
+}
+
+// runs start-ups of the editor and of the bare program, alternately, in the
+// game folder, on the platform env names.
+void StartupOn(const FigureContext& c, const QStringList& env, const char* platform) {
+  const int runs = c.quick ? 2 : 20;
+  StartupRuns editor;
+  StartupRuns bare;
+  for (int i = 0; i < runs; ++i) {
+    if (!Record(RunChild(Sibling("kmd_bench_editor"), {}, c.gameDir, env), editor) ||
+        !Record(RunChild(Sibling("kmd_bench_bare"), {}, c.gameDir, env), bare)) {
+      std::printf("start-up (%s): a probe failed\n", platform);
+      return;
+    }
+  }
+  const QByteArray timeName = QByteArray("start-up (") + platform + ")";
+  PrintTimeRatio(timeName.constData(), Median(editor.micros), Median(bare.micros));
+  const QByteArray rssName = QByteArray("start-up peak RSS (") + platform + ")";
+  const double e = Median(editor.rssKib);
+  const double b = Median(bare.rssKib);
+  PrintMemoryRatio(rssName.constData(), e, b);
+  std::printf("start-up peak RSS above the bare program (%s): %.1f MiB (goal: at most 12 MiB)\n", platform,
+              (e - b) / 1024);
+  std::fflush(stdout);
+}
+
+// A display number no X server uses.
+int FreeDisplay() {
+  for (int n = 90; n < 200; ++n) {
+    if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
+        !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+      return n;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void Paint(const FigureContext& c) {
+  // Every row with a saved text, so the status column draws its marks.
+  ClearTranslations();
+  if (LoadTranslations(c.largestFile) != 1) {
+    std::printf("paint: cannot load the largest file\n");
+    return;
+  }
+  TForm_Main window;
+  window.show();
+  auto* grid = qobject_cast<QTableView*>(window.findChild<QWidget*>(QStringLiteral("Grid")));
+  if (!grid || !WaitExposed(window)) {
+    std::printf("paint: no list to paint\n");
+    return;
+  }
+  // The floor: the same model in a plain table of the same size and cell
+  // geometry, painted by the default delegate.
+  QTableView plain;
+  plain.setModel(grid->model());
+  plain.setGridStyle(grid->gridStyle());
+  plain.setShowGrid(grid->showGrid());
+  plain.verticalHeader()->setVisible(grid->verticalHeader()->isVisible());
+  plain.verticalHeader()->setMinimumSectionSize(1);
+  plain.verticalHeader()->setDefaultSectionSize(grid->verticalHeader()->defaultSectionSize());
+  plain.horizontalHeader()->setFixedHeight(grid->horizontalHeader()->height());
+  plain.setVerticalScrollBarPolicy(grid->verticalScrollBarPolicy());
+  plain.setHorizontalScrollBarPolicy(grid->horizontalScrollBarPolicy());
+  for (int column = 0; column < grid->model()->columnCount(); ++column)
+    plain.setColumnWidth(column, grid->columnWidth(column));
+  plain.setCurrentIndex(grid->currentIndex());
+  plain.resize(grid->size());
+  plain.show();
+  if (!WaitExposed(plain) || plain.viewport()->size() != grid->viewport()->size()) {
+    std::printf("paint: the plain table does not match the list\n");
+    return;
+  }
+  const auto [m, f] = MeasurePair(c.quick ? 3 : 201, [&] { grid->viewport()->repaint(); },
+                                  [&] { plain.viewport()->repaint(); });
+  PrintTimeRatio("paint", m, f);
+}
+
+void Startup(const FigureContext& c) {
+  StartupOn(c, {QStringLiteral("QT_QPA_PLATFORM=offscreen")}, "offscreen");
+
+  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+  const int display = FreeDisplay();
+  if (xvfb.isEmpty() || display < 0) {
+    std::printf("start-up (Xvfb): skipped, no Xvfb\n");
+    return;
+  }
+  QProcess server;
+  server.setProgram(xvfb);
+  server.setArguments({QStringLiteral(":%1").arg(display), QStringLiteral("-screen"), QStringLiteral("0"),
+                       QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+  server.setStandardOutputFile(QProcess::nullDevice());
+  server.setStandardErrorFile(QProcess::nullDevice());
+  server.start();
+  const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
+  const QDeadlineTimer deadline(5000);
+  while (server.state() != QProcess::NotRunning && !QFileInfo::exists(socket) && !deadline.hasExpired())
+    QThread::msleep(20);
+  if (QFileInfo::exists(socket)) {
+    StartupOn(c, {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=:%1").arg(display)}, "Xvfb");
+  } else {
+    std::printf("start-up (Xvfb): skipped, Xvfb did not start\n");
+  }
+  server.terminate();
+  if (!server.waitForFinished(3000)) {
+    server.kill();
+    server.waitForFinished(3000);
+  }
+}
+
+bool WindowMemory(const FigureContext& c) {
+  MemoryFigure(c, Sibling("kmd_bench_editor"), {}, {QStringLiteral("QT_QPA_PLATFORM=offscreen")},
+               "memory (window up)");
+  return true;
+}
+
+}  // namespace bench
