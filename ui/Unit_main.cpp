@@ -1,0 +1,610 @@
+#include "ui/Unit_main.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include "data/monster_table.h"
+#include "edit/multiline.h"
+#include "platform/code_page.h"
+#include "ui/Unit_about.h"
+#include "ui/anchors.h"
+#include "ui/glyphs.h"
+#include "ui/look.h"
+#include "ui/monster_grid.h"
+#include "ui/page_control.h"
+
+namespace {
+
+const QSize ClientDesignSize(681, 417);
+// The smallest window, frame and caption included; the widget itself is
+// smaller by a frame of MinFrameWidth x MinFrameHeight.
+const QSize MinimumWindowSize(640, 480);
+constexpr int MinFrameWidth = 8;
+constexpr int MinFrameHeight = 31;
+// Tab_Male and Tab_Female as designed, inside Pages.
+const QSize PageDesignSize(325, 337);
+const QSize StatusPanelDesignSize(325, 25);
+
+const QString ViewingText = QStringLiteral("Просмотр");
+const QString EditingText = QStringLiteral("Редактирование");
+
+void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::All, role, colour);
+  widget->setPalette(palette);
+}
+
+void SetReadOnly(QPlainTextEdit* memo, bool readOnly) {
+  memo->setReadOnly(readOnly);
+  // A read-only memo still lets the keyboard move about and select.
+  if (readOnly) memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+// The memo's text with every line break as '\n'; non-breaking spaces kept.
+QString MemoPlainText(const QPlainTextEdit* memo) {
+  QString text = memo->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return text;
+}
+
+// Writes text with its top at y, in font and colour, clipped to clip.
+void WriteText(QPainter& painter, const QRect& clip, int x, int y, const QString& text, const QFont& font,
+               const QColor& colour) {
+  painter.save();
+  painter.setClipRect(clip);
+  painter.setFont(font);
+  painter.setPen(colour);
+  painter.drawText(QPoint(x, y + QFontMetrics(font).ascent()), text);
+  painter.restore();
+}
+
+}  // namespace
+
+// Edit_Copyright as the holder of the current author's note.
+class TForm_Main::CopyrightEdit final : public CopyrightHolder {
+ public:
+  explicit CopyrightEdit(QLineEdit* edit) : edit_(edit) {}
+  AnsiString CopyrightText() const override { return UnicodeToAnsi(edit_->text()); }
+  void SetCopyrightText(const AnsiString& text) override {
+    const QString shown = AnsiToUnicode(text);
+    if (edit_->text() != shown) edit_->setText(shown);
+  }
+
+ private:
+  QLineEdit* edit_;
+};
+
+TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this) {
+  setObjectName(QStringLiteral("Form_Main"));
+  setWindowTitle(QStringLiteral("Редактор описаний монстров"));
+  setFont(UiFont());
+  CreateControls();
+  // From now on the author's note is the text of Edit_Copyright.
+  copyright_ = new CopyrightEdit(Edit_Copyright);
+  copyright_->SetCopyrightText(CurrentCopyright().CopyrightText());
+  previousCopyright_ = SetCopyrightHolder(copyright_);
+  CreateMenus();
+  CreateDialogs();
+  Connect();
+  FormCreate();
+
+  resize(ClientDesignSize.width(), ClientDesignSize.height() + menuBar()->sizeHint().height());
+  setMinimumSize(MinimumWindowSize.width() - MinFrameWidth, MinimumWindowSize.height() - MinFrameHeight);
+  if (const QScreen* screen = this->screen()) {
+    const QRect desktop = screen->availableGeometry();
+    move(desktop.center() - QPoint(width() / 2, height() / 2));
+  }
+}
+
+TForm_Main::~TForm_Main() {
+  FormDestroy();
+  SetCopyrightHolder(previousCopyright_);
+  delete copyright_;
+}
+
+// --- Construction ---
+
+void TForm_Main::CreateControls() {
+  QWidget* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("Client"));
+  setCentralWidget(client);
+  clientAnchors_ = new AnchorSet(client, ClientDesignSize, [this] { FormResize(); });
+
+  const QFont bold = UiBoldFont();
+
+  auto button = [&](QToolButton*& target, const char* name, int left, const QString& hint) {
+    target = new QToolButton(client);
+    target->setObjectName(QLatin1String(name));
+    target->setAutoRaise(true);
+    target->setFocusPolicy(Qt::NoFocus);
+    target->setIconSize(QSize(16, 16));
+    target->setToolTip(hint);
+    target->setAccessibleName(hint);
+    clientAnchors_->Add(target, QRect(left, 4, 29, 29), AnchorLeftTop);
+  };
+  button(Btn_New, "Btn_New", 4, QStringLiteral("Создать новый файл"));
+  button(Btn_Load, "Btn_Load", 36, QStringLiteral("Редактировать существующий файл"));
+  button(Btn_Save, "Btn_Save", 68, QStringLiteral("Сохранить файл"));
+  button(Btn_Edit, "Btn_Edit", 116, QStringLiteral("Редактировать описание"));
+  button(Btn_OK, "Btn_OK", 148, QStringLiteral("Сохранить изменения"));
+  button(Btn_Cancel, "Btn_Cancel", 180, QStringLiteral("Отменить изменения"));
+  button(Btn_Restore, "Btn_Restore", 212, QStringLiteral("Восстановить исходное описание"));
+
+  Label_Copyright = new QLabel(QStringLiteral("От автора"), client);
+  Label_Copyright->setObjectName(QStringLiteral("Label_Copyright"));
+  Label_Copyright->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  Label_Copyright->setFont(bold);
+  clientAnchors_->Add(Label_Copyright, QRect(16, 44, 81, 16), AnchorLeftTop);
+
+  Edit_Copyright = new QLineEdit(client);
+  Edit_Copyright->setObjectName(QStringLiteral("Edit_Copyright"));
+  Edit_Copyright->setAccessibleName(Label_Copyright->text());
+  Label_Copyright->setBuddy(Edit_Copyright);
+  clientAnchors_->Add(Edit_Copyright, QRect(100, 40, 237, 24), AnchorLeftTop);
+
+  Grid = new MonsterGrid(client);
+  Grid->setObjectName(QStringLiteral("Grid"));
+  Grid->setAccessibleName(QStringLiteral("Список монстров"));
+  Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+  Grid->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+  clientAnchors_->Add(Grid, QRect(4, 72, 333, 305), AnchorLeft | AnchorTop | AnchorBottom);
+
+  Label_Search = new QLabel(QStringLiteral("Поиск"), client);
+  Label_Search->setObjectName(QStringLiteral("Label_Search"));
+  Label_Search->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  Label_Search->setFont(bold);
+  clientAnchors_->Add(Label_Search, QRect(50, 388, 47, 16), AnchorLeft | AnchorBottom);
+
+  Edit_Search = new QLineEdit(client);
+  Edit_Search->setObjectName(QStringLiteral("Edit_Search"));
+  Edit_Search->setAccessibleName(Label_Search->text());
+  Label_Search->setBuddy(Edit_Search);
+  clientAnchors_->Add(Edit_Search, QRect(100, 384, 237, 24), AnchorLeft | AnchorBottom);
+
+  Pages = new PageControl(client);
+  Pages->setObjectName(QStringLiteral("Pages"));
+  Pages->setFont(bold);
+  clientAnchors_->Add(Pages, QRect(344, 8, 333, 373), AnchorAll);
+  Tab_Male = new QWidget;
+  Tab_Male->setObjectName(QStringLiteral("Tab_Male"));
+  CreatePage(Tab_Male, QStringLiteral("Male"), Label_Eng_Male, Memo_Eng_Male, Label_Rus_Male, Memo_Rus_Male,
+             maleAnchors_);
+  Tab_Female = new QWidget;
+  Tab_Female->setObjectName(QStringLiteral("Tab_Female"));
+  CreatePage(Tab_Female, QStringLiteral("Female"), Label_Eng_Female, Memo_Eng_Female, Label_Rus_Female,
+             Memo_Rus_Female, femaleAnchors_);
+  Pages->setCurrentWidget(Tab_Male);
+
+  Panel_Status = new QFrame(client);
+  Panel_Status->setObjectName(QStringLiteral("Panel_Status"));
+  Panel_Status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Panel_Status->setLineWidth(1);
+  clientAnchors_->Add(Panel_Status, QRect(348, 384, 325, 25), AnchorLeft | AnchorRight | AnchorBottom);
+  statusAnchors_ = new AnchorSet(Panel_Status, StatusPanelDesignSize);
+  Label_Status = new QLabel(Panel_Status);
+  Label_Status->setObjectName(QStringLiteral("Label_Status"));
+  Label_Status->setFont(bold);
+  Label_Status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  statusAnchors_->Add(Label_Status, QRect(4, 4, 91, 16), AnchorLeftTop);
+
+  setTabOrder(Edit_Copyright, Grid);
+  setTabOrder(Grid, Edit_Search);
+  setTabOrder(Edit_Search, Pages);
+  setTabOrder(Pages, Memo_Eng_Male);
+  setTabOrder(Memo_Eng_Male, Memo_Rus_Male);
+  setTabOrder(Memo_Rus_Male, Memo_Eng_Female);
+  setTabOrder(Memo_Eng_Female, Memo_Rus_Female);
+}
+
+void TForm_Main::CreatePage(QWidget* page, const QString& caption, QLabel*& labelEng, QPlainTextEdit*& memoEng,
+                            QLabel*& labelRus, QPlainTextEdit*& memoRus, AnchorSet*& anchors) {
+  const QString suffix = page == Tab_Male ? QStringLiteral("Male") : QStringLiteral("Female");
+  page->setFont(UiFont());
+  Pages->addTab(page, caption);
+  anchors = new AnchorSet(page, PageDesignSize, [this, page] {
+    if (page == Tab_Male)
+      Tab_MaleResize();
+    else
+      Tab_FemaleResize();
+  });
+
+  auto label = [&](QLabel*& target, const QString& name, const QString& text, QRect bounds) {
+    target = new QLabel(text, page);
+    target->setObjectName(name + suffix);
+    target->setFont(UiBoldFont());
+    target->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    anchors->Add(target, bounds, AnchorLeftTop);
+  };
+  auto memo = [&](QPlainTextEdit*& target, const QString& name, QLabel* buddy, QRect bounds, unsigned anchoring) {
+    target = new QPlainTextEdit(page);
+    target->setObjectName(name + suffix);
+    target->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    target->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    target->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    target->setTabChangesFocus(true);
+    target->setAccessibleName(buddy->text() + QStringLiteral(" (") + caption + QLatin1Char(')'));
+    buddy->setBuddy(target);
+    anchors->Add(target, bounds, anchoring);
+  };
+  label(labelEng, QStringLiteral("Label_Eng_"), QStringLiteral("Оригинал"), QRect(8, 4, 77, 16));
+  memo(memoEng, QStringLiteral("Memo_Eng_"), labelEng, QRect(0, 24, 325, 133), AnchorLeft | AnchorTop | AnchorRight);
+  label(labelRus, QStringLiteral("Label_Rus_"), QStringLiteral("Перевод"), QRect(8, 164, 67, 16));
+  memo(memoRus, QStringLiteral("Memo_Rus_"), labelRus, QRect(0, 184, 325, 153), AnchorAll);
+  SetReadOnly(memoEng, true);
+}
+
+void TForm_Main::CreateMenus() {
+  Menu_File = menuBar()->addMenu(QStringLiteral("&Файл"));
+  Menu_File->setObjectName(QStringLiteral("Menu_File"));
+  auto item = [](QMenu* menu, QAction*& target, const char* name, const QString& caption, QKeyCombination key) {
+    target = menu->addAction(caption);
+    target->setObjectName(QLatin1String(name));
+    if (key != QKeyCombination()) target->setShortcut(QKeySequence(key));
+  };
+  item(Menu_File, MenuItem_New, "MenuItem_New", QStringLiteral("&Новый"), Qt::CTRL | Qt::Key_N);
+  item(Menu_File, MenuItem_Load, "MenuItem_Load", QStringLiteral("&Открыть"), Qt::CTRL | Qt::Key_O);
+  item(Menu_File, MenuItem_Save, "MenuItem_Save", QStringLiteral("&Сохранить"), Qt::CTRL | Qt::Key_S);
+  Menu_File->addSeparator();
+  item(Menu_File, MenuItem_Exit, "MenuItem_Exit", QStringLiteral("В&ыход"), Qt::CTRL | Qt::Key_X);
+
+  Menu_Edit = menuBar()->addMenu(QStringLiteral("&Правка"));
+  Menu_Edit->setObjectName(QStringLiteral("Menu_Edit"));
+  item(Menu_Edit, MenuItem_Edit, "MenuItem_Edit", QStringLiteral("&Изменить"), Qt::CTRL | Qt::Key_C);
+  item(Menu_Edit, MenuItem_OK, "MenuItem_OK", QStringLiteral("&Принять"), Qt::CTRL | Qt::Key_A);
+  item(Menu_Edit, MenuItem_Cancel, "MenuItem_Cancel", QStringLiteral("&Отменить"), Qt::CTRL | Qt::Key_U);
+  Menu_Edit->addSeparator();
+  item(Menu_Edit, MenuItem_Restore, "MenuItem_Restore", QStringLiteral("&Восстановить"), Qt::CTRL | Qt::Key_R);
+
+  Menu_About = menuBar()->addAction(QStringLiteral("&О программе"));
+  Menu_About->setObjectName(QStringLiteral("Menu_About"));
+
+  Popup = new QMenu(this);
+  Popup->setObjectName(QStringLiteral("Popup"));
+  item(Popup, PopupItem_Edit, "PopupItem_Edit", QStringLiteral("&Изменить"), QKeyCombination());
+  Popup->addSeparator();
+  item(Popup, PopupItem_New, "PopupItem_New", QStringLiteral("&Новый"), QKeyCombination());
+  item(Popup, PopupItem_Load, "PopupItem_Load", QStringLiteral("&Открыть"), QKeyCombination());
+  item(Popup, PopupItem_Save, "PopupItem_Save", QStringLiteral("&Сохранить"), QKeyCombination());
+}
+
+void TForm_Main::CreateDialogs() {
+  const QStringList filters{QStringLiteral("Описания монстров (*.dat)"), QStringLiteral("Все файлы (*.*)")};
+  auto setUp = [&](QFileDialog*& target, const char* name) {
+    target = new QFileDialog(this);
+    target->setObjectName(QLatin1String(name));
+    // The Qt dialog, so that it looks the same everywhere and tests can drive it.
+    target->setOption(QFileDialog::DontUseNativeDialog);
+    target->setDefaultSuffix(QStringLiteral("dat"));
+    target->setNameFilters(filters);
+    target->selectNameFilter(filters.first());
+    target->setSizeGripEnabled(true);
+  };
+  setUp(OpenDialog, "OpenDialog");
+  OpenDialog->setWindowTitle(QStringLiteral("Загрузка файла описаний"));
+  OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+  OpenDialog->setFileMode(QFileDialog::ExistingFile);
+  setUp(SaveDialog, "SaveDialog");
+  SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+  SaveDialog->setFileMode(QFileDialog::AnyFile);
+  openFileName_ = saveFileName_ = QStringLiteral("Monsters.dat");
+}
+
+void TForm_Main::Connect() {
+  auto click = [this](QToolButton* button, void (TForm_Main::*handler)()) {
+    connect(button, &QToolButton::clicked, this, handler);
+  };
+  auto trigger = [this](QAction* action, void (TForm_Main::*handler)()) {
+    connect(action, &QAction::triggered, this, handler);
+  };
+  click(Btn_New, &TForm_Main::Btn_NewClick);
+  trigger(MenuItem_New, &TForm_Main::Btn_NewClick);
+  trigger(PopupItem_New, &TForm_Main::Btn_NewClick);
+  click(Btn_Load, &TForm_Main::Btn_LoadClick);
+  trigger(MenuItem_Load, &TForm_Main::Btn_LoadClick);
+  trigger(PopupItem_Load, &TForm_Main::Btn_LoadClick);
+  click(Btn_Save, &TForm_Main::Btn_SaveClick);
+  trigger(MenuItem_Save, &TForm_Main::Btn_SaveClick);
+  trigger(PopupItem_Save, &TForm_Main::Btn_SaveClick);
+  trigger(MenuItem_Exit, &TForm_Main::MenuItem_ExitClick);
+  click(Btn_Edit, &TForm_Main::Btn_EditClick);
+  trigger(MenuItem_Edit, &TForm_Main::Btn_EditClick);
+  trigger(PopupItem_Edit, &TForm_Main::Btn_EditClick);
+  connect(Grid, &MonsterGrid::gridDoubleClicked, this, &TForm_Main::Btn_EditClick);
+  click(Btn_OK, &TForm_Main::Btn_OKClick);
+  trigger(MenuItem_OK, &TForm_Main::Btn_OKClick);
+  click(Btn_Cancel, &TForm_Main::Btn_CancelClick);
+  trigger(MenuItem_Cancel, &TForm_Main::Btn_CancelClick);
+  click(Btn_Restore, &TForm_Main::Btn_RestoreClick);
+  trigger(MenuItem_Restore, &TForm_Main::Btn_RestoreClick);
+  trigger(Menu_About, &TForm_Main::MenuItem_AboutClick);
+  connect(Grid, &MonsterGrid::cellSelected, this, &TForm_Main::GridSelectCell);
+  connect(Edit_Search, &QLineEdit::textChanged, this, &TForm_Main::Edit_SearchChange);
+  connect(Grid, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { ShowGridPopup(Grid->viewport(), pos); });
+  connect(Grid->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { ShowGridPopup(Grid->horizontalHeader(), pos); });
+  Grid->SetDrawCell([this](QPainter& painter, int column, int row, const QRect& rect, bool selected) {
+    GridDrawCell(painter, column, row, rect, selected);
+  });
+  Pages->ButtonBar()->SetDrawTab([this](QPainter& painter, int index, const QRect& rect, bool active) {
+    PagesDrawTab(painter, index, rect, active);
+  });
+}
+
+void TForm_Main::ShowGridPopup(QWidget* source, const QPoint& pos) { Popup->popup(source->mapToGlobal(pos)); }
+
+// --- Form events ---
+
+void TForm_Main::FormCreate() {
+  // Owner-drawn tabs: Pages paints through PagesDrawTab (connected above).
+  const QRect grid = Grid->geometry();
+  clientAnchors_->SetBounds(Grid, QRect(grid.x(), grid.y() + Spacing, grid.width(), grid.height() - 2 * Spacing));
+
+  SetColour(Grid, QPalette::Base, Cream);
+  SetColour(Edit_Search, QPalette::Base, Cream);
+  SetColour(Edit_Copyright, QPalette::Base, Cream);
+  SetColour(Memo_Eng_Male, QPalette::Base, MaleBlue);
+  SetColour(Memo_Rus_Male, QPalette::Base, MaleBlue);
+  SetColour(Memo_Eng_Female, QPalette::Base, FemalePink);
+  SetColour(Memo_Rus_Female, QPalette::Base, FemalePink);
+
+  SetEditMode(false);
+
+  const struct {
+    const char* glyph;
+    QToolButton* button;
+    QAction* menuItem;
+    QAction* popupItem;
+  } glyphs[] = {
+      {"Pic_New", Btn_New, MenuItem_New, PopupItem_New},
+      {"Pic_Load", Btn_Load, MenuItem_Load, PopupItem_Load},
+      {"Pic_Save", Btn_Save, MenuItem_Save, PopupItem_Save},
+      {"Pic_Edit", Btn_Edit, MenuItem_Edit, PopupItem_Edit},
+      {"Pic_OK", Btn_OK, MenuItem_OK, nullptr},
+      {"Pic_Cancel", Btn_Cancel, MenuItem_Cancel, nullptr},
+      {"Pic_Restore", Btn_Restore, MenuItem_Restore, nullptr},
+  };
+  for (const auto& g : glyphs) {
+    const QIcon icon = GlyphIcon(g.glyph);
+    g.button->setIcon(icon);
+    g.menuItem->setIcon(icon);
+    if (g.popupItem) g.popupItem->setIcon(icon);
+  }
+
+  Bmp_Modified = LoadGlyph("Pic_Modified");
+  Bmp_Present = LoadGlyph("Pic_Present");
+
+  // The dialogs start in the current directory, or in the root when it
+  // cannot be had.
+  QString directory = QDir::toNativeSeparators(QDir::currentPath());
+  if (directory.isEmpty()) directory = QDir::toNativeSeparators(QDir::rootPath());
+  OpenDialog->setDirectory(directory);
+  SaveDialog->setDirectory(directory);
+
+  Grid->SetDefaultRowHeight(qAbs(UiFont().pixelSize()) + 8);
+  // Making row 1 current raises the cell-selection event, so the panes show
+  // the first monster.
+  Grid->MoveToRow(1);
+}
+
+void TForm_Main::FormShow() { Grid->setFocus(); }
+
+void TForm_Main::FormDestroy() {
+  Bmp_Modified = QPixmap();
+  Bmp_Present = QPixmap();
+}
+
+void TForm_Main::FormResize() {
+  const int w = centralWidget()->width() / 2 - 2 * Border;
+  const QRect grid = Grid->geometry();
+  clientAnchors_->SetBounds(Grid, QRect(grid.x(), grid.y(), w, grid.height()));
+
+  // Column widths here include the grid line right of each cell.
+  const int line = MonsterGrid::GridLineWidth;
+  const int nameCell = (Grid->ClientWidthFor(w) - ColWidth_Num - ColWidth_State) / 2 - line;
+  Grid->SetColWidth(0, ColWidth_Num);
+  Grid->SetColWidth(1, nameCell + line);
+  Grid->SetColWidth(2, nameCell + line);
+  Grid->SetColWidth(3, ColWidth_State);
+
+  const QRect search = Edit_Search->geometry();
+  clientAnchors_->SetBounds(Edit_Search, QRect(search.x(), search.y(), w + Spacing - search.x(), search.height()));
+
+  const QRect pages = Pages->geometry();
+  clientAnchors_->SetBounds(Pages, QRect(w + 3 * Spacing, pages.y(), w, pages.height()));
+}
+
+void TForm_Main::PageResize(QWidget* page, AnchorSet* anchors, QLabel* labelEng, QPlainTextEdit* memoEng,
+                            QLabel* labelRus, QPlainTextEdit* memoRus) {
+  const int h = (page->height() - Spacing) / 2;
+  const int engTop = labelEng->y() + labelEng->height() + Spacing;
+  const int memoHeight = h - engTop - Spacing;
+  anchors->SetBounds(memoEng, QRect(memoEng->x(), engTop, memoEng->width(), memoHeight));
+  anchors->SetBounds(labelRus, QRect(labelRus->x(), h + Spacing, labelRus->width(), labelRus->height()));
+  const int rusTop = labelRus->y() + labelRus->height() + Spacing;
+  anchors->SetBounds(memoRus, QRect(memoRus->x(), rusTop, memoRus->width(), memoHeight));
+}
+
+void TForm_Main::Tab_MaleResize() {
+  PageResize(Tab_Male, maleAnchors_, Label_Eng_Male, Memo_Eng_Male, Label_Rus_Male, Memo_Rus_Male);
+}
+
+void TForm_Main::Tab_FemaleResize() {
+  PageResize(Tab_Female, femaleAnchors_, Label_Eng_Female, Memo_Eng_Female, Label_Rus_Female, Memo_Rus_Female);
+}
+
+void TForm_Main::FormClose(QCloseEvent* event) {
+  if (editor_.CanClose())
+    event->accept();
+  else
+    event->ignore();
+}
+
+void TForm_Main::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TForm_Main::closeEvent(QCloseEvent* event) { FormClose(event); }
+
+void TForm_Main::SelectMonster(int row) { editor_.SelectMonster(row); }
+
+void TForm_Main::SetStatus(const QString& text) {
+  Label_Status->setText(text);
+  // The label grows and shrinks with its text, its left edge staying.
+  const QRect bounds = Label_Status->geometry();
+  statusAnchors_->SetBounds(Label_Status,
+                            QRect(bounds.topLeft(), QSize(Label_Status->sizeHint().width(), bounds.height())));
+}
+
+// --- Painting ---
+
+void TForm_Main::GridDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected) {
+  const QPalette& palette = Grid->palette();
+  auto system = [&](QPalette::ColorRole role) { return palette.color(QPalette::Active, role); };
+  const int textTop = rect.top() + (rect.height() - qAbs(UiFont().pixelSize())) / 2;
+
+  if (row == 0 || column == 0) {
+    // The header's look: a raised one-pixel frame around button face.
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), system(QPalette::Light));
+    painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), system(QPalette::Light));
+    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), system(QPalette::Dark));
+    painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), system(QPalette::Dark));
+    const QRect inside = rect.adjusted(1, 1, -1, -1);
+    painter.fillRect(inside, system(QPalette::Button));
+    const QString text = row == 0 ? GridCaption(column) : QString::number(row);
+    WriteText(painter, inside, rect.left() + (row == 0 ? 3 : 2), textTop, text, UiBoldFont(),
+              system(QPalette::ButtonText));
+    return;
+  }
+
+  const MonsterRecord& monster = Monsters[row - 1];
+  if (column == 1 || column == 2) {
+    painter.fillRect(rect, selected ? system(QPalette::Highlight) : Cream);
+    const AnsiString& name = column == 1 ? monster.Name_Eng : monster.Name_Rus;
+    WriteText(painter, rect, rect.left() + 2, textTop, AnsiToUnicode(name), UiFont(),
+              selected ? system(QPalette::HighlightedText) : QColor(Qt::black));
+    return;
+  }
+
+  painter.fillRect(rect, Cream);
+  const QPixmap* mark = nullptr;
+  switch (StateOf(monster)) {
+    case RecordState::Modified: mark = &Bmp_Modified; break;
+    case RecordState::Present: mark = &Bmp_Present; break;
+    case RecordState::None: break;
+  }
+  if (mark && !mark->isNull()) {
+    const QSize size = mark->deviceIndependentSize().toSize();
+    painter.save();
+    painter.setClipRect(rect);
+    painter.drawPixmap(rect.left() + (rect.width() - size.width()) / 2,
+                       rect.top() + (rect.height() - size.height()) / 2, *mark);
+    painter.restore();
+  }
+}
+
+void TForm_Main::PagesDrawTab(QPainter& painter, int index, const QRect& rect, bool) {
+  painter.fillRect(rect, Pages->widget(index) == Tab_Male ? MaleBlue : FemalePink);
+  const QFont font = Pages->font();
+  const QString caption = Pages->tabText(index);
+  const int x = rect.left() + (rect.width() - QFontMetrics(font).horizontalAdvance(caption)) / 2;
+  const int y = rect.top() + (rect.height() - qAbs(font.pixelSize())) / 2;
+  WriteText(painter, rect, x, y, caption, font, palette().color(QPalette::Active, QPalette::ButtonText));
+}
+
+// --- Commands ---
+
+void TForm_Main::GridSelectCell(int row) { SelectMonster(row); }
+void TForm_Main::Btn_EditClick() { editor_.Edit(); }
+void TForm_Main::Btn_OKClick() { editor_.Accept(); }
+void TForm_Main::Btn_CancelClick() { editor_.Cancel(); }
+void TForm_Main::Btn_RestoreClick() { editor_.Restore(); }
+void TForm_Main::Btn_NewClick() { editor_.New(); }
+void TForm_Main::Btn_LoadClick() { editor_.Open(); }
+void TForm_Main::Btn_SaveClick() { editor_.Save(); }
+void TForm_Main::MenuItem_ExitClick() { close(); }
+void TForm_Main::MenuItem_AboutClick() { TForm_About::ShowModal(this); }
+void TForm_Main::Edit_SearchChange() { editor_.Search(Edit_Search->text()); }
+
+// --- EditorView ---
+
+QPlainTextEdit* TForm_Main::Memo(Pane pane) const {
+  switch (pane) {
+    case Pane::EngMale: return Memo_Eng_Male;
+    case Pane::RusMale: return Memo_Rus_Male;
+    case Pane::EngFemale: return Memo_Eng_Female;
+    case Pane::RusFemale: return Memo_Rus_Female;
+  }
+  return Memo_Eng_Male;
+}
+
+AnsiString TForm_Main::PaneText(Pane pane) const { return AnsiFromMemoText(MemoPlainText(Memo(pane))); }
+
+void TForm_Main::SetPaneText(Pane pane, const AnsiString& text) {
+  QPlainTextEdit* memo = Memo(pane);
+  const QString shown = MemoTextFromAnsi(text);
+  if (MemoPlainText(memo) != shown) memo->setPlainText(shown);
+}
+
+int TForm_Main::CurrentRow() const { return Grid->Row(); }
+
+void TForm_Main::MakeRowCurrent(int row) {
+  if (row == Grid->Row()) return;
+  Grid->MoveToRow(row);
+}
+
+void TForm_Main::SetEditMode(bool editing) {
+  Grid->setEnabled(!editing);
+  Edit_Search->setEnabled(!editing);
+  SetReadOnly(Memo_Rus_Male, !editing);
+  SetReadOnly(Memo_Rus_Female, !editing);
+  Btn_Edit->setEnabled(!editing);
+  MenuItem_Edit->setEnabled(!editing);
+  PopupItem_Edit->setEnabled(!editing);
+  for (QToolButton* button : {Btn_OK, Btn_Cancel, Btn_Restore}) button->setEnabled(editing);
+  for (QAction* item : {MenuItem_OK, MenuItem_Cancel, MenuItem_Restore}) item->setEnabled(editing);
+  SetStatus(editing ? EditingText : ViewingText);
+}
+
+bool TForm_Main::IsEditMode() const { return MenuItem_OK->isEnabled(); }
+
+bool TForm_Main::MalePageActive() const { return Pages->currentWidget() == Tab_Male; }
+
+void TForm_Main::FocusPane(Pane pane) { Memo(pane)->setFocus(); }
+
+void TForm_Main::FocusGrid() { Grid->setFocus(); }
+
+void TForm_Main::RepaintGrid() {
+  Grid->viewport()->update();
+  Grid->horizontalHeader()->viewport()->update();
+}
+
+bool TForm_Main::RunFileDialog(FileDialogKind kind, QString& fileName) {
+  QFileDialog* dialog = kind == FileDialogKind::Open ? OpenDialog : SaveDialog;
+  QString& last = kind == FileDialogKind::Open ? openFileName_ : saveFileName_;
+  dialog->selectFile(QFileInfo(last).fileName());
+  const bool confirmed = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+  if (confirmed) last = QDir::toNativeSeparators(dialog->selectedFiles().constFirst());
+  fileName = last;
+  return confirmed;
+}
+
+void TForm_Main::SetDialogDirectory(FileDialogKind kind, const QString& directory) {
+  QFileDialog* dialog = kind == FileDialogKind::Open ? OpenDialog : SaveDialog;
+  // An empty directory means the current one.
+  dialog->setDirectory(directory.isEmpty() ? QDir::currentPath() : directory);
+}

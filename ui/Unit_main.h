@@ -1,0 +1,164 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPixmap>
+
+#include "edit/editor.h"
+#include "edit/editor_view.h"
+
+class AnchorSet;
+class CopyrightHolder;
+class MonsterGrid;
+class PageControl;
+class QAction;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QToolButton;
+
+// Layout constants, in pixels.
+inline constexpr int Border = 4;          // margin left and right of each half of the window
+inline constexpr int Spacing = 4;         // gap between stacked controls
+inline constexpr int ColWidth_Num = 32;   // the list's number column, grid line included
+inline constexpr int ColWidth_State = 24; // the list's status column, grid line included
+
+// The program's main window: the monster list on the left, the Male and
+// Female pages with the English and Russian descriptions on the right, the
+// tool buttons, the author's note, the search box and the mode.
+//
+// It is the view of the editing commands: each handler is one call into its
+// Editor. While it exists, the current author's note is the text of
+// Edit_Copyright.
+class TForm_Main : public QMainWindow, public EditorView {
+  Q_OBJECT
+
+ public:
+  explicit TForm_Main(QWidget* parent = nullptr);
+  ~TForm_Main() override;
+
+  // Form events.
+  void FormCreate();
+  void FormShow();
+  void FormDestroy();
+  void FormResize();
+  void Tab_MaleResize();
+  void Tab_FemaleResize();
+  void FormClose(QCloseEvent* event);
+
+  void SelectMonster(int row);
+  void SetStatus(const QString& text);
+
+  // Painting of the list's cells and the pages' tabs.
+  void GridDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected);
+  void PagesDrawTab(QPainter& painter, int index, const QRect& rect, bool active);
+
+  // Command handlers.
+  void GridSelectCell(int row);
+  void Btn_EditClick();
+  void Btn_OKClick();
+  void Btn_CancelClick();
+  void Btn_RestoreClick();
+  void Btn_NewClick();
+  void Btn_LoadClick();
+  void Btn_SaveClick();
+  void MenuItem_ExitClick();
+  void MenuItem_AboutClick();
+  void Edit_SearchChange();
+
+  // EditorView.
+  AnsiString PaneText(Pane pane) const override;
+  void SetPaneText(Pane pane, const AnsiString& text) override;
+  int CurrentRow() const override;
+  void MakeRowCurrent(int row) override;
+  void SetEditMode(bool editing) override;
+  bool IsEditMode() const override;
+  bool MalePageActive() const override;
+  void FocusPane(Pane pane) override;
+  void FocusGrid() override;
+  void RepaintGrid() override;
+  bool RunFileDialog(FileDialogKind kind, QString& fileName) override;
+  void SetDialogDirectory(FileDialogKind kind, const QString& directory) override;
+
+  QPlainTextEdit* Memo(Pane pane) const;
+
+  // Controls, named as the tests and tools find them.
+  QToolButton* Btn_New;
+  QToolButton* Btn_Load;
+  QToolButton* Btn_Save;
+  QToolButton* Btn_Edit;
+  QToolButton* Btn_OK;
+  QToolButton* Btn_Cancel;
+  QToolButton* Btn_Restore;
+  QLabel* Label_Copyright;
+  QLineEdit* Edit_Copyright;
+  MonsterGrid* Grid;
+  QLabel* Label_Search;
+  QLineEdit* Edit_Search;
+  PageControl* Pages;
+  QWidget* Tab_Male;
+  QLabel* Label_Eng_Male;
+  QPlainTextEdit* Memo_Eng_Male;
+  QLabel* Label_Rus_Male;
+  QPlainTextEdit* Memo_Rus_Male;
+  QWidget* Tab_Female;
+  QLabel* Label_Eng_Female;
+  QPlainTextEdit* Memo_Eng_Female;
+  QLabel* Label_Rus_Female;
+  QPlainTextEdit* Memo_Rus_Female;
+  QFrame* Panel_Status;
+  QLabel* Label_Status;
+
+  QMenu* Menu_File;
+  QAction* MenuItem_New;
+  QAction* MenuItem_Load;
+  QAction* MenuItem_Save;
+  QAction* MenuItem_Exit;
+  QMenu* Menu_Edit;
+  QAction* MenuItem_Edit;
+  QAction* MenuItem_OK;
+  QAction* MenuItem_Cancel;
+  QAction* MenuItem_Restore;
+  QAction* Menu_About;
+
+  QMenu* Popup;
+  QAction* PopupItem_Edit;
+  QAction* PopupItem_New;
+  QAction* PopupItem_Load;
+  QAction* PopupItem_Save;
+
+  QFileDialog* OpenDialog;
+  QFileDialog* SaveDialog;
+
+  QPixmap Bmp_Modified;
+  QPixmap Bmp_Present;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  class CopyrightEdit;
+
+  void CreateControls();
+  void CreatePage(QWidget* page, const QString& caption, QLabel*& labelEng, QPlainTextEdit*& memoEng,
+                  QLabel*& labelRus, QPlainTextEdit*& memoRus, AnchorSet*& anchors);
+  void CreateMenus();
+  void CreateDialogs();
+  void Connect();
+  void PageResize(QWidget* page, AnchorSet* anchors, QLabel* labelEng, QPlainTextEdit* memoEng, QLabel* labelRus,
+                  QPlainTextEdit* memoRus);
+  void ShowGridPopup(QWidget* source, const QPoint& pos);
+
+  AnchorSet* clientAnchors_ = nullptr;
+  AnchorSet* maleAnchors_ = nullptr;
+  AnchorSet* femaleAnchors_ = nullptr;
+  AnchorSet* statusAnchors_ = nullptr;
+  CopyrightEdit* copyright_ = nullptr;
+  CopyrightHolder* previousCopyright_ = nullptr;
+  QString openFileName_;
+  QString saveFileName_;
+  Editor editor_;
+};

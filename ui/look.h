@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+// Colours of the main window, as red, green, blue.
+inline const QColor Cream(255, 255, 224);
+inline const QColor MaleBlue(176, 255, 255);
+inline const QColor FemalePink(255, 208, 224);
+inline const QColor GridSilver(192, 192, 192);
+
+// The program's one typeface: DejaVu Sans, whose 12-pixel em matches the
+// look of the 13-pixel "MS Sans Serif" the window was designed in.
+inline constexpr int UiFontPixelSize = 12;
+QFont UiFont();
+QFont UiBoldFont();

@@ -1,0 +1,869 @@
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <unistd.h>
+
+#include "data/game_catalogue.h"
+#include "data/monster_table.h"
+#include "edit/multiline.h"
+#include "platform/code_page.h"
+#include "tests/support/recording_messages.h"
+#include "tools/sample_game.h"
+#include "ui/Unit_main.h"
+#include "ui/look.h"
+#include "ui/monster_grid.h"
+#include "ui/page_control.h"
+
+namespace {
+
+// A character typed as a person would, one key event each (keyClicks
+// cannot take Cyrillic).
+void Type(QWidget* widget, const QString& text) {
+  for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+QPoint RowCentre(const MonsterGrid* grid, int row, int column = 1) {
+  return grid->visualRect(grid->model()->index(row - 1, column)).center();
+}
+
+void SendWheel(MonsterGrid* grid, int delta) {
+  const QPoint pos = RowCentre(grid, grid->Row() > 0 ? grid->Row() : 1);
+  QWheelEvent event(pos, grid->viewport()->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(grid->viewport(), &event);
+}
+
+// Runs a file dialog's answer as soon as the dialog is up.
+void AnswerDialog(QFileDialog* dialog, const QString& path) {
+  QTimer::singleShot(0, dialog, [dialog, path] {
+    if (path.isEmpty()) {
+      dialog->reject();
+    } else {
+      // What a person types into the name box (selectFile leaves a focused box alone).
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+      static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, which checks the name
+    }
+  });
+}
+
+// The window shown and active, so that focus and keys behave as on a desktop.
+struct ShownWindow {
+  TForm_Main form;
+  ShownWindow() {
+    form.show();
+    form.activateWindow();
+    (void)QTest::qWaitForWindowActive(&form);
+  }
+};
+
+QColor PixelAt(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+
+  void controlsAsDesigned();
+  void menusAndDialogs();
+  void startsOnTheFirstMonster();
+  void layout_data();
+  void layout();
+  void editModeSettings();
+  void paintsCells();
+  void paintsMarks();
+  void paintsGridLinesAndTabs();
+  void clickSelects();
+  void keysMoveTheRow();
+  void wheelMovesOneRowPerNotch();
+  void nothingElseMovesTheRow();
+  void makeRowCurrent();
+  void paneTexts();
+  void copyrightLivesInTheEditBox();
+  void dialogsStartInTheCurrentDirectory();
+  void editAndAcceptStoresAndMarks();
+  void newClearsEverything();
+  void saveAndOpenThroughTheDialogs();
+  void searchFollowsTyping();
+  void closeAsksWhenModified();
+
+ private:
+  QTemporaryDir gameDir_;
+  RecordingMessages messages_;
+};
+
+void MainWindowTest::initTestCase() {
+  QVERIFY(gameDir_.isValid());
+  QString error;
+  QVERIFY2(WriteSampleGame(gameDir_.path(), &error), qPrintable(error));
+  QVERIFY(LoadGameNames(gameDir_.path()));
+}
+
+void MainWindowTest::init() {
+  ClearTranslations();
+  messages_.entries.clear();
+  messages_.answers.clear();
+}
+
+void MainWindowTest::controlsAsDesigned() {
+  TForm_Main form;
+  QCOMPARE(form.objectName(), QStringLiteral("Form_Main"));
+  QCOMPARE(form.windowTitle(), QStringLiteral("Редактор описаний монстров"));
+  const char* names[] = {"Btn_New", "Btn_Load", "Btn_Save", "Btn_Edit", "Btn_OK", "Btn_Cancel", "Btn_Restore",
+                         "Label_Copyright", "Edit_Copyright", "Grid", "Label_Search", "Edit_Search", "Pages",
+                         "Tab_Male", "Label_Eng_Male", "Memo_Eng_Male", "Label_Rus_Male", "Memo_Rus_Male",
+                         "Tab_Female", "Label_Eng_Female", "Memo_Eng_Female", "Label_Rus_Female", "Memo_Rus_Female",
+                         "Panel_Status", "Label_Status"};
+  for (const char* name : names) QVERIFY2(form.findChild<QWidget*>(QLatin1String(name)), name);
+
+  const struct {
+    QToolButton* button;
+    QRect place;
+    const char* hint;
+  } buttons[] = {
+      {form.Btn_New, {4, 4, 29, 29}, "Создать новый файл"},
+      {form.Btn_Load, {36, 4, 29, 29}, "Редактировать существующий файл"},
+      {form.Btn_Save, {68, 4, 29, 29}, "Сохранить файл"},
+      {form.Btn_Edit, {116, 4, 29, 29}, "Редактировать описание"},
+      {form.Btn_OK, {148, 4, 29, 29}, "Сохранить изменения"},
+      {form.Btn_Cancel, {180, 4, 29, 29}, "Отменить изменения"},
+      {form.Btn_Restore, {212, 4, 29, 29}, "Восстановить исходное описание"},
+  };
+  for (const auto& b : buttons) {
+    QCOMPARE(b.button->geometry(), b.place);
+    QCOMPARE(b.button->toolTip(), QString::fromUtf8(b.hint));
+    QCOMPARE(b.button->accessibleName(), QString::fromUtf8(b.hint));
+    QVERIFY(b.button->autoRaise());
+    QVERIFY(!b.button->icon().isNull());
+  }
+
+  QCOMPARE(form.Label_Copyright->text(), QStringLiteral("От автора"));
+  QCOMPARE(form.Label_Search->text(), QStringLiteral("Поиск"));
+  QCOMPARE(form.Label_Eng_Female->text(), QStringLiteral("Оригинал"));
+  QCOMPARE(form.Label_Rus_Female->text(), QStringLiteral("Перевод"));
+  QVERIFY(form.Label_Copyright->font().bold());
+  QVERIFY(form.Pages->font().bold());
+  QVERIFY(!form.Tab_Male->font().bold());
+  QVERIFY(!form.Memo_Eng_Male->font().bold());
+  QCOMPARE(form.Pages->tabText(0), QStringLiteral("Male"));
+  QCOMPARE(form.Pages->tabText(1), QStringLiteral("Female"));
+
+  QCOMPARE(form.Edit_Copyright->accessibleName(), QStringLiteral("От автора"));
+  QCOMPARE(form.Edit_Search->accessibleName(), QStringLiteral("Поиск"));
+  QCOMPARE(form.Grid->accessibleName(), QStringLiteral("Список монстров"));
+  QCOMPARE(form.Memo_Eng_Male->accessibleName(), QStringLiteral("Оригинал (Male)"));
+  QCOMPARE(form.Memo_Rus_Female->accessibleName(), QStringLiteral("Перевод (Female)"));
+
+  QCOMPARE(form.Grid->palette().color(QPalette::Base), Cream);
+  QCOMPARE(form.Edit_Search->palette().color(QPalette::Base), Cream);
+  QCOMPARE(form.Edit_Copyright->palette().color(QPalette::Base), Cream);
+  QCOMPARE(form.Memo_Rus_Male->palette().color(QPalette::Base), MaleBlue);
+  QCOMPARE(form.Memo_Eng_Female->palette().color(QPalette::Base), FemalePink);
+
+  for (QPlainTextEdit* memo : {form.Memo_Eng_Male, form.Memo_Rus_Male, form.Memo_Eng_Female, form.Memo_Rus_Female}) {
+    QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  }
+  QVERIFY(form.Memo_Eng_Male->isReadOnly());
+  QVERIFY(form.Memo_Eng_Female->isReadOnly());
+
+  // Tab order: the author's note, the list, the search box, the pages.
+  QCOMPARE(form.Edit_Copyright->nextInFocusChain(), form.Grid);
+  QWidget* afterGrid = form.Grid->nextInFocusChain();
+  while (afterGrid->focusPolicy() == Qt::NoFocus) afterGrid = afterGrid->nextInFocusChain();
+  QCOMPARE(afterGrid, form.Edit_Search);
+
+  QCOMPARE(form.Grid->model()->rowCount(), MonsterCount);
+  QCOMPARE(form.Grid->model()->columnCount(), 4);
+  QCOMPARE(form.Grid->DefaultRowHeight(), UiFontPixelSize + 8);
+  QCOMPARE(form.Grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+void MainWindowTest::menusAndDialogs() {
+  TForm_Main form;
+  const struct {
+    QAction* item;
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+  } items[] = {
+      {form.MenuItem_New, "MenuItem_New", "&Новый", "Ctrl+N"},
+      {form.MenuItem_Load, "MenuItem_Load", "&Открыть", "Ctrl+O"},
+      {form.MenuItem_Save, "MenuItem_Save", "&Сохранить", "Ctrl+S"},
+      {form.MenuItem_Exit, "MenuItem_Exit", "В&ыход", "Ctrl+X"},
+      {form.MenuItem_Edit, "MenuItem_Edit", "&Изменить", "Ctrl+C"},
+      {form.MenuItem_OK, "MenuItem_OK", "&Принять", "Ctrl+A"},
+      {form.MenuItem_Cancel, "MenuItem_Cancel", "&Отменить", "Ctrl+U"},
+      {form.MenuItem_Restore, "MenuItem_Restore", "&Восстановить", "Ctrl+R"},
+      {form.Menu_About, "Menu_About", "&О программе", ""},
+      {form.PopupItem_Edit, "PopupItem_Edit", "&Изменить", ""},
+      {form.PopupItem_New, "PopupItem_New", "&Новый", ""},
+      {form.PopupItem_Load, "PopupItem_Load", "&Открыть", ""},
+      {form.PopupItem_Save, "PopupItem_Save", "&Сохранить", ""},
+  };
+  for (const auto& i : items) {
+    QCOMPARE(i.item->objectName(), QLatin1String(i.name));
+    QCOMPARE(i.item->text(), QString::fromUtf8(i.caption));
+    QCOMPARE(i.item->shortcut().toString(QKeySequence::NativeText), QLatin1String(i.shortcut));
+  }
+  QCOMPARE(form.Menu_File->title(), QStringLiteral("&Файл"));
+  QCOMPARE(form.Menu_Edit->title(), QStringLiteral("&Правка"));
+  const QList<QAction*> bar = form.menuBar()->actions();
+  QCOMPARE(bar.size(), 3);
+  QCOMPARE(bar[0]->menu(), form.Menu_File);
+  QCOMPARE(bar[1]->menu(), form.Menu_Edit);
+  QCOMPARE(bar[2], form.Menu_About);
+  QCOMPARE(form.Menu_File->actions().size(), 5);
+  QVERIFY(form.Menu_File->actions()[3]->isSeparator());
+  QCOMPARE(form.Menu_Edit->actions().size(), 5);
+  QVERIFY(form.Menu_Edit->actions()[3]->isSeparator());
+  const QList<QAction*> popup = form.Popup->actions();
+  QCOMPARE(popup.size(), 5);
+  QCOMPARE(popup[0], form.PopupItem_Edit);
+  QVERIFY(popup[1]->isSeparator());
+  QVERIFY(!form.MenuItem_Save->icon().isNull());
+  QVERIFY(!form.PopupItem_Load->icon().isNull());
+  QVERIFY(form.MenuItem_Exit->icon().isNull());
+
+  QCOMPARE(form.OpenDialog->windowTitle(), QStringLiteral("Загрузка файла описаний"));
+  QCOMPARE(form.OpenDialog->fileMode(), QFileDialog::ExistingFile);
+  QCOMPARE(form.OpenDialog->acceptMode(), QFileDialog::AcceptOpen);
+  QCOMPARE(form.SaveDialog->acceptMode(), QFileDialog::AcceptSave);
+  QVERIFY(!form.SaveDialog->testOption(QFileDialog::DontConfirmOverwrite));
+  for (QFileDialog* dialog : {form.OpenDialog, form.SaveDialog}) {
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog->defaultSuffix(), QStringLiteral("dat"));
+    QCOMPARE(dialog->nameFilters(),
+             QStringList({QStringLiteral("Описания монстров (*.dat)"), QStringLiteral("Все файлы (*.*)")}));
+    QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Описания монстров (*.dat)"));
+  }
+}
+
+void MainWindowTest::startsOnTheFirstMonster() {
+  ShownWindow shown;
+  TForm_Main& form = shown.form;
+  QCOMPARE(form.Grid->Row(), 1);
+  QCOMPARE(form.PaneText(Pane::EngMale), NormalizeLineBreaks(Monsters[0].Text_Eng_Male));
+  QCOMPARE(form.PaneText(Pane::EngFemale), NormalizeLineBreaks(Monsters[0].Text_Eng_Female));
+  QVERIFY(!Monsters[0].Text_Eng_Male.isEmpty());
+  QCOMPARE(form.PaneText(Pane::RusMale), AnsiString());
+  QCOMPARE(form.Label_Status->text(), QStringLiteral("Просмотр"));
+  QCOMPARE(form.Pages->currentWidget(), form.Tab_Male);
+  QCOMPARE(QApplication::focusWidget(), form.Grid);
+  QVERIFY(form.minimumWidth() > 600 && form.minimumHeight() > 400);
+  QCOMPARE(form.centralWidget()->width(), 681);
+  QCOMPARE(form.Grid->geometry().topLeft(), QPoint(4, 76));  // moved down by Spacing
+}
+
+void MainWindowTest::layout_data() {
+  QTest::addColumn<int>("clientWidth");
+  QTest::addColumn<int>("clientHeight");
+  QTest::newRow("smallest width") << 632 << 449;
+  QTest::newRow("as designed") << 681 << 417;
+  QTest::newRow("odd width, tall") << 901 << 700;
+}
+
+void MainWindowTest::layout() {
+  QFETCH(int, clientWidth);
+  QFETCH(int, clientHeight);
+  TForm_Main form;
+  form.setMinimumSize(0, 0);
+  form.resize(clientWidth, clientHeight + form.menuBar()->sizeHint().height());
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QWidget* client = form.centralWidget();
+  QCOMPARE(client->size(), QSize(clientWidth, clientHeight));
+
+  const int w = clientWidth / 2 - 2 * Border;
+  if (clientWidth == 632) {
+    QCOMPARE(form.Grid->width(), 308);
+    QCOMPARE(form.Pages->x(), 320);
+    QCOMPARE(form.Pages->width(), 308);
+  }
+  QCOMPARE(form.Grid->width(), w);
+  QCOMPARE(form.Pages->geometry(), QRect(w + 3 * Spacing, 8, w, clientHeight - (417 - 381) - 8));
+  QCOMPARE(form.Edit_Search->geometry().right(), form.Grid->geometry().right());
+  // Anchored to the bottom: the list stretches, the search row moves.
+  QCOMPARE(form.Grid->geometry(), QRect(4, 76, w, clientHeight - 76 - (417 - 373)));
+  QCOMPARE(form.Edit_Search->y(), clientHeight - (417 - 384));
+  QCOMPARE(form.Label_Search->y(), clientHeight - (417 - 388));
+  QCOMPARE(form.Panel_Status->geometry(), QRect(348, clientHeight - (417 - 384), clientWidth - 8 - 348, 25));
+  QCOMPARE(form.Edit_Copyright->geometry(), QRect(100, 40, 237, 24));
+
+  // Number and status columns keep their widths, the names share the rest.
+  QCOMPARE(form.Grid->ColWidth(0), ColWidth_Num);
+  QCOMPARE(form.Grid->ColWidth(3), ColWidth_State);
+  QCOMPARE(form.Grid->ColWidth(1), form.Grid->ColWidth(2));
+  const int cellArea = form.Grid->viewport()->width();
+  QCOMPARE(cellArea, form.Grid->ClientWidthFor(w));
+  QCOMPARE(form.Grid->ColWidth(1), (cellArea - ColWidth_Num - ColWidth_State) / 2);
+
+  for (QWidget* page : {form.Tab_Male, form.Tab_Female}) {
+    form.Pages->setCurrentWidget(page);
+    QApplication::processEvents();
+    const bool male = page == form.Tab_Male;
+    QLabel* labelEng = male ? form.Label_Eng_Male : form.Label_Eng_Female;
+    QLabel* labelRus = male ? form.Label_Rus_Male : form.Label_Rus_Female;
+    QPlainTextEdit* memoEng = male ? form.Memo_Eng_Male : form.Memo_Eng_Female;
+    QPlainTextEdit* memoRus = male ? form.Memo_Rus_Male : form.Memo_Rus_Female;
+    const int h = (page->height() - Spacing) / 2;
+    QCOMPARE(memoEng->y(), labelEng->y() + labelEng->height() + Spacing);
+    QCOMPARE(memoEng->geometry().bottom() + 1, h - Spacing);
+    QCOMPARE(labelRus->y(), h + Spacing);
+    QCOMPARE(memoRus->y(), labelRus->y() + labelRus->height() + Spacing);
+    QCOMPARE(memoRus->height(), memoEng->height());
+    QCOMPARE(memoEng->width(), page->width());
+    QCOMPARE(memoRus->width(), memoEng->width());
+  }
+}
+
+void MainWindowTest::editModeSettings() {
+  TForm_Main form;
+  for (const bool editing : {true, false, true, true, false}) {
+    form.SetEditMode(editing);
+    QCOMPARE(form.Grid->isEnabled(), !editing);
+    QCOMPARE(form.Edit_Search->isEnabled(), !editing);
+    QCOMPARE(form.Memo_Rus_Male->isReadOnly(), !editing);
+    QCOMPARE(form.Memo_Rus_Female->isReadOnly(), !editing);
+    for (QToolButton* b : {form.Btn_Edit}) QCOMPARE(b->isEnabled(), !editing);
+    for (QAction* a : {form.MenuItem_Edit, form.PopupItem_Edit}) QCOMPARE(a->isEnabled(), !editing);
+    for (QToolButton* b : {form.Btn_OK, form.Btn_Cancel, form.Btn_Restore}) QCOMPARE(b->isEnabled(), editing);
+    for (QAction* a : {form.MenuItem_OK, form.MenuItem_Cancel, form.MenuItem_Restore}) QCOMPARE(a->isEnabled(), editing);
+    QCOMPARE(form.IsEditMode(), editing);
+    QCOMPARE(form.Label_Status->text(), editing ? QStringLiteral("Редактирование") : QStringLiteral("Просмотр"));
+    // The label grows with its text.
+    QVERIFY(form.Label_Status->width() >= form.Label_Status->sizeHint().width());
+    // Untouched by the mode.
+    for (QToolButton* b : {form.Btn_New, form.Btn_Load, form.Btn_Save}) QVERIFY(b->isEnabled());
+    QVERIFY(form.MenuItem_Exit->isEnabled());
+    QVERIFY(form.Edit_Copyright->isEnabled());
+    QVERIFY(form.Pages->isEnabled());
+    QVERIFY(form.Memo_Eng_Male->isReadOnly());
+    QVERIFY(form.Memo_Eng_Female->isReadOnly());
+  }
+}
+
+void MainWindowTest::paintsCells() {
+  TForm_Main form;
+  const QPalette& palette = form.Grid->palette();
+  const QColor face = palette.color(QPalette::Active, QPalette::Button);
+  const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
+  const QRect cell(0, 0, 120, form.Grid->DefaultRowHeight());
+
+  struct Case {
+    const char* what;
+    int column, row;
+    bool selected;
+    QColor fill;
+  };
+  const Case cases[] = {
+      {"header caption", 1, 0, false, face},
+      {"number, current row", 0, 1, true, face},
+      {"number, other row", 0, 7, false, face},
+      {"name, current row", 1, 1, true, highlight},
+      {"Russian name, current row", 2, 1, true, highlight},
+      {"name, other row", 2, 7, false, Cream},
+      {"status, current row", 3, 1, true, Cream},
+      {"status, other row", 3, 7, false, Cream},
+  };
+  for (const Case& c : cases) {
+    QImage image(cell.size(), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    {
+      QPainter painter(&image);
+      form.GridDrawCell(painter, c.column, c.row, cell, c.selected);
+    }
+    const bool framed = c.row == 0 || c.column == 0;
+    // A spot inside the cell that no text reaches.
+    QCOMPARE(PixelAt(image, cell.width() - 3, cell.height() - 3), c.fill);
+    if (framed) {
+      QCOMPARE(PixelAt(image, 0, 0).rgb(), palette.color(QPalette::Active, QPalette::Light).rgb());
+      QCOMPARE(PixelAt(image, cell.width() - 1, cell.height() - 1).rgb(),
+               palette.color(QPalette::Active, QPalette::Dark).rgb());
+    } else {
+      QCOMPARE(PixelAt(image, 0, 0), c.fill);
+    }
+    // Text, where there is some, starts at its offset and stays in the cell.
+    bool inked = false;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        QVERIFY2(pixel != QColor(Qt::magenta), c.what);
+        if (pixel != c.fill && !(framed && (x == 0 || y == 0 || x == cell.width() - 1 || y == cell.height() - 1))) {
+          inked = true;
+          QVERIFY2(x >= (c.row == 0 ? 3 : 2), c.what);
+        }
+      }
+    QCOMPARE(inked, c.column != 3);
+  }
+
+  // A long name is cut at the cell's edge.
+  QImage image(QSize(200, 40), QImage::Format_RGB32);
+  image.fill(Qt::magenta);
+  {
+    QPainter painter(&image);
+    form.GridDrawCell(painter, 1, 0, QRect(10, 10, 40, form.Grid->DefaultRowHeight()), false);
+  }
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (x < 10 || x >= 50 || y < 10 || y >= 10 + form.Grid->DefaultRowHeight())
+        QCOMPARE(image.pixelColor(x, y), QColor(Qt::magenta));
+}
+
+void MainWindowTest::paintsMarks() {
+  Monsters[1].Saved_Rus_Female = "saved";
+  Monsters[1].Text_Rus_Female = "saved";  // present
+  Monsters[2].Text_Rus_Male = "typed";    // modified
+  TForm_Main form;
+  QVERIFY(!form.Bmp_Modified.isNull());
+  QVERIFY(!form.Bmp_Present.isNull());
+  const QRect cell(0, 0, ColWidth_State - 1, form.Grid->DefaultRowHeight());
+
+  const struct {
+    int row;
+    const QPixmap* mark;
+  } cases[] = {{1, nullptr}, {2, &form.Bmp_Present}, {3, &form.Bmp_Modified}};
+  for (const auto& c : cases) {
+    QImage image(cell.size(), QImage::Format_RGB32);
+    {
+      QPainter painter(&image);
+      form.GridDrawCell(painter, 3, c.row, cell, c.row == 1);
+    }
+    QImage expected(cell.size(), QImage::Format_RGB32);
+    expected.fill(Cream);
+    if (c.mark) {
+      QPainter painter(&expected);
+      painter.drawPixmap((cell.width() - c.mark->width()) / 2, (cell.height() - c.mark->height()) / 2, *c.mark);
+    }
+    QCOMPARE(image, expected);
+  }
+  // The two marks differ from each other and from an empty cell.
+  QVERIFY(form.Bmp_Modified.toImage() != form.Bmp_Present.toImage());
+  QVERIFY(form.Bmp_Modified.hasAlpha());
+}
+
+void MainWindowTest::paintsGridLinesAndTabs() {
+  ShownWindow shown;
+  TForm_Main& form = shown.form;
+  // The list as shown: black lines under and between header cells, silver
+  // between the others.
+  const QImage list = form.Grid->grab().toImage();
+  const QPoint origin = form.Grid->viewport()->mapTo(form.Grid, QPoint(0, 0));
+  const int pitch = form.Grid->DefaultRowHeight() + MonsterGrid::GridLineWidth;
+  const int headerLine = origin.y() - 1;
+  QCOMPARE(list.pixelColor(origin.x() + 50, headerLine), QColor(Qt::black));
+  QCOMPARE(list.pixelColor(origin.x() + ColWidth_Num - 1, headerLine - 5), QColor(Qt::black));
+  QCOMPARE(list.pixelColor(origin.x() + 50, origin.y() + pitch - 1), GridSilver);
+  QCOMPARE(list.pixelColor(origin.x() + ColWidth_Num - 1, origin.y() + 5), GridSilver);
+  // Row 1, current: its name cells highlighted, its status cell cream.
+  const QColor highlight = form.Grid->palette().color(QPalette::Active, QPalette::Highlight);
+  QCOMPARE(list.pixelColor(origin.x() + ColWidth_Num + form.Grid->ColWidth(1) - 3, origin.y() + pitch - 3), highlight);
+  const int statusX = origin.x() + ColWidth_Num + 2 * form.Grid->ColWidth(1) + 2;
+  QCOMPARE(list.pixelColor(statusX, origin.y() + 2), Cream);
+  QCOMPARE(list.pixelColor(origin.x() + ColWidth_Num + 5, origin.y() + pitch + 2), Cream);
+
+  for (int index = 0; index < 2; ++index) {
+    QImage image(QSize(80, 24), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    {
+      QPainter painter(&image);
+      form.PagesDrawTab(painter, index, image.rect(), false);
+    }
+    const QColor fill = index == 0 ? MaleBlue : FemalePink;
+    QCOMPARE(image.pixelColor(1, 1), fill);
+    QCOMPARE(image.pixelColor(78, 22), fill);
+    // The caption is centred: ink on both sides of the middle.
+    int leftInk = 0, rightInk = 0;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 80; ++x)
+        if (image.pixelColor(x, y) != fill) (x < 40 ? leftInk : rightInk)++;
+    QVERIFY(leftInk > 0 && rightInk > 0);
+    QVERIFY(qAbs(leftInk - rightInk) < (leftInk + rightInk) / 3);
+  }
+}
+
+void MainWindowTest::clickSelects() {
+  ShownWindow shown;
+  TForm_Main& form = shown.form;
+  MonsterGrid* grid = form.Grid;
+  QList<int> rowsBefore;
+  connect(grid, &MonsterGrid::cellSelected, this, [&](int) { rowsBefore.append(grid->Row()); });
+  QSignalSpy spy(grid, &MonsterGrid::cellSelected);
+
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, RowCentre(grid, 3));
+  QCOMPARE(spy.size(), 1);
+  QCOMPARE(spy[0][0].toInt(), 3);
+  QCOMPARE(rowsBefore, QList<int>{1});  // raised before the row became current
+  QCOMPARE(grid->Row(), 3);
+  QCOMPARE(form.PaneText(Pane::EngMale), NormalizeLineBreaks(Monsters[2].Text_Eng_Male));
+
+  // Clicking the current row raises the event again and fills the panes anew.
+  form.Memo_Eng_Male->setPlainText(QStringLiteral("scribble"));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, RowCentre(grid, 3, 3));
+  QCOMPARE(spy.size(), 2);
+  QCOMPARE(spy[1][0].toInt(), 3);
+  QCOMPARE(form.PaneText(Pane::EngMale), NormalizeLineBreaks(Monsters[2].Text_Eng_Male));
+
+  // A right click neither moves the row nor raises the event.
+  QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, RowCentre(grid, 6));
+  QCOMPARE(spy.size(), 2);
+  QCOMPARE(grid->Row(), 3);
+
+  // Neither does a click on the header.
+  QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(60, 5));
+  QCOMPARE(spy.size(), 2);
+  QCOMPARE(grid->Row(), 3);
+}
+
+void MainWindowTest::keysMoveTheRow() {
+  ShownWindow shown;
+  TForm_Main& form = shown.form;
+  MonsterGrid* grid = form.Grid;
+  QCOMPARE(QApplication::focusWidget(), grid);
+  QSignalSpy spy(grid, &MonsterGrid::cellSelected);
+
+  QTest::keyClick(grid, Qt::Key_Up);  // already at the top
+  QCOMPARE(spy.size(), 0);
+  QTest::keyClick(grid, Qt::Key_Down);
+  QTest::keyClick(grid, Qt::Key_Down);
+  QCOMPARE(grid->Row(), 3);
+  QCOMPARE(spy.size(), 2);
+  QCOMPARE(spy[1][0].toInt(), 3);
+  QCOMPARE(form.PaneText(Pane::EngFemale), NormalizeLineBreaks(Monsters[2].Text_Eng_Female));
+  QTest::keyClick(grid, Qt::Key_End);
+  QCOMPARE(grid->Row(), MonsterCount);
+  QVERIFY(grid->viewport()->rect().contains(RowCentre(grid, MonsterCount)));
+  QTest::keyClick(grid, Qt::Key_Down);  // already at the bottom
+  QCOMPARE(spy.size(), 3);
+  QTest::keyClick(grid, Qt::Key_PageUp);
+  QVERIFY(grid->Row() < MonsterCount - 5);
+  QVERIFY(grid->viewport()->rect().contains(RowCentre(grid, grid->Row())));
+  QTest::keyClick(grid, Qt::Key_Home);
+  QCOMPARE(grid->Row(), 1);
+  QCOMPARE(spy.size(), 5);
+  // Letters do not jump to a matching name.
+  QTest::keyClick(grid, Qt::Key_R);
+  QCOMPARE(grid->Row(), 1);
+  QCOMPARE(spy.size(), 5);
+}
+
+void MainWindowTest::wheelMovesOneRowPerNotch() {
+  ShownWindow shown;
+  MonsterGrid* grid = shown.form.Grid;
+  QSignalSpy spy(grid, &MonsterGrid::cellSelected);
+  for (int i = 0; i < 3; ++i) SendWheel(grid, -120);
+  QCOMPARE(grid->Row(), 4);
+  QCOMPARE(spy.size(), 3);
+  // Half notches add up.
+  SendWheel(grid, 60);
+  QCOMPARE(grid->Row(), 4);
+  SendWheel(grid, 60);
+  QCOMPARE(grid->Row(), 3);
+  // A fast wheel: one row per notch, and never past row 1.
+  SendWheel(grid, 5 * 120);
+  QCOMPARE(grid->Row(), 1);
+  QCOMPARE(spy.size(), 6);
+
+  shown.form.MakeRowCurrent(MonsterCount - 1);
+  spy.clear();
+  SendWheel(grid, -3 * 120);
+  QCOMPARE(grid->Row(), MonsterCount);
+  QCOMPARE(spy.size(), 1);
+
+  // Without the focus the wheel leaves the row alone.
+  shown.form.Edit_Search->setFocus();
+  spy.clear();
+  SendWheel(grid, 120);
+  QCOMPARE(grid->Row(), MonsterCount);
+  QCOMPARE(spy.size(), 0);
+}
+
+void MainWindowTest::nothingElseMovesTheRow() {
+  ShownWindow shown;
+  TForm_Main& form = shown.form;
+  MonsterGrid* grid = form.Grid;
+  form.MakeRowCurrent(5);
+  QSignalSpy spy(grid, &MonsterGrid::cellSelected);
+
+  // A drag over other rows.
+  QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, RowCentre(grid, 2));
+  QTest::mouseMove(grid->viewport(), RowCentre(grid, 4));
+  QTest::mouseMove(grid->viewport(), RowCentre(grid, 8));
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, RowCentre(grid, 8));
+  QCOMPARE(grid->Row(), 2);
+  QCOMPARE(spy.size(), 1);
+
+  // The focus leaving and coming back, a repaint, the mode going back and forth.
+  form.Edit_Copyright->setFocus(Qt::TabFocusReason);
+  grid->setFocus(Qt::TabFocusReason);
+  form.RepaintGrid();
+  form.SetEditMode(true);
+  form.SetEditMode(false);
+  QApplication::processEvents();
+  QCOMPARE(grid->Row(), 2);
+  QCOMPARE(spy.size(), 1);
+  QVERIFY(grid->selectionModel()->selectedIndexes().isEmpty());
+
+  // A double click starts editing the current row without moving it.
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, RowCentre(grid, 9));
+  QCOMPARE(grid->Row(), 2);
+  QVERIFY(form.IsEditMode());
+  form.Btn_CancelClick();
+  // So does one on the header.
+  QTest::mouseDClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(60, 5));
+  QVERIFY(form.IsEditMode());
+  QCOMPARE(grid->Row(), 2);
+}
+
+void MainWindowTest::makeRowCurrent() {
+  ShownWindow shown;
+  TForm_Main& form = shown.form;
+  MonsterGrid* grid = form.Grid;
+  QSignalSpy spy(grid, &MonsterGrid::cellSelected);
+
+  // The current row again: no event, no scrolling, the panes untouched.
+  form.Memo_Eng_Male->setPlainText(QStringLiteral("scribble"));
+  form.MakeRowCurrent(1);
+  QCOMPARE(spy.size(), 0);
+  QCOMPARE(form.Memo_Eng_Male->toPlainText(), QStringLiteral("scribble"));
+
+  // A row far below is scrolled to the bottom edge, no further.
+  form.MakeRowCurrent(200);
+  QCOMPARE(spy.size(), 1);
+  QCOMPARE(grid->Row(), 200);
+  QCOMPARE(form.PaneText(Pane::EngMale), NormalizeLineBreaks(Monsters[199].Text_Eng_Male));
+  const QRect shownRow = grid->visualRect(grid->model()->index(199, 0));
+  QVERIFY(grid->viewport()->rect().contains(shownRow));
+  QVERIFY(shownRow.bottom() + shownRow.height() > grid->viewport()->height());
+  // A row already in view does not scroll.
+  const int top = grid->verticalScrollBar()->value();
+  form.MakeRowCurrent(198);
+  QCOMPARE(grid->verticalScrollBar()->value(), top);
+  QCOMPARE(spy.size(), 2);
+  form.MakeRowCurrent(0);
+  form.MakeRowCurrent(MonsterCount + 1);
+  QCOMPARE(grid->Row(), 198);
+}
+
+void MainWindowTest::paneTexts() {
+  TForm_Main form;
+  // Line breaks are made CR LF; a non-breaking space survives.
+  form.SetPaneText(Pane::RusMale, "a\r\nb\rc\nd\n\re\xA0" "f");
+  QCOMPARE(form.Memo_Rus_Male->document()->toRawText(), QStringLiteral("a\u2029b\u2029c\u2029d\u2029\u2029e\u00A0f"));
+  QCOMPARE(form.PaneText(Pane::RusMale), AnsiString("a\r\nb\r\nc\r\nd\r\n\r\ne\xA0" "f"));
+  form.SetPaneText(Pane::RusFemale, "");
+  QCOMPARE(form.PaneText(Pane::RusFemale), AnsiString());
+  form.SetPaneText(Pane::RusFemale, "\r\n");
+  QCOMPARE(form.PaneText(Pane::RusFemale), AnsiString("\r\n"));
+
+  // The same text again leaves the memo alone: cursor and undo survive.
+  form.SetEditMode(true);
+  form.SetPaneText(Pane::RusMale, "one\r\ntwo");
+  QTextCursor cursor = form.Memo_Rus_Male->textCursor();
+  cursor.setPosition(5);
+  form.Memo_Rus_Male->setTextCursor(cursor);
+  form.Memo_Rus_Male->insertPlainText(QStringLiteral("Ж"));
+  form.SetPaneText(Pane::RusMale, UnicodeToAnsi(QStringLiteral("one\ntЖwo")));
+  QCOMPARE(form.Memo_Rus_Male->textCursor().position(), 6);
+  QVERIFY(form.Memo_Rus_Male->document()->isUndoAvailable());
+  QCOMPARE(form.PaneText(Pane::RusMale), UnicodeToAnsi(QStringLiteral("one\r\ntЖwo")));
+  // A character code page 1251 lacks becomes '?'.
+  form.Memo_Rus_Male->setPlainText(QStringLiteral("日本"));
+  QCOMPARE(form.PaneText(Pane::RusMale), AnsiString("??"));
+}
+
+void MainWindowTest::copyrightLivesInTheEditBox() {
+  CurrentCopyright().SetCopyrightText("before");
+  {
+    TForm_Main form;
+    QCOMPARE(form.Edit_Copyright->text(), QStringLiteral("before"));
+    CurrentCopyright().SetCopyrightText(UnicodeToAnsi(QStringLiteral("Перевод: Иван")));
+    QCOMPARE(form.Edit_Copyright->text(), QStringLiteral("Перевод: Иван"));
+    form.Edit_Copyright->setText(QStringLiteral("Ёж"));
+    QCOMPARE(CurrentCopyright().CopyrightText(), UnicodeToAnsi(QStringLiteral("Ёж")));
+  }
+  // The window gone, the plain holder is back.
+  CurrentCopyright().SetCopyrightText("after");
+  QCOMPARE(CurrentCopyright().CopyrightText(), AnsiString("after"));
+  CurrentCopyright().SetCopyrightText("");
+}
+
+void MainWindowTest::dialogsStartInTheCurrentDirectory() {
+  const QString home = QDir::currentPath();
+  {
+    QTemporaryDir dir;
+    QVERIFY(QDir::setCurrent(dir.path()));
+    TForm_Main form;
+    QCOMPARE(form.OpenDialog->directory().absolutePath(), QDir(dir.path()).canonicalPath());
+    QCOMPARE(form.SaveDialog->directory().absolutePath(), QDir(dir.path()).canonicalPath());
+  }
+  {
+    // A current directory that is gone cannot be had: the dialogs start at the root.
+    QTemporaryDir dir;
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QVERIFY(QDir(dir.path()).removeRecursively());
+    TForm_Main form;
+    const QString current = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(home));
+    if (!current.isEmpty()) QSKIP("this system still reports a removed current directory");
+    QCOMPARE(form.OpenDialog->directory().absolutePath(), QDir::rootPath());
+    QCOMPARE(form.SaveDialog->directory().absolutePath(), QDir::rootPath());
+  }
+  QVERIFY(QDir::setCurrent(home));
+}
+
+void MainWindowTest::editAndAcceptStoresAndMarks() {
+  ShownWindow shown;
+  TForm_Main& form = shown.form;
+  form.MakeRowCurrent(5);
+  QTest::mouseClick(form.Btn_Edit, Qt::LeftButton);
+  QVERIFY(form.IsEditMode());
+  QCOMPARE(QApplication::focusWidget(), form.Memo_Rus_Male);
+  Type(form.Memo_Rus_Male, QStringLiteral("Злой"));
+  QCOMPARE(StateOf(Monsters[4]), RecordState::None);
+  QTest::mouseClick(form.Btn_OK, Qt::LeftButton);
+  QVERIFY(!form.IsEditMode());
+  QCOMPARE(Monsters[4].Text_Rus_Male, UnicodeToAnsi(QStringLiteral("Злой")));
+  QCOMPARE(StateOf(Monsters[4]), RecordState::Modified);
+  QCOMPARE(QApplication::focusWidget(), form.Grid);
+
+  // The menu and the popup reach the same commands; Cancel drops typing.
+  form.MenuItem_Edit->trigger();
+  QVERIFY(form.IsEditMode());
+  Type(form.Memo_Rus_Male, QStringLiteral("!"));
+  form.MenuItem_Cancel->trigger();
+  QVERIFY(!form.IsEditMode());
+  QCOMPARE(form.PaneText(Pane::RusMale), UnicodeToAnsi(QStringLiteral("Злой")));
+  form.PopupItem_Edit->trigger();
+  QVERIFY(form.IsEditMode());
+  form.MenuItem_Restore->trigger();
+  QCOMPARE(form.PaneText(Pane::RusMale), AnsiString());
+  form.MenuItem_OK->trigger();
+  QCOMPARE(StateOf(Monsters[4]), RecordState::None);
+
+  // The fixed monster refuses editing.
+  form.MakeRowCurrent(FixedMonster + 1);
+  form.Btn_EditClick();
+  QVERIFY(!form.IsEditMode());
+  QCOMPARE(messages_.entries.size(), 1);
+  QCOMPARE(messages_.entries[0].icon, MessageIcon::Information);
+}
+
+void MainWindowTest::newClearsEverything() {
+  Monsters[3].Saved_Rus_Male = Monsters[3].Text_Rus_Male = "old";
+  Monsters[4].Text_Rus_Female = "new";
+  TForm_Main form;
+  form.Edit_Copyright->setText(QStringLiteral("автор"));
+  form.MakeRowCurrent(4);
+  QCOMPARE(form.PaneText(Pane::RusMale), AnsiString("old"));
+
+  messages_.answers = {false};
+  QTest::mouseClick(form.Btn_New, Qt::LeftButton);
+  QCOMPARE(messages_.entries.size(), 1);
+  QCOMPARE(Monsters[4].Text_Rus_Female, AnsiString("new"));
+
+  form.PopupItem_New->trigger();  // the script is out of answers: Yes
+  QCOMPARE(messages_.entries.size(), 2);
+  QVERIFY(!IsModified());
+  QCOMPARE(Monsters[3].Text_Rus_Male, AnsiString());
+  QCOMPARE(form.Edit_Copyright->text(), QString());
+  QCOMPARE(form.PaneText(Pane::RusMale), AnsiString());
+  QCOMPARE(form.PaneText(Pane::EngMale), NormalizeLineBreaks(Monsters[3].Text_Eng_Male));
+}
+
+void MainWindowTest::saveAndOpenThroughTheDialogs() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Work.dat"));
+  TForm_Main form;
+  form.MakeRowCurrent(7);
+  form.Btn_EditClick();
+  form.Memo_Rus_Female->setPlainText(QStringLiteral("Самка"));
+  form.Btn_OKClick();
+  form.Edit_Copyright->setText(QStringLiteral("Переводчик"));
+  QCOMPARE(StateOf(Monsters[6]), RecordState::Modified);
+
+  AnswerDialog(form.SaveDialog, QString());
+  QTest::mouseClick(form.Btn_Save, Qt::LeftButton);
+  QVERIFY(!QFile::exists(path));
+  QVERIFY(IsModified());
+
+  AnswerDialog(form.SaveDialog, path);
+  form.MenuItem_Save->trigger();
+  QVERIFY(QFile::exists(path));
+  QCOMPARE(StateOf(Monsters[6]), RecordState::Present);
+  QVERIFY(!IsModified());
+  QCOMPARE(form.SaveDialog->directory().absolutePath(), QDir(dir.path()).canonicalPath());
+
+  form.Btn_NewClick();
+  QCOMPARE(Monsters[6].Text_Rus_Female, AnsiString());
+  form.MakeRowCurrent(7);
+  AnswerDialog(form.OpenDialog, path);
+  QTest::mouseClick(form.Btn_Load, Qt::LeftButton);
+  QCOMPARE(Monsters[6].Text_Rus_Female, UnicodeToAnsi(QStringLiteral("Самка")));
+  QCOMPARE(form.PaneText(Pane::RusFemale), UnicodeToAnsi(QStringLiteral("Самка")));
+  QCOMPARE(form.Edit_Copyright->text(), QStringLiteral("Переводчик"));
+  QCOMPARE(form.OpenDialog->directory().absolutePath(), QDir(dir.path()).canonicalPath());
+  QVERIFY(messages_.entries.isEmpty());
+}
+
+void MainWindowTest::searchFollowsTyping() {
+  ShownWindow shown;
+  TForm_Main& form = shown.form;
+  const QString name = AnsiToUnicode(Monsters[41].Name_Eng);
+  QVERIFY(!name.isEmpty());
+  form.Edit_Search->setFocus();
+  Type(form.Edit_Search, name.toUpper());
+  int expected = 0;
+  for (int i = 0; i < MonsterCount; ++i)
+    if (AnsiToUnicode(Monsters[i].Name_Eng).toLower().startsWith(name.toLower())) {
+      expected = i + 1;
+      break;
+    }
+  QCOMPARE(form.Grid->Row(), expected);
+  QCOMPARE(form.PaneText(Pane::EngMale), NormalizeLineBreaks(Monsters[expected - 1].Text_Eng_Male));
+  Type(form.Edit_Search, QStringLiteral("щщщ"));
+  QCOMPARE(form.Grid->Row(), expected);
+  form.Edit_Search->clear();
+  QCOMPARE(form.Grid->Row(), 1);
+}
+
+void MainWindowTest::closeAsksWhenModified() {
+  ShownWindow shown;
+  TForm_Main& form = shown.form;
+  form.close();
+  QVERIFY(!form.isVisible());
+  QVERIFY(messages_.entries.isEmpty());
+
+  form.show();
+  Monsters[0].Text_Rus_Male = "changed";
+  messages_.answers = {false};
+  form.MenuItem_Exit->trigger();
+  QVERIFY(form.isVisible());
+  QCOMPARE(messages_.entries.size(), 1);
+  QCOMPARE(messages_.entries[0].icon, MessageIcon::Warning);
+  QVERIFY(messages_.entries[0].question);
+  form.close();  // Yes
+  QVERIFY(!form.isVisible());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

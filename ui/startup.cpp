@@ -1,0 +1,67 @@
+#include "ui/startup.h"
+
+#include <QTimer>
+#include <exception>
+#include <memory>
+
+#include "data/game_catalogue.h"
+#include "platform/messages.h"
+#include "ui/Unit_main.h"
+#include "ui/look.h"
+#include "ui/message_box_sink.h"
+
+namespace {
+
+// Reports the window's first paint once the paint is over.
+class FirstPaintWatch : public QObject {
+ public:
+  FirstPaintWatch(TForm_Main& window, std::function<void(TForm_Main&)> callback)
+      : QObject(&window), window_(window), callback_(std::move(callback)) {
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &window_ && event->type() == QEvent::Paint) {
+      window_.removeEventFilter(this);
+      QTimer::singleShot(0, &window_, [this] { callback_(window_); });
+    }
+    return false;
+  }
+
+ private:
+  TForm_Main& window_;
+  std::function<void(TForm_Main&)> callback_;
+};
+
+}  // namespace
+
+EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool EditorApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    Messages().Show(MessageIcon::Error, QString::fromLocal8Bit(e.what()));
+    return false;
+  }
+}
+
+int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
+  EditorApplication app(argc, argv);
+  QApplication::setFont(UiFont());
+  MessageBoxSink boxes;
+  MessageSink* const previous = SetMessageSink(hooks.messages ? hooks.messages : &boxes);
+  struct RestoreSink {
+    MessageSink* previous;
+    ~RestoreSink() { SetMessageSink(previous); }
+  } restoreSink{previous};
+
+  if (!LoadGameNames()) return 0;
+
+  auto window = std::make_unique<TForm_Main>();
+  if (hooks.firstPaint) new FirstPaintWatch(*window, hooks.firstPaint);
+  window->show();
+  app.exec();
+  return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QApplication>
+#include <functional>
+
+class MessageSink;
+class TForm_Main;
+
+// The application object: an exception that escapes an event handler is
+// shown in an error box and the event loop goes on.
+class EditorApplication : public QApplication {
+ public:
+  EditorApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// What a caller other than the program itself (a benchmark, a test) may ask
+// of RunEditor.
+struct EditorHooks {
+  // Called once, from the event loop, after the main window's first paint.
+  std::function<void(TForm_Main& window)> firstPaint;
+  // Takes the place of the message boxes when set.
+  MessageSink* messages = nullptr;
+};
+
+// The program: creates the application object, shows messages in boxes,
+// reads the game's names and descriptions from the current directory and,
+// when that worked, shows the main window and runs the event loop until it
+// has closed. Returns 0 in every case.
+int RunEditor(int argc, char** argv, const EditorHooks& hooks = {});

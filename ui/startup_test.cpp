@@ -1,0 +1,114 @@
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <stdexcept>
+
+#include "data/monster_table.h"
+#include "edit/multiline.h"
+#include "platform/messages.h"
+#include "tools/sample_game.h"
+#include "ui/Unit_main.h"
+#include "ui/monster_grid.h"
+#include "ui/startup.h"
+
+namespace {
+
+// Records messages and whether any window existed when each came.
+class WatchingMessages final : public MessageSink {
+ public:
+  void Show(MessageIcon icon, const QString& text) override {
+    icons.append(icon);
+    texts.append(text);
+    windowsAtMessage.append(QApplication::topLevelWidgets().size());
+  }
+  bool AskYesNo(MessageIcon icon, const QString& text) override {
+    Show(icon, text);
+    return true;
+  }
+  QList<MessageIcon> icons;
+  QStringList texts;
+  QList<qsizetype> windowsAtMessage;
+};
+
+class Throwing : public QObject {
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) throw std::runtime_error("broken handler");
+    return QObject::event(e);
+  }
+};
+
+// Runs the editor in dir as the program does, with hooks.
+int RunIn(const QString& dir, const EditorHooks& hooks) {
+  const QString home = QDir::currentPath();
+  QDir::setCurrent(dir);
+  char name[] = "monster-editor";
+  char* argv[] = {name, nullptr};
+  const int result = RunEditor(1, argv, hooks);
+  QDir::setCurrent(home);
+  return result;
+}
+
+}  // namespace
+
+class StartupTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void withoutTheGameFilesNoWindowComes();
+  void showsTheWindowOnTheFirstMonster();
+};
+
+void StartupTest::withoutTheGameFilesNoWindowComes() {
+  QTemporaryDir empty;
+  WatchingMessages messages;
+  bool painted = false;
+  EditorHooks hooks;
+  hooks.messages = &messages;
+  hooks.firstPaint = [&](TForm_Main&) { painted = true; };
+  QCOMPARE(RunIn(empty.path(), hooks), 0);
+  QCOMPARE(messages.texts.size(), 1);
+  QVERIFY(messages.texts[0].contains(QStringLiteral("ADOM.EXE")));
+  QCOMPARE(messages.icons[0], MessageIcon::Error);
+  QCOMPARE(messages.windowsAtMessage[0], 0);
+  QVERIFY(!painted);
+  QVERIFY(!QCoreApplication::instance());
+}
+
+void StartupTest::showsTheWindowOnTheFirstMonster() {
+  QTemporaryDir game;
+  QVERIFY(WriteSampleGame(game.path()));
+  WatchingMessages messages;
+  int paints = 0;
+  QString title;
+  int row = 0;
+  AnsiString pane;
+  bool visible = false;
+  EditorHooks hooks;
+  hooks.messages = &messages;
+  hooks.firstPaint = [&](TForm_Main& window) {
+    ++paints;
+    title = window.windowTitle();
+    visible = window.isVisible();
+    row = window.Grid->Row();
+    pane = window.PaneText(Pane::EngMale);
+    // An exception escaping a handler is shown, and the loop goes on.
+    Throwing target;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&target, &event);
+    QCoreApplication::quit();
+  };
+  QCOMPARE(RunIn(game.path(), hooks), 0);
+  QCOMPARE(paints, 1);
+  QCOMPARE(title, QStringLiteral("Редактор описаний монстров"));
+  QVERIFY(visible);
+  QCOMPARE(row, 1);
+  QCOMPARE(pane, NormalizeLineBreaks(Monsters[0].Text_Eng_Male));
+  QCOMPARE(messages.texts, QStringList{QStringLiteral("broken handler")});
+  QCOMPARE(messages.icons[0], MessageIcon::Error);
+}
+
+QTEST_APPLESS_MAIN(StartupTest)
+#include "startup_test.moc"
