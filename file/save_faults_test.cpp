@@ -1,0 +1,339 @@
+// Saving against real failures of the system: a disk that fills up, a file
+// size limit, a read-only folder, an immutable file, and a target that is a
+// symbolic link. Whatever fails, the old file stays byte for byte, the user
+// is told "Не могу сохранить файл." once, and the work stays marked unsaved.
+//
+// The faults that need a mount run in a child process inside a mount
+// namespace of its own, so that nothing is left mounted whatever happens; the
+// child reports what it saw through a pipe.
+#include <QBuffer>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "data/monster_table.h"
+#include "file/translation_file.h"
+#include "tests/support/recording_messages.h"
+
+namespace {
+
+const QString CannotSave = QStringLiteral("Не могу сохранить файл.");
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QStringList Entries(const QString& dir) {
+  return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+// A saved translation of two monsters: what lies on disk before the save.
+QByteArray OldFile() {
+  ClearTranslations();
+  CurrentCopyright().SetCopyrightText("old note");
+  Monsters[1].Text_Rus_Male = "old male";
+  Monsters[2].Text_Rus_Female = "old female";
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  WriteTranslations(buffer);
+  ClearTranslations();
+  return bytes;
+}
+
+// Every monster with both descriptions at their longest, none of it saved:
+// about 6.8 MB to write.
+void FillLargeUnsavedTable() {
+  ClearTranslations();
+  CurrentCopyright().SetCopyrightText(AnsiString(CopyrightLimit, 'n'));
+  for (int i = 0; i < MonsterCount; ++i) {
+    Monsters[i].Text_Rus_Male = AnsiString(DescriptionLimit, char('a' + i % 26));
+    Monsters[i].Text_Rus_Female = AnsiString(DescriptionLimit, char('A' + i % 26));
+  }
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+int ModifiedCount() {
+  int count = 0;
+  for (const MonsterRecord& m : Monsters) count += StateOf(m) == RecordState::Modified;
+  return count;
+}
+
+// What a save left behind, as seen where it ran.
+struct Outcome {
+  bool skipped = false;
+  QString skipReason;
+  QStringList messages;
+  bool modified = false;
+  int modifiedCount = 0;
+  QByteArray target;       // the target's bytes after the save
+  QStringList entries;     // the folder's entries after the save
+};
+
+QDataStream& operator<<(QDataStream& s, const Outcome& o) {
+  return s << o.skipped << o.skipReason << o.messages << o.modified << o.modifiedCount << o.target << o.entries;
+}
+QDataStream& operator>>(QDataStream& s, Outcome& o) {
+  return s >> o.skipped >> o.skipReason >> o.messages >> o.modified >> o.modifiedCount >> o.target >> o.entries;
+}
+
+// Saves the large table to dir/Monsters.dat and describes what followed.
+Outcome SaveAndLook(const QString& dir) {
+  Outcome o;
+  const QString path = QDir(dir).filePath(QStringLiteral("Monsters.dat"));
+  {
+    RecordingMessages messages;
+    SaveTranslations(path);
+    o.messages = messages.texts();
+  }
+  o.modified = IsModified();
+  o.modifiedCount = ModifiedCount();
+  o.target = FileBytes(path);
+  o.entries = Entries(dir);
+  return o;
+}
+
+Outcome Skip(const QString& why) {
+  Outcome o;
+  o.skipped = true;
+  o.skipReason = why + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno));
+  return o;
+}
+
+// Runs body in a forked child and returns its outcome; the parent's own state
+// (table, mounts, limits) is untouched by whatever the child does.
+bool RunInChild(const std::function<Outcome()>& body, Outcome& outcome) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    close(fds[0]);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << body();
+    for (qsizetype done = 0; done < bytes.size();) {
+      const ssize_t n = write(fds[1], bytes.constData() + done, size_t(bytes.size() - done));
+      if (n <= 0) _exit(2);
+      done += n;
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  QByteArray bytes;
+  char chunk[65536];
+  for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    bytes.append(chunk, n);
+  }
+  close(fds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  QDataStream in(bytes);
+  in >> outcome;
+  return in.status() == QDataStream::Ok;
+}
+
+// In the child: a private mount namespace with a small tmpfs at dir.
+bool MountPrivateTmpfs(const QString& dir, const char* options) {
+  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, options) == 0;
+}
+
+// Sets or clears the immutable attribute; false where the file system lacks it.
+bool SetImmutable(const QString& path, bool on) {
+  const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  close(fd);
+  return ok;
+}
+
+// Clears the attribute again however the test ends, so the folder can go.
+struct ImmutableGuard {
+  QString path;
+  ~ImmutableGuard() {
+    if (!path.isEmpty()) SetImmutable(path, false);
+  }
+};
+
+}  // namespace
+
+class SaveFaultsTest : public QObject {
+  Q_OBJECT
+
+  QByteArray old_;
+
+  // The outcome of a failed save, wherever it ran.
+  void VerifyFailedSave(const Outcome& o) {
+    QCOMPARE(o.messages, QStringList{CannotSave});
+    QCOMPARE(o.target, old_);
+    QCOMPARE(o.entries, QStringList{QStringLiteral("Monsters.dat")});  // no temporary file left
+    QVERIFY(o.modified);
+    QCOMPARE(o.modifiedCount, MonsterCount);
+  }
+
+ private Q_SLOTS:
+  void initTestCase() { old_ = OldFile(); }
+  void init() { FillLargeUnsavedTable(); }
+  void cleanupTestCase() { ClearTranslations(); }
+
+  // The real path against a disk that fills up in the middle of the write.
+  void fullDisk() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Outcome o;
+    QVERIFY(RunInChild(
+        [&] {
+          if (!MountPrivateTmpfs(dir.path(), "size=256k")) return Skip(QStringLiteral("cannot mount a tmpfs"));
+          if (!WriteFile(dir.filePath(QStringLiteral("Monsters.dat")), old_)) return Skip(QStringLiteral("write"));
+          return SaveAndLook(dir.path());
+        },
+        o));
+    if (o.skipped) QSKIP(qPrintable(o.skipReason));
+    VerifyFailedSave(o);
+    // The mount lived only in the child's namespace.
+    QCOMPARE(Entries(dir.path()), QStringList());
+  }
+
+  // The same through the file size limit, which needs no privilege: writes
+  // past it fail with EFBIG once SIGXFSZ is ignored.
+  void fileSizeLimit() {
+    QTemporaryDir dir;
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("Monsters.dat")), old_));
+    Outcome o;
+    QVERIFY(RunInChild(
+        [&] {
+          signal(SIGXFSZ, SIG_IGN);
+          const rlimit limit{256 * 1024, 256 * 1024};
+          if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return Skip(QStringLiteral("setrlimit"));
+          return SaveAndLook(dir.path());
+        },
+        o));
+    QVERIFY(!o.skipped);
+    VerifyFailedSave(o);
+    QCOMPARE(FileBytes(dir.filePath(QStringLiteral("Monsters.dat"))), old_);
+    QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("Monsters.dat")});
+  }
+
+  // Tests run as root, for whom permission bits do not stop a write; a
+  // read-only mount does.
+  void readOnlyFolder() {
+    QTemporaryDir dir;
+    Outcome o;
+    QVERIFY(RunInChild(
+        [&] {
+          if (!MountPrivateTmpfs(dir.path(), "size=1m")) return Skip(QStringLiteral("cannot mount a tmpfs"));
+          if (!WriteFile(dir.filePath(QStringLiteral("Monsters.dat")), old_)) return Skip(QStringLiteral("write"));
+          if (mount(nullptr, QFile::encodeName(dir.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                    nullptr) != 0)
+            return Skip(QStringLiteral("cannot remount read-only"));
+          return SaveAndLook(dir.path());
+        },
+        o));
+    if (o.skipped) QSKIP(qPrintable(o.skipReason));
+    VerifyFailedSave(o);
+  }
+
+  // An immutable file cannot be replaced even by root.
+  void immutableFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Monsters.dat"));
+    QVERIFY(WriteFile(path, old_));
+    if (!SetImmutable(path, true)) QSKIP("the file system has no immutable attribute");
+    ImmutableGuard guard{path};
+    VerifyFailedSave(SaveAndLook(dir.path()));
+  }
+
+  // Saving through a symbolic link writes the file it names, as the user who
+  // made the link expects: the link stays a link to the same file, and that
+  // file keeps its permissions. A link to a file not there yet creates it.
+  void symbolicLink_data() {
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("to an existing file") << true;
+    QTest::newRow("to a file not there yet") << false;
+  }
+  void symbolicLink() {
+    QFETCH(bool, targetExists);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("work")));
+    const QString real = dir.filePath(QStringLiteral("work/real.dat"));
+    const QString link = dir.filePath(QStringLiteral("Monsters.dat"));
+    if (targetExists) {
+      QVERIFY(WriteFile(real, old_));
+      QCOMPARE(chmod(QFile::encodeName(real).constData(), 0600), 0);
+    }
+    QVERIFY(QFile::link(QStringLiteral("work/real.dat"), link));
+
+    const Outcome o = SaveAndLook(dir.path());
+    QCOMPARE(o.messages, QStringList());
+    QVERIFY(!o.modified);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFile::symLinkTarget(link), QFileInfo(real).absoluteFilePath());
+    QByteArray expected;
+    QBuffer buffer(&expected);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(WriteTranslations(buffer));
+    QCOMPARE(FileBytes(real), expected);
+    QCOMPARE(Entries(dir.filePath(QStringLiteral("work"))), QStringList{QStringLiteral("real.dat")});
+    struct stat st {};
+    QCOMPARE(stat(QFile::encodeName(real).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, targetExists ? 0600u : 0666u & ~CurrentUmask());
+  }
+
+  // A link to a file that cannot be replaced: the link and the file it names
+  // both stay as they were.
+  void symbolicLinkToImmutableFile() {
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real.dat"));
+    const QString link = dir.filePath(QStringLiteral("Monsters.dat"));
+    QVERIFY(WriteFile(real, old_));
+    QVERIFY(QFile::link(QStringLiteral("real.dat"), link));
+    if (!SetImmutable(real, true)) QSKIP("the file system has no immutable attribute");
+    ImmutableGuard guard{real};
+    const Outcome o = SaveAndLook(dir.path());
+    QCOMPARE(o.messages, QStringList{CannotSave});
+    QVERIFY(o.modified);
+    QCOMPARE(o.modifiedCount, MonsterCount);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(FileBytes(real), old_);
+    QCOMPARE(Entries(dir.path()), (QStringList{QStringLiteral("Monsters.dat"), QStringLiteral("real.dat")}));
+  }
+};
+
+QTEST_GUILESS_MAIN(SaveFaultsTest)
+#include "save_faults_test.moc"
