@@ -23,61 +23,11 @@ bool ReadExactly(QIODevice& file, char* buffer, qint64 size) {
   return file.read(buffer, size) == size;
 }
 
-bool ReadInt16(QIODevice& file, qint16& value) {
-  char bytes[2];
-  if (!ReadExactly(file, bytes, 2)) return false;
-  value = qFromLittleEndian<qint16>(bytes);
-  return true;
-}
-
 bool WriteInt16(QIODevice& file, qint16 value) {
   char bytes[2];
   qToLittleEndian(value, bytes);
   return file.write(bytes, 2) == 2;
 }
-
-// Reads a file through a buffer of ReadAheadSize bytes. QFile's own buffer
-// is smaller than two descriptions, which costs a system call or two for
-// every record of a large file.
-class ReadAhead final : public QIODevice {
- public:
-  static constexpr qint64 ReadAheadSize = 64 * 1024;
-
-  explicit ReadAhead(QFile& file) : file_(file), buffer_(ReadAheadSize, Qt::Uninitialized) {
-    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-  }
-
- protected:
-  qint64 readData(char* data, qint64 maxSize) override {
-    qint64 done = 0;
-    while (done < maxSize) {
-      if (begin_ == end_) {
-        if (maxSize - done >= ReadAheadSize) {
-          const qint64 got = file_.read(data + done, maxSize - done);
-          if (got <= 0) return done > 0 ? done : got;
-          done += got;
-          continue;
-        }
-        const qint64 got = file_.read(buffer_.data(), ReadAheadSize);
-        if (got <= 0) return done > 0 ? done : got;
-        begin_ = 0;
-        end_ = got;
-      }
-      const qint64 take = qMin(maxSize - done, end_ - begin_);
-      std::memcpy(data + done, buffer_.constData() + begin_, size_t(take));
-      begin_ += take;
-      done += take;
-    }
-    return done;
-  }
-  qint64 writeData(const char*, qint64) override { return -1; }
-
- private:
-  QFile& file_;
-  QByteArray buffer_;
-  qint64 begin_ = 0;
-  qint64 end_ = 0;
-};
 
 QString VersionMessage(qint32 version) {
   return QStringLiteral("Этот файл имеет версию %1.%2, а требуется %3.%4.")
@@ -87,51 +37,99 @@ QString VersionMessage(qint32 version) {
       .arg(FileVersion & 0xFF);
 }
 
-}  // namespace
+// Where the reader takes its bytes from. Read(to, n) and ReadText(to, n)
+// take the next n bytes or fail when fewer are left; ReadText unscrambles
+// and converts the first n - 1 of them (a coded string's text) into to and
+// puts a zero in place of the last (its terminator, which is not looked at).
 
-bool WriteCodedString(QIODevice& file, const AnsiString& text) {
-  // N is an int16: a longer text cannot be stored, and writing a wrapped N
-  // would leave a file that reads back as garbage.
-  if (text.size() >= std::numeric_limits<qint16>::max()) return false;
-  const qint16 n = qint16(text.size() + 1);
-  QByteArray buffer = text;
-  AnsiToOemBuff(buffer.data(), buffer.size());
-  for (char& c : buffer) c = char(c ^ char(ScrambleKey));
-  buffer.append('\0');
-  return WriteInt16(file, n) && file.write(buffer) == buffer.size();
+// A device read exactly as far as asked.
+class DeviceSource {
+ public:
+  explicit DeviceSource(QIODevice& file) : file_(file) {}
+  bool Read(char* to, qint64 n) { return ReadExactly(file_, to, n); }
+  bool ReadText(char* to, qint64 n) {
+    if (!Read(to, n)) return false;
+    to[n - 1] = '\0';
+    OemToAnsiCopy(to, to, n - 1, ScrambleKey);
+    return true;
+  }
+
+ private:
+  QIODevice& file_;
+};
+
+// A file read ahead through a buffer of BufferSize bytes: QFile's own buffer
+// is smaller than two descriptions, which costs a system call or two for
+// every record of a large file. Texts are decoded straight out of the buffer.
+class ReadAheadSource {
+ public:
+  static constexpr qint64 BufferSize = 64 * 1024;
+
+  explicit ReadAheadSource(QFile& file) : file_(file), buffer_(BufferSize, Qt::Uninitialized) {}
+
+  bool Read(char* to, qint64 n) {
+    return Take(n, [&](const char* piece, qint64 size, qint64 done) { std::memcpy(to + done, piece, size_t(size)); });
+  }
+  bool ReadText(char* to, qint64 n) {
+    to[n - 1] = '\0';
+    return Take(n, [&](const char* piece, qint64 size, qint64 done) {
+      const qint64 text = qMin(size, n - 1 - done);
+      if (text > 0) OemToAnsiCopy(piece, to + done, text, ScrambleKey);
+    });
+  }
+
+ private:
+  // Hands the next n bytes to use in pieces: use(piece, its size, bytes
+  // handed before it). False when the file ends or fails first.
+  template <class Use>
+  bool Take(qint64 n, Use use) {
+    for (qint64 done = 0; done < n;) {
+      if (begin_ == end_) {
+        const qint64 got = file_.read(buffer_.data(), BufferSize);
+        if (got <= 0) return false;
+        begin_ = 0;
+        end_ = got;
+      }
+      const qint64 size = qMin(n - done, end_ - begin_);
+      use(buffer_.constData() + begin_, size, done);
+      begin_ += size;
+      done += size;
+    }
+    return true;
+  }
+
+  QFile& file_;
+  QByteArray buffer_;
+  qint64 begin_ = 0;
+  qint64 end_ = 0;
+};
+
+template <class Source>
+bool ReadInt16(Source& source, qint16& value) {
+  char bytes[2];
+  if (!source.Read(bytes, 2)) return false;
+  value = qFromLittleEndian<qint16>(bytes);
+  return true;
 }
 
-bool ReadCodedString(QIODevice& file, AnsiString& target) {
+template <class Source>
+bool ReadCodedStringFrom(Source& source, AnsiString& target) {
   target.clear();
   qint16 n = 0;
-  if (!ReadInt16(file, n) || n <= 0) return false;
+  if (!ReadInt16(source, n) || n <= 0) return false;
   QByteArray buffer(n, Qt::Uninitialized);
-  if (!ReadExactly(file, buffer.data(), n)) return false;
-  char* bytes = buffer.data();
-  bytes[n - 1] = '\0';
-  for (qsizetype i = 0; i < n - 1; ++i) bytes[i] = char(bytes[i] ^ char(ScrambleKey));
-  OemToAnsiBuff(bytes, n - 1);
+  if (!source.ReadText(buffer.data(), n)) return false;
   // The text ends at its first zero byte (a byte that was the key itself).
-  buffer.truncate(qstrnlen(bytes, size_t(n)));
+  buffer.truncate(qstrnlen(buffer.constData(), size_t(n)));
   target = buffer;
   return true;
 }
 
-int LoadTranslations(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-    ShowError(CannotOpen);
-    return 0;
-  }
-  ReadAhead device(file);
-  return LoadTranslations(device);
-}
-
-int LoadTranslations(QIODevice& file) {
+template <class Source>
+int LoadFrom(Source& file) {
   char magic[4];
   char version[4];
-  if (!ReadExactly(file, magic, 4) || !ReadExactly(file, version, 4) ||
-      std::memcmp(magic, Magic, 4) != 0) {
+  if (!file.Read(magic, 4) || !file.Read(version, 4) || std::memcmp(magic, Magic, 4) != 0) {
     ShowError(WrongFormat);
     return 0;
   }
@@ -140,7 +138,7 @@ int LoadTranslations(QIODevice& file) {
     ShowError(VersionMessage(fileVersion));
     return 0;
   }
-  if (!ReadCodedString(file, Saved_Copyright) || Saved_Copyright.size() > CopyrightLimit) {
+  if (!ReadCodedStringFrom(file, Saved_Copyright) || Saved_Copyright.size() > CopyrightLimit) {
     ShowError(WrongFormat);
     return 0;
   }
@@ -160,7 +158,7 @@ int LoadTranslations(QIODevice& file) {
     }
     AnsiString male;
     AnsiString female;
-    if (!ReadCodedString(file, male) || !ReadCodedString(file, female) ||
+    if (!ReadCodedStringFrom(file, male) || !ReadCodedStringFrom(file, female) ||
         male.size() > DescriptionLimit || female.size() > DescriptionLimit) {
       ShowError(DataError);
       return 1;
@@ -170,6 +168,40 @@ int LoadTranslations(QIODevice& file) {
     m.Text_Rus_Female = m.Saved_Rus_Female = female;
   }
   return 1;
+}
+
+}  // namespace
+
+bool WriteCodedString(QIODevice& file, const AnsiString& text) {
+  // N is an int16: a longer text cannot be stored, and writing a wrapped N
+  // would leave a file that reads back as garbage.
+  if (text.size() >= std::numeric_limits<qint16>::max()) return false;
+  const qint16 n = qint16(text.size() + 1);
+  QByteArray buffer(n, Qt::Uninitialized);
+  char* bytes = buffer.data();
+  AnsiToOemCopy(text.constData(), bytes, n - 1, ScrambleKey);
+  bytes[n - 1] = '\0';
+  return WriteInt16(file, n) && file.write(buffer) == buffer.size();
+}
+
+bool ReadCodedString(QIODevice& file, AnsiString& target) {
+  DeviceSource source(file);
+  return ReadCodedStringFrom(source, target);
+}
+
+int LoadTranslations(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    ShowError(CannotOpen);
+    return 0;
+  }
+  ReadAheadSource source(file);
+  return LoadFrom(source);
+}
+
+int LoadTranslations(QIODevice& file) {
+  DeviceSource source(file);
+  return LoadFrom(source);
 }
 
 bool WriteTranslations(QIODevice& file) {

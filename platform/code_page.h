@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 #include "platform/ansi_string.h"
 
@@ -16,6 +17,14 @@
 
 // Converts n bytes of buf from OEM to ANSI in place.
 void OemToAnsiBuff(char* buf, qsizetype n);
+// Converts n bytes from OEM to ANSI while copying them from `from` to `to`
+// (the same buffer or one apart from it), each byte first XORed with mask. The reader
+// of scrambled files unscrambles and converts in this one pass.
+void OemToAnsiCopy(const char* from, char* to, qsizetype n, std::uint8_t mask = 0);
+// Converts n bytes from ANSI to OEM while copying them from `from` to `to`
+// (the same buffer or one apart from it), each byte XORed with mask afterwards: the
+// writer of scrambled files converts and scrambles in this one pass.
+void AnsiToOemCopy(const char* from, char* to, qsizetype n, std::uint8_t mask = 0);
 // Converts n bytes of buf from ANSI to OEM in place.
 void AnsiToOemBuff(char* buf, qsizetype n);
 

@@ -131,6 +131,45 @@ class CodePageTest : public QObject {
     QCOMPARE(AnsiToUnicode(oem), all);
   }
 
+  // Long buffers are converted in blocks; a block of letters, one with a
+  // single other byte at any place, and the tail after the last block must
+  // all give what the byte-by-byte table gives, with or without a mask.
+  void longBuffersMatchTheTable_data() {
+    QTest::addColumn<bool>("oemToAnsi");
+    QTest::addColumn<int>("mask");
+    QTest::newRow("OEM to ANSI") << true << 0;
+    QTest::newRow("OEM to ANSI, masked") << true << 0xA5;
+    QTest::newRow("ANSI to OEM") << false << 0;
+    QTest::newRow("ANSI to OEM, masked") << false << 0xA5;
+  }
+  void longBuffersMatchTheTable() {
+    QFETCH(bool, oemToAnsi);
+    QFETCH(int, mask);
+    AnsiString letters = UnicodeToAnsi(QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю. "));
+    if (oemToAnsi) AnsiToOemBuff(letters.data(), letters.size());
+    QByteArray text;
+    while (text.size() < 200) text += letters;
+    for (int odd : {0x00, 0x80, 0xA8, 0xB0, 0xB8, 0xBF, 0xDF, 0xF0, 0xFF}) {
+      for (int at = 0; at < 70; ++at) {
+        QByteArray from = text;
+        from[at] = char(odd);
+        if (oemToAnsi) {
+          for (char& c : from) c = char(c ^ mask);
+        }
+        for (int length : {at + 1, 64, 95, 200}) {
+          QByteArray to(length, '\x01');
+          oemToAnsi ? OemToAnsiCopy(from.constData(), to.data(), length, std::uint8_t(mask))
+                    : AnsiToOemCopy(from.constData(), to.data(), length, std::uint8_t(mask));
+          for (int i = 0; i < length; ++i) {
+            const char expected = oemToAnsi ? OemToAnsiChar(char(from[i] ^ mask)) : char(AnsiToOemChar(from[i]) ^ mask);
+            QVERIFY2(to[i] == expected,
+                     qPrintable(QStringLiteral("byte %1 of %2, odd byte at %3").arg(i).arg(length).arg(at)));
+          }
+        }
+      }
+    }
+  }
+
   void lowerCase_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
