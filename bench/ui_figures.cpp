@@ -49,15 +49,17 @@ bool Record(const ChildResult& r, StartupRuns& runs) {
   return true;
 }
 
-// runs start-ups of the editor and of the bare program, alternately, in the
-// game folder, on the platform env names.
+// Start-ups of the editor, of the bare program and of the bare program with a
+// label, in turn, in the game folder, with env added to the environment.
 void StartupOn(const FigureContext& c, const QStringList& env, const char* platform) {
   const int runs = c.quick ? 2 : 20;
   StartupRuns editor;
   StartupRuns bare;
+  StartupRuns label;
   for (int i = 0; i < runs; ++i) {
     if (!Record(RunChild(Sibling("kmd_bench_editor"), {}, c.gameDir, env), editor) ||
-        !Record(RunChild(Sibling("kmd_bench_bare"), {}, c.gameDir, env), bare)) {
+        !Record(RunChild(Sibling("kmd_bench_bare"), {}, c.gameDir, env), bare) ||
+        !Record(RunChild(Sibling("kmd_bench_bare"), {QStringLiteral("--label")}, c.gameDir, env), label)) {
       std::printf("start-up (%s): a probe failed\n", platform);
       return;
     }
@@ -70,6 +72,12 @@ void StartupOn(const FigureContext& c, const QStringList& env, const char* platf
   PrintMemoryRatio(rssName.constData(), e, b);
   std::printf("start-up peak RSS above the bare program (%s): %.1f MiB (goal: at most 12 MiB)\n", platform,
               (e - b) / 1024);
+  // For context: the same against a bare window with one label, which pays
+  // the font set-up that every window with text pays.
+  const QByteArray labelName = timeName + " against a window with one label";
+  PrintTimeRatio(labelName.constData(), Median(editor.micros), Median(label.micros));
+  const QByteArray labelRss = rssName + " against a window with one label";
+  PrintMemoryRatio(labelRss.constData(), e, Median(label.rssKib));
   std::fflush(stdout);
 }
 
