@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdlib.h>
 #include <functional>
 
 #include "bench/bench_support.h"
@@ -197,6 +198,17 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--memory-child") == 0) return MemoryChild();
 
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt wants a private runtime folder; without one every child would warn.
+  char runtimeDir[] = "/tmp/kmd_bench_runtime-XXXXXX";
+  const bool ownRuntimeDir = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && mkdtemp(runtimeDir);
+  if (ownRuntimeDir) qputenv("XDG_RUNTIME_DIR", runtimeDir);
+  struct RemoveRuntimeDir {
+    bool own;
+    const char* path;
+    ~RemoveRuntimeDir() {
+      if (own) QDir(QString::fromLocal8Bit(path)).removeRecursively();
+    }
+  } removeRuntimeDir{ownRuntimeDir, runtimeDir};
   QApplication app(argc, argv);
   FailingMessages messages;
   SetMessageSink(&messages);

@@ -52,7 +52,7 @@ bool Record(const ChildResult& r, StartupRuns& runs) {
 // Start-ups of the editor, of the bare program and of the bare program with a
 // label, in turn, in the game folder, with env added to the environment.
 void StartupOn(const FigureContext& c, const QStringList& env, const char* platform) {
-  const int runs = c.quick ? 2 : 20;
+  const int runs = c.quick ? 1 : 20;
   StartupRuns editor;
   StartupRuns bare;
   StartupRuns label;
