@@ -1,6 +1,8 @@
 #include "ui/Unit_main.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -100,6 +102,9 @@ TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this) {
   CreateDialogs();
   Connect();
   FormCreate();
+  // Keys reach the window before its controls: the menu shortcuts are the
+  // menu's even while their item is disabled, and Enter and Escape go by focus.
+  qApp->installEventFilter(this);
 
   resize(ClientDesignSize.width(), ClientDesignSize.height() + menuBar()->sizeHint().height());
   setMinimumSize(MinimumWindowSize.width() - MinFrameWidth, MinimumWindowSize.height() - MinFrameHeight);
@@ -110,6 +115,7 @@ TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this) {
 }
 
 TForm_Main::~TForm_Main() {
+  qApp->removeEventFilter(this);
   FormDestroy();
   SetCopyrightHolder(previousCopyright_);
   delete copyright_;
@@ -451,6 +457,75 @@ void TForm_Main::FormClose(QCloseEvent* event) {
     event->accept();
   else
     event->ignore();
+}
+
+bool TForm_Main::FormShortCut(int key) {
+  QWidget* focus = QApplication::focusWidget();
+  const bool inRussianPane = focus == Memo_Rus_Male || focus == Memo_Rus_Female;
+  const bool inEnglishPane = focus == Memo_Eng_Male || focus == Memo_Eng_Female;
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if ((Btn_OK->isEnabled() && inRussianPane) || inEnglishPane) {
+        Btn_OKClick();
+        return true;
+      }
+      if (Btn_Edit->isEnabled() && (focus == Grid || focus == Edit_Search)) {
+        Btn_EditClick();
+        return true;
+      }
+      return false;
+    case Qt::Key_Escape:
+      if ((Btn_Cancel->isEnabled() && inRussianPane) || inEnglishPane)
+        Btn_CancelClick();
+      else
+        close();
+      return true;
+    default:
+      return false;
+  }
+}
+
+QAction* TForm_Main::MenuShortcut(const QKeyEvent& key) const {
+  if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) return nullptr;
+  // With a Cyrillic keyboard layout the key arrives as the Russian letter on
+  // the same key cap (ЙЦУКЕН); the shortcut is that of the Latin letter.
+  int code = key.key();
+  switch (code) {
+    case 0x0422: code = Qt::Key_N; break;  // Т
+    case 0x0429: code = Qt::Key_O; break;  // Щ
+    case 0x042B: code = Qt::Key_S; break;  // Ы
+    case 0x0427: code = Qt::Key_X; break;  // Ч
+    case 0x0421: code = Qt::Key_C; break;  // С
+    case 0x0424: code = Qt::Key_A; break;  // Ф
+    case 0x0413: code = Qt::Key_U; break;  // Г
+    case 0x041A: code = Qt::Key_R; break;  // К
+    default: break;
+  }
+  const QKeySequence sequence(QKeyCombination(Qt::ControlModifier, Qt::Key(code)));
+  for (QAction* item : {MenuItem_New, MenuItem_Load, MenuItem_Save, MenuItem_Exit, MenuItem_Edit, MenuItem_OK,
+                        MenuItem_Cancel, MenuItem_Restore})
+    if (item->shortcut() == sequence) return item;
+  return nullptr;
+}
+
+bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
+  // Only the key as sent to the control holding the focus in this window;
+  // a key its control ignored comes by again on its way to the parents.
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || watched != focus || focus->window() != this) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (QAction* item = MenuShortcut(*key)) {
+    // Claimed at ShortcutOverride so that neither a text control nor Qt's
+    // own shortcut handling takes it; run once, at KeyPress, if enabled.
+    event->accept();
+    if (type == QEvent::KeyPress && item->isEnabled()) item->trigger();
+    return true;
+  }
+  if (type == QEvent::KeyPress) return FormShortCut(key->key());
+  return false;
 }
 
 void TForm_Main::showEvent(QShowEvent* event) {

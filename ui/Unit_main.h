@@ -13,6 +13,7 @@ class PageControl;
 class QAction;
 class QFileDialog;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -47,6 +48,9 @@ class TForm_Main : public QMainWindow, public EditorView {
   void Tab_MaleResize();
   void Tab_FemaleResize();
   void FormClose(QCloseEvent* event);
+  // Enter and Escape, routed by the control that holds the focus, before
+  // that control and the menus see the key. True when the key was handled.
+  bool FormShortCut(int key);
 
   void SelectMonster(int row);
   void SetStatus(const QString& text);
@@ -136,6 +140,8 @@ class TForm_Main : public QMainWindow, public EditorView {
   QPixmap Bmp_Present;
 
  protected:
+  // Sees every key meant for a control of this window before the control.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -151,6 +157,8 @@ class TForm_Main : public QMainWindow, public EditorView {
   void PageResize(QWidget* page, AnchorSet* anchors, QLabel* labelEng, QPlainTextEdit* memoEng, QLabel* labelRus,
                   QPlainTextEdit* memoRus);
   void ShowGridPopup(QWidget* source, const QPoint& pos);
+  // The main menu item whose shortcut the key is, or nullptr.
+  QAction* MenuShortcut(const QKeyEvent& key) const;
 
   AnchorSet* clientAnchors_ = nullptr;
   AnchorSet* maleAnchors_ = nullptr;
