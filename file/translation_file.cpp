@@ -1,5 +1,6 @@
 #include "file/translation_file.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
@@ -227,8 +228,14 @@ void SaveTranslations(QSaveFile& file) {
   // Written beside the target and put in its place only when every write
   // succeeded, so a full disk or a failing device leaves the old file whole
   // and the work still marked unsaved.
+  // The whole file is put together in memory first and written in one go:
+  // one system call instead of one per field.
   const AnsiString note = CurrentCopyright().CopyrightText();
-  if (!file.open(QIODevice::WriteOnly) || !WriteTranslations(file) || !file.commit()) {
+  QBuffer bytes;
+  bytes.open(QIODevice::WriteOnly);
+  const bool built = WriteTranslations(bytes);
+  const QByteArray& data = bytes.data();
+  if (!built || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
     file.cancelWriting();
     ShowError(CannotSave);
     return;

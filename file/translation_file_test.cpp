@@ -436,10 +436,9 @@ class TranslationFileTest : public QObject {
     QTest::newRow("missing folder") << QStringLiteral("no/such/Monsters.dat") << 0 << false;
     QTest::newRow("directory in the file's place") << QStringLiteral("Monsters.dat/") << 0 << false;
     QTest::newRow("empty name") << QString() << 0 << false;
-    for (int n : {1, 2, 3, 4, 5, 10, 23, 24})
-      QTest::newRow(qPrintable(QStringLiteral("write %1 fails").arg(n))) << QStringLiteral("Monsters.dat") << n
-                                                                           << false;
-    QTest::newRow("commit fails") << QStringLiteral("Monsters.dat") << 3 << true;
+    // The file goes to the disk in one write.
+    QTest::newRow("the write fails") << QStringLiteral("Monsters.dat") << 1 << false;
+    QTest::newRow("commit fails") << QStringLiteral("Monsters.dat") << 1 << true;
   }
 
   void failedSaveChangesNothing() {
@@ -461,9 +460,6 @@ class TranslationFileTest : public QObject {
     Monsters[2].Text_Rus_Male = "changed";
     Monsters[100].Text_Rus_Female = "new";
     CurrentCopyright().SetCopyrightText("new note");
-    FailingDevice counter(0);
-    QVERIFY(WriteTranslations(counter));
-    QCOMPARE(counter.writes, 24);  // the rows cover the first and the last write
 
     const QString path = target.isEmpty() ? QString() : dir.filePath(target);
     RecordingMessages messages;
