@@ -99,7 +99,7 @@ TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this) {
   copyright_->SetCopyrightText(CurrentCopyright().CopyrightText());
   previousCopyright_ = SetCopyrightHolder(copyright_);
   CreateMenus();
-  CreateDialogs();
+  dialogFileNames_[0] = dialogFileNames_[1] = QStringLiteral("Monsters.dat");
   Connect();
   FormCreate();
   // Keys reach the window before its controls: the menu shortcuts are the
@@ -286,26 +286,32 @@ void TForm_Main::CreateMenus() {
   item(Popup, PopupItem_Save, "PopupItem_Save", QStringLiteral("&Сохранить"), QKeyCombination());
 }
 
-void TForm_Main::CreateDialogs() {
+QFileDialog* TForm_Main::OpenDialog() { return FileDialog(FileDialogKind::Open); }
+QFileDialog* TForm_Main::SaveDialog() { return FileDialog(FileDialogKind::Save); }
+
+QFileDialog* TForm_Main::FileDialog(FileDialogKind kind) {
+  QFileDialog*& dialog = dialogs_[int(kind)];
+  if (dialog) return dialog;
+  dialog = new QFileDialog(this);
+  // The Qt dialog, so that it looks the same everywhere and tests can drive it.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setDefaultSuffix(QStringLiteral("dat"));
   const QStringList filters{QStringLiteral("Описания монстров (*.dat)"), QStringLiteral("Все файлы (*.*)")};
-  auto setUp = [&](QFileDialog*& target, const char* name) {
-    target = new QFileDialog(this);
-    target->setObjectName(QLatin1String(name));
-    // The Qt dialog, so that it looks the same everywhere and tests can drive it.
-    target->setOption(QFileDialog::DontUseNativeDialog);
-    target->setDefaultSuffix(QStringLiteral("dat"));
-    target->setNameFilters(filters);
-    target->selectNameFilter(filters.first());
-    target->setSizeGripEnabled(true);
-  };
-  setUp(OpenDialog, "OpenDialog");
-  OpenDialog->setWindowTitle(QStringLiteral("Загрузка файла описаний"));
-  OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
-  OpenDialog->setFileMode(QFileDialog::ExistingFile);
-  setUp(SaveDialog, "SaveDialog");
-  SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog->setFileMode(QFileDialog::AnyFile);
-  openFileName_ = saveFileName_ = QStringLiteral("Monsters.dat");
+  dialog->setNameFilters(filters);
+  dialog->selectNameFilter(filters.first());
+  dialog->setSizeGripEnabled(true);
+  if (kind == FileDialogKind::Open) {
+    dialog->setObjectName(QStringLiteral("OpenDialog"));
+    dialog->setWindowTitle(QStringLiteral("Загрузка файла описаний"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+  } else {
+    dialog->setObjectName(QStringLiteral("SaveDialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+  }
+  dialog->setDirectory(dialogDirectories_[int(kind)]);
+  return dialog;
 }
 
 void TForm_Main::Connect() {
@@ -397,8 +403,8 @@ void TForm_Main::FormCreate() {
   // cannot be had.
   QString directory = QDir::toNativeSeparators(QDir::currentPath());
   if (directory.isEmpty()) directory = QDir::toNativeSeparators(QDir::rootPath());
-  OpenDialog->setDirectory(directory);
-  SaveDialog->setDirectory(directory);
+  SetDialogDirectory(FileDialogKind::Open, directory);
+  SetDialogDirectory(FileDialogKind::Save, directory);
 
   Grid->SetDefaultRowHeight(qAbs(UiFont().pixelSize()) + 8);
   // Making row 1 current raises the cell-selection event, so the panes show
@@ -669,8 +675,8 @@ void TForm_Main::RepaintGrid() {
 }
 
 bool TForm_Main::RunFileDialog(FileDialogKind kind, QString& fileName) {
-  QFileDialog* dialog = kind == FileDialogKind::Open ? OpenDialog : SaveDialog;
-  QString& last = kind == FileDialogKind::Open ? openFileName_ : saveFileName_;
+  QFileDialog* dialog = FileDialog(kind);
+  QString& last = dialogFileNames_[int(kind)];
   dialog->selectFile(QFileInfo(last).fileName());
   const bool confirmed = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
   if (confirmed) last = QDir::toNativeSeparators(dialog->selectedFiles().constFirst());
@@ -679,7 +685,8 @@ bool TForm_Main::RunFileDialog(FileDialogKind kind, QString& fileName) {
 }
 
 void TForm_Main::SetDialogDirectory(FileDialogKind kind, const QString& directory) {
-  QFileDialog* dialog = kind == FileDialogKind::Open ? OpenDialog : SaveDialog;
   // An empty directory means the current one.
-  dialog->setDirectory(directory.isEmpty() ? QDir::currentPath() : directory);
+  QString& stored = dialogDirectories_[int(kind)];
+  stored = directory.isEmpty() ? QDir::currentPath() : directory;
+  if (dialogs_[int(kind)]) dialogs_[int(kind)]->setDirectory(stored);
 }

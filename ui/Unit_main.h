@@ -133,8 +133,9 @@ class TForm_Main : public QMainWindow, public EditorView {
   QAction* PopupItem_Load;
   QAction* PopupItem_Save;
 
-  QFileDialog* OpenDialog;
-  QFileDialog* SaveDialog;
+  // The file dialogs, made on first use (they cost a good part of start-up).
+  QFileDialog* OpenDialog();
+  QFileDialog* SaveDialog();
 
   QPixmap Bmp_Modified;
   QPixmap Bmp_Present;
@@ -152,7 +153,7 @@ class TForm_Main : public QMainWindow, public EditorView {
   void CreatePage(QWidget* page, const QString& caption, QLabel*& labelEng, QPlainTextEdit*& memoEng,
                   QLabel*& labelRus, QPlainTextEdit*& memoRus, AnchorSet*& anchors);
   void CreateMenus();
-  void CreateDialogs();
+  QFileDialog* FileDialog(FileDialogKind kind);
   void Connect();
   void PageResize(QWidget* page, AnchorSet* anchors, QLabel* labelEng, QPlainTextEdit* memoEng, QLabel* labelRus,
                   QPlainTextEdit* memoRus);
@@ -166,7 +167,8 @@ class TForm_Main : public QMainWindow, public EditorView {
   AnchorSet* statusAnchors_ = nullptr;
   CopyrightEdit* copyright_ = nullptr;
   CopyrightHolder* previousCopyright_ = nullptr;
-  QString openFileName_;
-  QString saveFileName_;
+  QFileDialog* dialogs_[2] = {};
+  QString dialogDirectories_[2];
+  QString dialogFileNames_[2];
   Editor editor_;
 };

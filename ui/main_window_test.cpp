@@ -244,12 +244,12 @@ void MainWindowTest::menusAndDialogs() {
   QVERIFY(!form.PopupItem_Load->icon().isNull());
   QVERIFY(form.MenuItem_Exit->icon().isNull());
 
-  QCOMPARE(form.OpenDialog->windowTitle(), QStringLiteral("Загрузка файла описаний"));
-  QCOMPARE(form.OpenDialog->fileMode(), QFileDialog::ExistingFile);
-  QCOMPARE(form.OpenDialog->acceptMode(), QFileDialog::AcceptOpen);
-  QCOMPARE(form.SaveDialog->acceptMode(), QFileDialog::AcceptSave);
-  QVERIFY(!form.SaveDialog->testOption(QFileDialog::DontConfirmOverwrite));
-  for (QFileDialog* dialog : {form.OpenDialog, form.SaveDialog}) {
+  QCOMPARE(form.OpenDialog()->windowTitle(), QStringLiteral("Загрузка файла описаний"));
+  QCOMPARE(form.OpenDialog()->fileMode(), QFileDialog::ExistingFile);
+  QCOMPARE(form.OpenDialog()->acceptMode(), QFileDialog::AcceptOpen);
+  QCOMPARE(form.SaveDialog()->acceptMode(), QFileDialog::AcceptSave);
+  QVERIFY(!form.SaveDialog()->testOption(QFileDialog::DontConfirmOverwrite));
+  for (QFileDialog* dialog : {form.OpenDialog(), form.SaveDialog()}) {
     QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
     QCOMPARE(dialog->defaultSuffix(), QStringLiteral("dat"));
     QCOMPARE(dialog->nameFilters(),
@@ -713,8 +713,8 @@ void MainWindowTest::dialogsStartInTheCurrentDirectory() {
     QTemporaryDir dir;
     QVERIFY(QDir::setCurrent(dir.path()));
     TForm_Main form;
-    QCOMPARE(form.OpenDialog->directory().absolutePath(), QDir(dir.path()).canonicalPath());
-    QCOMPARE(form.SaveDialog->directory().absolutePath(), QDir(dir.path()).canonicalPath());
+    QCOMPARE(form.OpenDialog()->directory().absolutePath(), QDir(dir.path()).canonicalPath());
+    QCOMPARE(form.SaveDialog()->directory().absolutePath(), QDir(dir.path()).canonicalPath());
   }
   {
     // A current directory that is gone cannot be had: the dialogs start at the root.
@@ -725,8 +725,8 @@ void MainWindowTest::dialogsStartInTheCurrentDirectory() {
     const QString current = QDir::currentPath();
     QVERIFY(QDir::setCurrent(home));
     if (!current.isEmpty()) QSKIP("this system still reports a removed current directory");
-    QCOMPARE(form.OpenDialog->directory().absolutePath(), QDir::rootPath());
-    QCOMPARE(form.SaveDialog->directory().absolutePath(), QDir::rootPath());
+    QCOMPARE(form.OpenDialog()->directory().absolutePath(), QDir::rootPath());
+    QCOMPARE(form.SaveDialog()->directory().absolutePath(), QDir::rootPath());
   }
   QVERIFY(QDir::setCurrent(home));
 }
@@ -801,27 +801,27 @@ void MainWindowTest::saveAndOpenThroughTheDialogs() {
   form.Edit_Copyright->setText(QStringLiteral("Переводчик"));
   QCOMPARE(StateOf(Monsters[6]), RecordState::Modified);
 
-  AnswerDialog(form.SaveDialog, QString());
+  AnswerDialog(form.SaveDialog(), QString());
   QTest::mouseClick(form.Btn_Save, Qt::LeftButton);
   QVERIFY(!QFile::exists(path));
   QVERIFY(IsModified());
 
-  AnswerDialog(form.SaveDialog, path);
+  AnswerDialog(form.SaveDialog(), path);
   form.MenuItem_Save->trigger();
   QVERIFY(QFile::exists(path));
   QCOMPARE(StateOf(Monsters[6]), RecordState::Present);
   QVERIFY(!IsModified());
-  QCOMPARE(form.SaveDialog->directory().absolutePath(), QDir(dir.path()).canonicalPath());
+  QCOMPARE(form.SaveDialog()->directory().absolutePath(), QDir(dir.path()).canonicalPath());
 
   form.Btn_NewClick();
   QCOMPARE(Monsters[6].Text_Rus_Female, AnsiString());
   form.MakeRowCurrent(7);
-  AnswerDialog(form.OpenDialog, path);
+  AnswerDialog(form.OpenDialog(), path);
   QTest::mouseClick(form.Btn_Load, Qt::LeftButton);
   QCOMPARE(Monsters[6].Text_Rus_Female, UnicodeToAnsi(QStringLiteral("Самка")));
   QCOMPARE(form.PaneText(Pane::RusFemale), UnicodeToAnsi(QStringLiteral("Самка")));
   QCOMPARE(form.Edit_Copyright->text(), QStringLiteral("Переводчик"));
-  QCOMPARE(form.OpenDialog->directory().absolutePath(), QDir(dir.path()).canonicalPath());
+  QCOMPARE(form.OpenDialog()->directory().absolutePath(), QDir(dir.path()).canonicalPath());
   QVERIFY(messages_.entries.isEmpty());
 }
 
