@@ -76,7 +76,7 @@ AnsiString StringAt(const QByteArray& image, qint64 offset) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzMessages();
+  FuzzMessages().Reset();
   FUZZ_CHECK(Scratch().isValid());
   const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
   const qint64 rest = qMax<qint64>(0, input.size() - 4);
@@ -87,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray& kelva = kelvaFile.Update(input.mid(4 + split));
 
   FUZZ_CHECK(LoadGameNames(Scratch().path()));
+  FUZZ_CHECK(FuzzMessages().shown == 0);
   for (int i = 0; i < MonsterCount; ++i) {
     const qint64 entry = GameTableOffset + qint64(i) * GameEntrySize;
     const MonsterRecord& m = Monsters[i];

@@ -1,8 +1,13 @@
-// Input: a translation file, read through LoadTranslations(QIODevice&).
-// Whatever it holds, the table afterwards keeps the file's limits; what was
-// loaded (result 1) writes back to a file that reads back to the same texts
-// up to the code page round trip, with no message.
+// Input: a translation file. It is read twice, through LoadTranslations on a
+// QBuffer and through LoadTranslations on a path (which reads ahead through
+// a buffer of its own), and both must agree on the result, the message and
+// every text. Whatever the file holds, the table afterwards keeps the file's
+// limits; what was loaded (result 1) writes back to a file that reads back
+// to the same texts up to the code page round trip, with no message.
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "data/monster_table.h"
 #include "file/translation_file.h"
@@ -12,15 +17,26 @@
 namespace {
 
 struct Snapshot {
+  int result = 0;
+  int shown = 0;
+  QString message;
   AnsiString note;
-  QList<AnsiString> texts;
+  AnsiString savedNote;
+  QList<AnsiString> texts;  // current and saved, male and female, of every monster
   bool operator==(const Snapshot&) const = default;
 };
 
-Snapshot Take() {
-  Snapshot s{CurrentCopyright().CopyrightText(), {}};
-  for (const MonsterRecord& m : Monsters) s.texts << m.Text_Rus_Male << m.Text_Rus_Female;
+Snapshot Take(int result) {
+  const CountingMessages& messages = FuzzMessages();
+  Snapshot s{result, messages.shown, messages.last, CurrentCopyright().CopyrightText(), Saved_Copyright, {}};
+  for (const MonsterRecord& m : Monsters)
+    s.texts << m.Text_Rus_Male << m.Saved_Rus_Male << m.Text_Rus_Female << m.Saved_Rus_Female;
   return s;
+}
+
+void Reset() {
+  ClearTranslations();
+  FuzzMessages().Reset();
 }
 
 AnsiString ThroughOem(AnsiString text) {
@@ -28,21 +44,37 @@ AnsiString ThroughOem(AnsiString text) {
   return text;
 }
 
+const QString& ScratchFile() {
+  static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                               ? QStringLiteral("/dev/shm/kmd-fuzz-XXXXXX")
+                               : QDir::tempPath() + QStringLiteral("/kmd-fuzz-XXXXXX"));
+  static const QString path = dir.filePath(QStringLiteral("Monsters.dat"));
+  FUZZ_CHECK(dir.isValid());
+  return path;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  CountingMessages& messages = FuzzMessages();
-  ClearTranslations();
-  messages.shown = 0;
-
   QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+
+  Reset();
   QBuffer input(&bytes);
   input.open(QIODevice::ReadOnly);
-  const int result = LoadTranslations(input);
-  FUZZ_CHECK(result == 0 || result == 1);
-  FUZZ_CHECK(messages.shown <= 1);
-  if (result == 0) {
-    FUZZ_CHECK(messages.shown == 1);
+  const Snapshot fromDevice = Take(LoadTranslations(input));
+
+  Reset();
+  {
+    QFile file(ScratchFile());
+    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+  }
+  const Snapshot fromPath = Take(LoadTranslations(ScratchFile()));
+  FUZZ_CHECK(fromPath == fromDevice);
+
+  FUZZ_CHECK(fromPath.result == 0 || fromPath.result == 1);
+  FUZZ_CHECK(fromPath.shown <= 1);
+  if (fromPath.result == 0) {
+    FUZZ_CHECK(fromPath.shown == 1);
     return 0;
   }
 
@@ -54,8 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!m.Text_Rus_Male.contains('\0') && !m.Text_Rus_Female.contains('\0'));
   }
 
-  Snapshot expected = Take();
+  Snapshot expected = fromPath;
+  expected.shown = 0;
+  expected.message.clear();
   expected.note = ThroughOem(expected.note);
+  expected.savedNote = ThroughOem(expected.savedNote);
   for (AnsiString& t : expected.texts) t = ThroughOem(t);
 
   QByteArray written;
@@ -63,13 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   output.open(QIODevice::WriteOnly);
   FUZZ_CHECK(WriteTranslations(output));
   output.close();
-  ClearTranslations();
-  messages.shown = 0;
+  Reset();
   output.open(QIODevice::ReadOnly);
-  FUZZ_CHECK(LoadTranslations(output) == 1);
-  FUZZ_CHECK(messages.shown == 0);
+  FUZZ_CHECK(Take(LoadTranslations(output)) == expected);
   // Read to the end marker, or through 415 records with the marker left unread.
   FUZZ_CHECK(output.pos() >= written.size() - 4);
-  FUZZ_CHECK(Take() == expected);
   return 0;
 }
