@@ -176,10 +176,22 @@ class TranslationLimitsTest : public QObject {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.size(), NoiseSize);
 
-    RecordingMessages messages;
-    QCOMPARE(LoadTranslations(file), result);
-    QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    const QStringList expected = message.isEmpty() ? QStringList() : QStringList{message};
+
+    {
+      RecordingMessages messages;
+      QCOMPARE(LoadTranslations(file), result);
+      QCOMPARE(messages.texts(), expected);
+    }
     QVERIFY2(file.pos() <= readAtMost, qPrintable(QStringLiteral("read %1 bytes").arg(file.pos())));
+    if (result == 1) QCOMPARE(CurrentCopyright().CopyrightText(), AnsiString("note"));
+    QCOMPARE(Monsters[monster].Text_Rus_Male, male);
+
+    // By name, as Open reads it (ahead through a buffer of its own).
+    ClearTranslations();
+    RecordingMessages messages;
+    QCOMPARE(LoadTranslations(path), result);
+    QCOMPARE(messages.texts(), expected);
     if (result == 1) QCOMPARE(CurrentCopyright().CopyrightText(), AnsiString("note"));
     QCOMPARE(Monsters[monster].Text_Rus_Male, male);
   }
