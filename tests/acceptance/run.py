@@ -1,0 +1,601 @@
+#!/usr/bin/python3
+"""Acceptance suite: the translator's roads through the real monster-editor.
+
+Each case writes sample game files into a fresh folder, starts the editor
+there under one Xvfb, types and clicks with xdotool, and judges the result by
+the windows that appear (titles, message boxes, file dialogs), the process
+(alive, exit code) and the translation files written (kmd dump). Each case
+leaves a screenshot of its last screen in the screenshot folder.
+
+Usage: run.py --editor BIN --sample-game BIN --kmd BIN --shots DIR [CASE...]
+"""
+
+import argparse
+import json
+import os
+import shutil
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from xsession import (OPEN_TITLE, TITLE, Clipboard, Display, Editor, Failure, Layout, Processes,  # noqa: E402
+                      run, settle, wait_until, xdotool)
+
+# A design position: Btn_Edit's left edge.
+BTN_EDIT = 116
+
+# Texts that both code pages hold (CP1251 for the editor, CP866 in the
+# file), so that what is typed must come back byte for byte.
+NOTE = "Перевод: Ёжиков И. И., 2024 (kelva)"
+
+
+class Case:
+    """One road, in its own folder, with its own editor processes."""
+
+    def __init__(self, name, args, procs, display, root):
+        # Faults found on the way that do not stop the road; the case fails
+        # with them at its end.
+        self.problems = []
+        self.name = name
+        self.args = args
+        self.procs = procs
+        self.display = display
+        self.folder = os.path.join(root, name)
+        os.makedirs(self.folder)
+        self.editor = None
+        self.window = None
+        self.layout = None
+        self.clipboards = []
+        self.runs = 0
+
+    # --- the editor ---
+
+    def start(self, missing=()):
+        """Writes the sample game (less the files in missing) and starts the editor."""
+        if self.editor:
+            self.editor.stop()
+        if self.runs == 0:
+            run([self.args.sample_game, self.folder])
+            for name in missing:
+                os.remove(os.path.join(self.folder, name))
+        self.runs += 1
+        log = os.path.join(self.folder, f"editor-{self.runs}.log")
+        self.editor = Editor(self.procs, self.args.editor, self.folder, log)
+        return self.editor
+
+    def main(self):
+        """Waits for the main window, gives it the keyboard and measures it."""
+        self.window = self.editor.wait_main()
+        wait_until("painted main window", self._painted, timeout=10)
+        self.window.focus()
+        return self.window
+
+    def _painted(self):
+        try:
+            self.layout = Layout(self.window)
+            return True
+        except Failure:
+            return False
+
+    def focus_main(self):
+        self.window.focus()
+
+    def expect_exit(self, timeout=10.0):
+        """The editor ends with exit code 0, showing no message box on the way."""
+        deadline = time.monotonic() + timeout
+        while self.editor.alive():
+            if self.editor.message_boxes():
+                self.shot()
+                raise Failure("a message box appeared instead of the window closing")
+            if time.monotonic() > deadline:
+                raise Failure(f"the editor is still running {timeout:g} s after it was asked to close")
+            time.sleep(0.05)
+        code = self.editor.wait_exit()
+        if code != 0:
+            raise Failure(f"the editor ended with exit code {code}, not 0")
+
+    def expect_alive(self, what):
+        settle(0.4)
+        if not self.editor.alive():
+            raise Failure(f"the editor ended {what} (exit code {self.editor.proc.returncode})")
+        if self.editor.main_window() != self.window:
+            raise Failure(f"the main window is gone {what}")
+
+    # --- keyboard and mouse ---
+
+    def type(self, text):
+        """Types text into the focused control.
+
+        Printable ASCII is typed key by key. Other letters (Cyrillic) are
+        pasted: xdotool can type them only by binding each to a spare key
+        for the moment of its key press, and the editor loses the letter
+        whenever it reads the keyboard map after the binding was undone."""
+        start = 0
+        while start < len(text):
+            ascii_run = " " <= text[start] <= "~"
+            end = start
+            while end < len(text) and (" " <= text[end] <= "~") == ascii_run:
+                end += 1
+            if ascii_run:
+                xdotool("type", "--delay", 12, text[start:end])
+            else:
+                self.paste(text[start:end])
+            start = end
+
+    def key(self, *keys):
+        xdotool("key", "--delay", 40, *keys)
+
+    def click(self, point, repeat=1):
+        self.layout.click(point, repeat=repeat)
+        settle(0.15)
+
+    def paste(self, text):
+        """Puts text on the clipboard and pastes it with Ctrl+V."""
+        for clip in self.clipboards:
+            clip.close()
+        self.clipboards = [Clipboard(self.procs, text)]
+        self.key("ctrl+v")
+        settle(0.15)
+
+    # --- message boxes and dialogs ---
+
+    def answer_box(self, key, what):
+        """Waits for a message box, answers it with key and waits for it to close.
+
+        Its text cannot be read from X (Qt under X offers no copy of it); the
+        box is known by its empty caption, the answer by its effect."""
+        box = self.editor.wait_box()
+        if self.editor.file_dialogs():
+            raise Failure(f"a file dialog is open beside the message box ({what})")
+        self.shot()
+        box.focus()
+        self.key(key)
+        self.editor.wait_gone(box, f"message box ({what})")
+        if self.editor.alive() and self.window:
+            settle(0.1)
+            if self.editor.alive() and self.editor.main_window():
+                self.focus_main()
+        return box
+
+    def file_dialog(self, shortcut, what):
+        """Runs a file dialog by its shortcut; no message box may come first."""
+        self.key(shortcut)
+        dialog = wait_until(f"{what} dialog", lambda: self._dialog_or_box(what), timeout=10)
+        dialog.focus()
+        return dialog
+
+    def _dialog_or_box(self, what):
+        if self.editor.message_boxes():
+            self.shot()
+            raise Failure(f"a message box appeared instead of the {what} dialog")
+        dialogs = self.editor.file_dialogs()
+        return dialogs[0] if dialogs else None
+
+    def finish_dialog(self, dialog, path, what):
+        """Types path into the dialog's file-name box (it has the focus) and confirms."""
+        # The name box has the focus, its text selected: typing replaces it.
+        settle(0.2)
+        self.type(path)
+        settle(0.3)
+        self.shot()
+        self.key("Return")
+        self.editor.wait_gone(dialog, f"{what} dialog")
+        settle(0.3)
+        stray = [w for w in self.editor.windows() if w != self.window]
+        if stray:
+            # The window the dialog leaves behind holds the keyboard: the
+            # next key would be lost. Reported; Escape takes it away.
+            self.shot()
+            os.replace(os.path.join(self.args.shots, f"{self.name}.png"),
+                       os.path.join(self.args.shots, f"{self.name}-{what}-stray.png"))
+            self.problems.append(f"after the {what} dialog closed, a window of the editor stayed on screen "
+                                 f"({', '.join(map(repr, stray))}) and took the next key")
+            self.key("Escape")
+            for w in stray:
+                self.editor.wait_gone(w, "window left by the dialog", timeout=5)
+        self.focus_main()
+
+    def save_as(self, path):
+        dialog = self.file_dialog("ctrl+s", "save")
+        self.finish_dialog(dialog, path, "save")
+        wait_until(f"file {path}", lambda: os.path.exists(path), timeout=5)
+
+    def open_file(self, path):
+        dialog = self.file_dialog("ctrl+o", "open")
+        if dialog.title() != OPEN_TITLE:
+            raise Failure(f"the open dialog is titled \"{dialog.title()}\", not \"{OPEN_TITLE}\"")
+        self.finish_dialog(dialog, path, "open")
+
+    def is_modified(self):
+        """Asks the editor without changing it: Open asks first only when data were changed.
+
+        The question is answered No, the dialog cancelled."""
+        self.key("ctrl+o")
+        seen = wait_until("open dialog or question",
+                          lambda: self.editor.message_boxes() or self.editor.file_dialogs(), timeout=10)
+        window = seen[0]
+        if window.wm_name_empty():
+            window.focus()
+            self.key("n")
+            self.editor.wait_gone(window, "question before Open")
+            if self.editor.file_dialogs():
+                raise Failure("the open dialog came although the question was answered No")
+            modified = True
+        else:
+            window.focus()
+            self.key("Escape")
+            self.editor.wait_gone(window, "open dialog")
+            modified = False
+        settle(0.1)
+        self.focus_main()
+        return modified
+
+    # --- results ---
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def dump(self, path):
+        return json.loads(run([self.args.kmd, "dump", path]))
+
+    def build(self, document, path):
+        source = path + ".json"
+        with open(source, "w", encoding="utf-8") as f:
+            json.dump(document, f, ensure_ascii=False)
+        run([self.args.kmd, "build", source, path])
+
+    def translation_files(self):
+        return sorted(n for n in os.listdir(self.folder) if n.endswith(".dat"))
+
+    def shot(self):
+        self.display.screenshot(os.path.join(self.args.shots, f"{self.name}.png"))
+
+    def close(self):
+        for clip in self.clipboards:
+            clip.close()
+        if self.editor:
+            self.editor.stop()
+
+
+def expect_equal(what, seen, expected):
+    if seen != expected:
+        raise Failure(f"{what}:\n  expected {json.dumps(expected, ensure_ascii=False)}\n"
+                      f"  seen     {json.dumps(seen, ensure_ascii=False)}")
+
+
+def translation(note, *monsters):
+    return {"note": note,
+            "monsters": [{"index": i, "male": male, "female": female} for i, male, female in monsters]}
+
+
+def search(c, text):
+    c.click(c.layout.edit_search())
+    c.type(text)
+    settle(0.2)
+
+
+# --- the cases ---
+
+def case_start_up(c):
+    """The window comes up with its title and size; unchanged, Escape closes it at once."""
+    c.start()
+    window = c.main()
+    expect_equal("main window title", window.title(), TITLE)
+    expect_equal("client width", c.layout.width, 681)
+    # The menu bar's height is measured to a pixel.
+    if abs(c.layout.client_height - 417) > 1:
+        raise Failure(f"client height (below the menu bar): expected 417, seen {c.layout.client_height}")
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
+def missing_game_file(name):
+    def case(c):
+        """Without a game file a message box comes instead of the window; Enter ends the program."""
+        c.start(missing=[name])
+        box = c.editor.wait_box()
+        c.shot()
+        if c.editor.main_seen or c.editor.main_window():
+            raise Failure("the main window appeared although " + name + " is missing")
+        box.focus()
+        c.key("Return")
+        deadline = time.monotonic() + 10
+        while c.editor.alive() and time.monotonic() < deadline:
+            c.editor.windows()
+            time.sleep(0.05)
+        code = c.editor.wait_exit(1)
+        expect_equal("exit code", code, 0)
+        if c.editor.main_seen:
+            raise Failure("the main window appeared after the message box")
+    return case
+
+
+def case_translate_and_save(c):
+    """Search, Enter, type both descriptions and the note, Ctrl+S: the file holds exactly them."""
+    c.start()
+    c.main()
+    search(c, "cave r")                      # row 42, monster 41: "cave rat"
+    c.key("Return")                          # Edit, from the search box
+    settle()
+    c.paste("Серый зверь живёт в пещерах.\nБоится огня")
+    c.type(" и воды.")
+    c.key("Return")                          # Accept, from the Russian pane
+    settle()
+    c.click(c.layout.female_tab())
+    c.key("ctrl+c")                          # Edit: the female pane gets the focus
+    settle()
+    c.type("Самка осторожна; её глаза видят во тьме.")
+    c.key("ctrl+a")                          # Accept
+    settle()
+    c.click(c.layout.edit_copyright())
+    c.type(NOTE)
+    settle()
+    saved = c.path("перевод.dat")
+    c.save_as(saved)
+    expect_equal("saved translation", c.dump(saved), translation(
+        NOTE, (41, "Серый зверь живёт в пещерах.\r\nБоится огня и воды.",
+               "Самка осторожна; её глаза видят во тьме.")))
+    c.shot()
+    # Everything is saved: closing asks nothing.
+    c.key("Escape")
+    c.expect_exit()
+
+
+def case_new_and_open(c):
+    """New asks when data were changed; Open brings a file's texts back, unmodified."""
+    fixture = translation("Старая заметка",
+                          (0, "Пепельный гоблин.\r\nВторая строка.", "Самка гоблина."),
+                          (414, "", "Последний монстр."))
+    source = c.path("Monsters.dat")
+    c.build(fixture, source)
+    c.start()
+    c.main()
+    c.click(c.layout.edit_copyright())
+    c.type("черновик")
+    c.key("ctrl+n")
+    c.answer_box("n", "New with a changed note, answered No")
+    if not c.is_modified():
+        raise Failure("after New answered No the note no longer counts as changed")
+    c.key("ctrl+n")
+    c.answer_box("Return", "New with a changed note, answered Yes")
+    if c.is_modified():
+        raise Failure("after New answered Yes something still counts as changed")
+    c.open_file(source)
+    if c.is_modified():
+        raise Failure("right after Open something counts as changed")
+    copy = c.path("copy.dat")
+    c.save_as(copy)
+    expect_equal("texts after Open, saved again", c.dump(copy), fixture)
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
+def case_guard_accepted_change(c):
+    """An accepted change: Ctrl+X and Escape ask; No keeps the window, Yes ends the program."""
+    c.start()
+    c.main()
+    c.key("Return")                          # Edit on row 1, from the list
+    settle()
+    c.type("Пепельный гоблин")
+    c.key("Return")                          # Accept
+    settle()
+    c.key("ctrl+x")
+    c.answer_box("n", "Exit with an accepted change, answered No")
+    c.expect_alive("after Exit was answered No")
+    c.key("Escape")
+    c.answer_box("Escape", "Escape with an accepted change, answered with Escape")
+    c.expect_alive("after the question was dismissed with Escape")
+    c.key("ctrl+x")
+    c.answer_box("Return", "Exit with an accepted change, answered Yes")
+    c.expect_exit()
+
+
+def case_guard_changed_note(c):
+    """A note typed and never saved counts as a change: Escape in the note box asks."""
+    c.start()
+    c.main()
+    c.click(c.layout.edit_copyright())
+    c.type("заметка")
+    c.key("Escape")
+    c.answer_box("n", "Escape with a changed note, answered No")
+    c.expect_alive("after the question was answered No")
+    c.key("BackSpace", *["BackSpace"] * 6)   # the note back to empty: nothing changed
+    settle()
+    c.key("ctrl+x")
+    c.expect_exit()
+
+
+def case_guard_unaccepted_text(c):
+    """Text typed in a Russian pane and not accepted is never lost without a question."""
+    c.start()
+    c.main()
+    c.key("ctrl+c")                          # Edit on row 1
+    settle()
+    c.type("не принято")
+    c.key("ctrl+x")                          # taken by the window even inside the pane
+    c.answer_box("n", "Exit with typed text not accepted, answered No")
+    c.expect_alive("after the question was answered No")
+    c.key("Escape")                          # Cancel drops the typed text
+    settle()
+    c.key("ctrl+x")
+    c.expect_exit()
+
+
+def case_cancel_and_restore(c):
+    """Escape in a Russian pane cancels; Restore brings back the saved text."""
+    fixture = translation("", (0, "Старый текст.", ""))
+    source = c.path("Monsters.dat")
+    c.build(fixture, source)
+    c.start()
+    c.main()
+    c.open_file(source)
+    # A double click anywhere on the list, its header included, edits the current row.
+    c.click(c.layout.top_anchored(120, 72 + 4 + 8), repeat=2)
+    settle()
+    c.type("Новый ")
+    c.key("Escape")                          # Cancel: the window stays
+    c.expect_alive("after Escape in the Russian pane while editing")
+    if c.is_modified():
+        raise Failure("Cancel stored the typed text")
+    c.click(c.layout.button(BTN_EDIT))
+    c.type("Другой ")
+    c.key("ctrl+a")
+    settle()
+    if not c.is_modified():
+        raise Failure("the accepted text does not count as a change")
+    c.key("ctrl+c", "ctrl+r")                # Edit, Restore the saved text
+    settle()
+    c.key("Return")                          # Accept the restored text
+    settle()
+    if c.is_modified():
+        raise Failure("after Restore and Accept the record still counts as changed")
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
+def case_fixed_monster(c):
+    """Row 374 cannot be edited: Enter shows an information box and the mode stays view."""
+    c.start()
+    c.main()
+    search(c, "tomb se")                     # row 374, monster 373: "tomb serpent"
+    c.key("Return")
+    c.answer_box("Return", "Edit on the fixed monster")
+    c.click(c.layout.russian_memo())
+    c.type("нельзя")
+    c.key("ctrl+a")                          # would accept, were it editing
+    settle()
+    if c.is_modified():
+        raise Failure("text typed after the refusal was stored")
+    c.shot()
+    c.key("Escape")                          # view mode: Escape closes the window
+    c.expect_exit()
+
+
+def case_note_limit(c):
+    """A note of 128 characters is refused by Save before any dialog; 127 are saved."""
+    c.start()
+    c.main()
+    note = "Примечание переводчика: " + "x" * (128 - 24)
+    assert len(note) == 128
+    c.click(c.layout.edit_copyright())
+    c.type(note)
+    settle()
+    c.key("ctrl+s")
+    c.answer_box("Return", "Save with a note of 128 characters")
+    if c.translation_files():
+        raise Failure(f"a file was written: {c.translation_files()}")
+    c.key("BackSpace")
+    settle()
+    saved = c.path("note127.dat")
+    c.save_as(saved)
+    expect_equal("saved note of 127 characters", c.dump(saved), translation(note[:127]))
+    c.key("Escape")
+    c.expect_exit()
+
+
+def case_description_limit(c):
+    """A description of 8192 characters is refused by Accept and editing goes on; 8191 are kept."""
+    c.start()
+    c.main()
+    c.key("Return")                          # Edit on row 1
+    settle()
+    c.paste("ж" * 8192)
+    c.key("Return")
+    c.answer_box("Return", "Accept of 8192 characters")
+    # Still editing, the focus back in the pane: one character less is accepted.
+    c.key("BackSpace", "Return")
+    settle()
+    saved = c.path("long.dat")
+    c.save_as(saved)
+    expect_equal("saved description of 8191 characters", c.dump(saved), translation("", (0, "ж" * 8191, "")))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
+CASES = {
+    "start_up": case_start_up,
+    "missing_kelva": missing_game_file("KELVA.exe"),
+    "missing_adom": missing_game_file("ADOM.exe"),
+    "translate_and_save": case_translate_and_save,
+    "new_and_open": case_new_and_open,
+    "guard_accepted_change": case_guard_accepted_change,
+    "guard_changed_note": case_guard_changed_note,
+    "guard_unaccepted_text": case_guard_unaccepted_text,
+    "cancel_and_restore": case_cancel_and_restore,
+    "fixed_monster": case_fixed_monster,
+    "note_limit": case_note_limit,
+    "description_limit": case_description_limit,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--editor", required=True)
+    parser.add_argument("--sample-game", required=True)
+    parser.add_argument("--kmd", required=True)
+    parser.add_argument("--shots", required=True, help="folder for the screenshots")
+    parser.add_argument("--keep", action="store_true", help="keep the case folders")
+    parser.add_argument("cases", nargs="*", help=f"cases to run (default all: {', '.join(CASES)})")
+    args = parser.parse_args()
+    for name in ("editor", "sample_game", "kmd"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    args.shots = os.path.abspath(args.shots)
+    os.makedirs(args.shots, exist_ok=True)
+    unknown = [n for n in args.cases if n not in CASES]
+    if unknown:
+        parser.error(f"unknown case(s): {', '.join(unknown)}")
+    selected = args.cases or list(CASES)
+
+    procs = Processes()
+    root = tempfile.mkdtemp(prefix="kmd-acceptance-")
+    failed = []
+    started = time.monotonic()
+    try:
+        display = Display(procs, os.path.join(root, "xvfb.log"))
+        print(f"acceptance: Xvfb on {display.name}; folders under {root}", flush=True)
+        for name in selected:
+            case = Case(name, args, procs, display, root)
+            t0 = time.monotonic()
+            try:
+                CASES[name](case)
+                if case.problems:
+                    raise Failure("; ".join(case.problems))
+                print(f"PASS {name} ({time.monotonic() - t0:.1f} s)", flush=True)
+            except Exception as e:  # noqa: BLE001 - every failure is reported, then the next case runs
+                failed.append(name)
+                try:
+                    case.shot()
+                except Exception:  # noqa: BLE001
+                    pass
+                detail = str(e) if isinstance(e, Failure) else traceback.format_exc()
+                if case.problems and not str(e).startswith(case.problems[0]):
+                    detail += "; also: " + "; ".join(case.problems)
+                print(f"FAIL {name} ({time.monotonic() - t0:.1f} s): {detail}", flush=True)
+                log = case.editor and case.editor._log.name
+                if log and os.path.exists(log):
+                    with open(log, encoding="utf-8", errors="replace") as f:
+                        text = f.read().strip()
+                    if text:
+                        print("  editor output:\n    " + text.replace("\n", "\n    "), flush=True)
+                print(f"  screenshot: {os.path.join(args.shots, name + '.png')}", flush=True)
+            finally:
+                case.close()
+        display.close()
+    finally:
+        procs.stop_all()
+        if not args.keep and not failed:
+            shutil.rmtree(root, ignore_errors=True)
+    print(f"acceptance: {len(selected) - len(failed)} of {len(selected)} passed in "
+          f"{time.monotonic() - started:.0f} s" + (f"; failed: {', '.join(failed)}" if failed else ""))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
