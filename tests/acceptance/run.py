@@ -260,10 +260,22 @@ class Case:
             self.editor.stop()
 
 
+def shown(value):
+    """JSON of value with long texts cut, for a failure message."""
+    def cut(v):
+        if isinstance(v, str) and len(v) > 80:
+            return f"{v[:40]}...({len(v)} characters)...{v[-20:]}"
+        if isinstance(v, dict):
+            return {k: cut(x) for k, x in v.items()}
+        if isinstance(v, list):
+            return [cut(x) for x in v]
+        return v
+    return json.dumps(cut(value), ensure_ascii=False, sort_keys=True)
+
+
 def expect_equal(what, seen, expected):
     if seen != expected:
-        raise Failure(f"{what}:\n  expected {json.dumps(expected, ensure_ascii=False)}\n"
-                      f"  seen     {json.dumps(seen, ensure_ascii=False)}")
+        raise Failure(f"{what}:\n  expected {shown(expected)}\n  seen     {shown(seen)}")
 
 
 def translation(note, *monsters):
