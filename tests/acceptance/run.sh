@@ -12,4 +12,4 @@ for tool in Xvfb xdotool xprop import xclip /usr/bin/python3; do
 done
 
 # Debian's own Python: the suite uses its standard library only.
-exec /usr/bin/python3 "$(dirname "$0")/run.py" "$@"
+exec /usr/bin/python3 -B "$(dirname "$0")/run.py" "$@"
