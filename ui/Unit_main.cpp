@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFrame>
@@ -112,6 +114,7 @@ TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this) {
     const QRect desktop = screen->availableGeometry();
     move(desktop.center() - QPoint(width() / 2, height() / 2));
   }
+  fittedSize_ = size();
 }
 
 TForm_Main::~TForm_Main() {
@@ -465,6 +468,22 @@ void TForm_Main::FormClose(QCloseEvent* event) {
     event->ignore();
 }
 
+void TForm_Main::KeepDesignedClientHeight() {
+  // The menu bar's height is known for sure only once it is laid out on its
+  // screen, after the window was sized; until the user resizes the window,
+  // keep the client area at its designed height below it.
+  if (size() != fittedSize_) return;
+  const int height = ClientDesignSize.height() + menuBar()->height();
+  // With this platform's frame and menu bar the designed window is a little
+  // shorter than the smallest one; the design wins, as it does where the
+  // window was designed.
+  setMinimumHeight(qMin(MinimumWindowSize.height() - MinFrameHeight, height));
+  if (height == this->height()) return;
+  move(x(), y() + (this->height() - height) / 2);
+  resize(width(), height);
+  fittedSize_ = size();
+}
+
 bool TForm_Main::FormShortCut(int key) {
   QWidget* focus = QApplication::focusWidget();
   const bool inRussianPane = focus == Memo_Rus_Male || focus == Memo_Rus_Female;
@@ -517,6 +536,10 @@ QAction* TForm_Main::MenuShortcut(const QKeyEvent& key) const {
 
 bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::Resize && watched == menuBar())
+    // Not from inside the layout that resized the menu bar: the window's
+    // geometry is being set there.
+    QMetaObject::invokeMethod(this, &TForm_Main::KeepDesignedClientHeight, Qt::QueuedConnection);
   if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
   // Only the key as sent to the control holding the focus in this window;
   // a key its control ignored comes by again on its way to the parents.
@@ -679,6 +702,10 @@ bool TForm_Main::RunFileDialog(FileDialogKind kind, QString& fileName) {
   QString& last = dialogFileNames_[int(kind)];
   dialog->selectFile(QFileInfo(last).fileName());
   const bool confirmed = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+  // A name typed in full leaves the name box's completion list open; it
+  // would take the next key meant for the main window.
+  for (QCompleter* completer : dialog->findChildren<QCompleter*>())
+    if (completer->popup()) completer->popup()->hide();
   if (confirmed) last = QDir::toNativeSeparators(dialog->selectedFiles().constFirst());
   fileName = last;
   return confirmed;

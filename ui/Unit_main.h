@@ -158,6 +158,7 @@ class TForm_Main : public QMainWindow, public EditorView {
   void PageResize(QWidget* page, AnchorSet* anchors, QLabel* labelEng, QPlainTextEdit* memoEng, QLabel* labelRus,
                   QPlainTextEdit* memoRus);
   void ShowGridPopup(QWidget* source, const QPoint& pos);
+  void KeepDesignedClientHeight();
   // The main menu item whose shortcut the key is, or nullptr.
   QAction* MenuShortcut(const QKeyEvent& key) const;
 
@@ -167,6 +168,9 @@ class TForm_Main : public QMainWindow, public EditorView {
   AnchorSet* statusAnchors_ = nullptr;
   CopyrightEdit* copyright_ = nullptr;
   CopyrightHolder* previousCopyright_ = nullptr;
+  // The window's size as last fitted to the menu bar; another size means
+  // the user has resized it.
+  QSize fittedSize_;
   QFileDialog* dialogs_[2] = {};
   QString dialogDirectories_[2];
   QString dialogFileNames_[2];
