@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 #include "data/monster_table.h"
@@ -30,9 +31,10 @@ AnsiString ConvertGameString(const char* bytes, qsizetype available) {
   return text;
 }
 
-// One executable opened twice: the table handle walks the monster table, the
-// string handle jumps to the strings. The string handle is mapped into memory
-// where the system allows it, read through seeks otherwise.
+// One executable opened twice: the table handle reads the monster table, the
+// string handle the strings. Each reads only what it needs, in as few reads
+// as it can: the table whole, then the stretches of the file that hold the
+// strings the pointers lead to.
 class GameFile {
  public:
   bool Open(const QString& path) {
@@ -40,31 +42,55 @@ class GameFile {
     strings_.setFileName(path);
     if (!table_.open(QIODevice::ReadOnly) || !strings_.open(QIODevice::ReadOnly)) return false;
     size_ = strings_.size();
-    if (size_ > 0) mapped_ = strings_.map(0, size_);
-    table_.seek(GameTableOffset);
+    if (table_.seek(GameTableOffset)) entries_ = table_.read(qint64(MonsterCount) * GameEntrySize);
     return true;
   }
 
-  // Next pointer of the table; 0 for bytes past the end of the file.
-  qint32 ReadPointer() {
-    char bytes[4];
-    return table_.read(bytes, 4) == 4 ? qFromLittleEndian<qint32>(bytes) : 0;
+  // The pointer at byte field of entry monster; 0 where the file ends first.
+  qint32 Pointer(int monster, int field) const {
+    const qsizetype at = qsizetype(monster) * GameEntrySize + field;
+    return at + 4 <= entries_.size() ? qFromLittleEndian<qint32>(entries_.constData() + at) : 0;
   }
 
-  void Skip(qint64 count) { table_.seek(table_.pos() + count); }
+  // Reads the parts of the file that hold the strings at offsets: each string
+  // with as much after it as a string may run, neighbours merged into one
+  // read. Offsets outside the file are left out.
+  void ReadStrings(QList<qint64> offsets) {
+    std::sort(offsets.begin(), offsets.end());
+    for (qint64 offset : offsets) {
+      if (offset < 0 || offset >= size_) continue;
+      const qint64 end = qMin(offset + GameStringLimit, size_);
+      if (!pieces_.isEmpty() && offset <= pieces_.last().end + GameStringLimit)
+        pieces_.last().end = qMax(pieces_.last().end, end);
+      else
+        pieces_.append({offset, end, {}});
+    }
+    for (Piece& piece : pieces_)
+      if (strings_.seek(piece.start)) piece.bytes = strings_.read(piece.end - piece.start);
+  }
 
-  AnsiString StringAt(qint64 offset) {
+  AnsiString StringAt(qint64 offset) const {
     if (offset < 0 || offset >= size_) return {};
-    if (mapped_) return ConvertGameString(reinterpret_cast<const char*>(mapped_) + offset, size_ - offset);
-    if (!strings_.seek(offset)) return {};
-    return ReadGameString(strings_);
+    auto after = std::upper_bound(pieces_.cbegin(), pieces_.cend(), offset,
+                                  [](qint64 o, const Piece& p) { return o < p.start; });
+    if (after == pieces_.cbegin()) return {};
+    const Piece& piece = *(after - 1);
+    const qint64 at = offset - piece.start;
+    if (at >= piece.bytes.size()) return {};
+    return ConvertGameString(piece.bytes.constData() + at, piece.bytes.size() - at);
   }
 
  private:
   QFile table_;
   QFile strings_;
   qint64 size_ = 0;
-  uchar* mapped_ = nullptr;
+  QByteArray entries_;
+  struct Piece {
+    qint64 start;
+    qint64 end;
+    QByteArray bytes;
+  };
+  QList<Piece> pieces_;  // in ascending order, apart from each other
 };
 
 }  // namespace
@@ -86,13 +112,22 @@ bool LoadGameNames(const QString& dir) {
     ShowError(KelvaMissing);
     return false;
   }
-  for (MonsterRecord& monster : Monsters) {
-    monster.Name_Eng = adom.StringAt(AdomOffset(adom.ReadPointer()));
-    monster.Name_Rus = kelva.StringAt(KelvaOffset(kelva.ReadPointer()));
-    kelva.Skip(GameEntrySize - 4);
-    adom.Skip(124);
-    monster.Text_Eng_Male = adom.StringAt(AdomOffset(adom.ReadPointer()));
-    monster.Text_Eng_Female = adom.StringAt(AdomOffset(adom.ReadPointer()));
+  QList<qint64> adomOffsets;
+  QList<qint64> kelvaOffsets;
+  adomOffsets.reserve(3 * MonsterCount);
+  kelvaOffsets.reserve(MonsterCount);
+  for (int i = 0; i < MonsterCount; ++i) {
+    for (int field : {0, 128, 132}) adomOffsets.append(AdomOffset(adom.Pointer(i, field)));
+    kelvaOffsets.append(KelvaOffset(kelva.Pointer(i, 0)));
+  }
+  adom.ReadStrings(adomOffsets);
+  kelva.ReadStrings(kelvaOffsets);
+  for (int i = 0; i < MonsterCount; ++i) {
+    MonsterRecord& monster = Monsters[i];
+    monster.Name_Eng = adom.StringAt(adomOffsets[3 * i]);
+    monster.Name_Rus = kelva.StringAt(kelvaOffsets[i]);
+    monster.Text_Eng_Male = adom.StringAt(adomOffsets[3 * i + 1]);
+    monster.Text_Eng_Female = adom.StringAt(adomOffsets[3 * i + 2]);
   }
   return true;
 }

@@ -202,6 +202,20 @@ class GameCatalogueTest : public QObject {
     QCOMPARE(Monsters[0].Name_Rus, AnsiString());
   }
 
+  // Strings far apart in a large file are read one by one, with the same result.
+  void stringsScatteredOverALargeFile() {
+    GameImage adom, kelva;
+    const qint64 far = 40 << 20;
+    adom.SetPointer(0, GameImage::NameField, qint32(PutString(adom, 100, "near") + 2048));
+    adom.SetPointer(1, GameImage::NameField, qint32(PutString(adom, far, "far") + 2048));
+    adom.SetPointer(2, GameImage::NameField, qint32(PutString(adom, far + 10, QByteArray(9000, 'x')) + 2048));
+    QVERIFY(Load(adom, kelva));
+    QCOMPARE(Monsters[0].Name_Eng, AnsiString("near"));
+    QCOMPARE(Monsters[1].Name_Eng, AnsiString("far"));
+    QCOMPARE(Monsters[2].Name_Eng, AnsiString(GameStringLimit, 'x'));
+    QCOMPARE(Monsters[3].Name_Eng, AnsiString());
+  }
+
   void readGameStringFromADevice() {
     QByteArray bytes = "abc" + QByteArray(1, '\0') + "def";
     QBuffer buffer(&bytes);
