@@ -64,7 +64,7 @@ class DeviceSource {
 // every record of a large file. Texts are decoded straight out of the buffer.
 class ReadAheadSource {
  public:
-  static constexpr qint64 BufferSize = 64 * 1024;
+  static constexpr qint64 BufferSize = 256 * 1024;
 
   explicit ReadAheadSource(QFile& file) : file_(file), buffer_(BufferSize, Qt::Uninitialized) {}
 
