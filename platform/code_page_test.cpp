@@ -115,6 +115,17 @@ class CodePageTest : public QObject {
     QCOMPARE(AnsiToUnicode(text), expected);
   }
 
+  // A text loaded once and saved again keeps its characters: every stand-in
+  // comes back as itself from the other page.
+  void standInsAreStableAfterOneTrip() {
+    for (int b = 0; b < 256; ++b) {
+      const char ansi = OemToAnsiChar(char(b));
+      QCOMPARE(int(uchar(OemToAnsiChar(AnsiToOemChar(ansi)))), int(uchar(ansi)));
+      const char oem = AnsiToOemChar(char(b));
+      QCOMPARE(int(uchar(AnsiToOemChar(OemToAnsiChar(oem)))), int(uchar(oem)));
+    }
+  }
+
   void boxDrawingBecomesLines() {
     AnsiString box("\xC9\xCD\xBB\xBA\xB3\xC4\xC5", 7);  // ╔═╗║│─┼ in 866
     OemToAnsiBuff(box.data(), box.size());
