@@ -1,6 +1,7 @@
 // kmd: the editor's command-line companion. It reads the game catalogue and
 // translation files with the editor's own code, so what it prints is what
 // the editor sees.
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
 
@@ -35,6 +36,18 @@ int Usage(int code) {
 }
 
 }  // namespace
+
+int ParseCommandLine(QCommandLineParser& parser, const char* name, const QStringList& args) {
+  if (!parser.parse(QStringList{QStringLiteral("kmd ") + QLatin1String(name)} + args)) {
+    PrintError(parser.errorText());
+    return 2;
+  }
+  if (parser.isSet(QStringLiteral("help"))) {
+    PrintOut(parser.helpText().toUtf8());
+    return 0;
+  }
+  return -1;
+}
 
 void PrintError(const QString& text) {
   std::fprintf(stderr, "%s\n", text.toUtf8().constData());

@@ -103,14 +103,7 @@ int RunBuild(const QStringList& args) {
   parser.addHelpOption();
   parser.addPositionalArgument(QStringLiteral("json"), QStringLiteral("входной файл JSON в UTF-8"));
   parser.addPositionalArgument(QStringLiteral("файл"), QStringLiteral("файл перевода, который будет записан"));
-  if (!parser.parse(QStringList{QStringLiteral("kmd build")} + args)) {
-    PrintError(parser.errorText());
-    return 2;
-  }
-  if (parser.isSet(QStringLiteral("help"))) {
-    PrintOut(parser.helpText().toUtf8());
-    return 0;
-  }
+  if (const int done = ParseCommandLine(parser, "build", args); done >= 0) return done;
   const QStringList positional = parser.positionalArguments();
   if (positional.size() != 2) {
     PrintError(positional.size() < 2 ? QStringLiteral("kmd build: нужны два аргумента: JSON и файл перевода")

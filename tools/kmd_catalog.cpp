@@ -15,14 +15,7 @@ int RunCatalog(const QStringList& args) {
   parser.addHelpOption();
   parser.addPositionalArgument(QStringLiteral("каталог"),
                                QStringLiteral("каталог с файлами игры (по умолчанию текущий)"));
-  if (!parser.parse(QStringList{QStringLiteral("kmd catalog")} + args)) {
-    PrintError(parser.errorText());
-    return 2;
-  }
-  if (parser.isSet(QStringLiteral("help"))) {
-    PrintOut(parser.helpText().toUtf8());
-    return 0;
-  }
+  if (const int done = ParseCommandLine(parser, "catalog", args); done >= 0) return done;
   const QStringList positional = parser.positionalArguments();
   if (positional.size() > 1) {
     PrintError(QStringLiteral("kmd catalog: лишние аргументы"));

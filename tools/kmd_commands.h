@@ -4,6 +4,8 @@
 
 #include "platform/messages.h"
 
+class QCommandLineParser;
+
 // Subcommands of kmd. Each takes the arguments after its own name, prints its
 // result as UTF-8 on stdout and its messages on stderr, and returns the exit
 // code.
@@ -14,6 +16,12 @@ int RunDump(const QStringList& args);
 // build JSON OUT: writes a translation file from JSON of dump's shape. 0:
 // written; 1: the save failed; 2: refused, nothing written.
 int RunBuild(const QStringList& args);
+
+// Parses the arguments of subcommand name with parser (its options and
+// positional arguments already added, --help among them). Returns -1 when the
+// command should go on, otherwise its exit code: 0 after printing the help,
+// 2 after reporting a bad option.
+int ParseCommandLine(QCommandLineParser& parser, const char* name, const QStringList& args);
 
 // Writes a UTF-8 line to stderr.
 void PrintError(const QString& text);

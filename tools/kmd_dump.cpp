@@ -17,14 +17,7 @@ int RunDump(const QStringList& args) {
       "успели прочитать); 2 - ничего не прочитано."));
   parser.addHelpOption();
   parser.addPositionalArgument(QStringLiteral("файл"), QStringLiteral("файл перевода (например, Monsters.dat)"));
-  if (!parser.parse(QStringList{QStringLiteral("kmd dump")} + args)) {
-    PrintError(parser.errorText());
-    return 2;
-  }
-  if (parser.isSet(QStringLiteral("help"))) {
-    PrintOut(parser.helpText().toUtf8());
-    return 0;
-  }
+  if (const int done = ParseCommandLine(parser, "dump", args); done >= 0) return done;
   const QStringList positional = parser.positionalArguments();
   if (positional.size() != 1) {
     PrintError(positional.isEmpty() ? QStringLiteral("kmd dump: не указан файл перевода")
