@@ -15,6 +15,7 @@
 #include "data/monster_table.h"
 #include "platform/code_page.h"
 #include "tests/support/recording_messages.h"
+#include "tests/support/shown_window.h"
 #include "tools/sample_game.h"
 #include "ui/Unit_about.h"
 #include "ui/Unit_main.h"
@@ -22,19 +23,6 @@
 #include "ui/page_control.h"
 
 namespace {
-
-void Type(QWidget* widget, const QString& text) {
-  for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
-struct ShownWindow {
-  TForm_Main form;
-  ShownWindow() {
-    form.show();
-    form.activateWindow();
-    (void)QTest::qWaitForWindowActive(&form);
-  }
-};
 
 QWidget* Control(TForm_Main& form, const QString& name) {
   if (name == QLatin1String("Grid")) return form.Grid;

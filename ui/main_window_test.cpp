@@ -24,6 +24,7 @@
 #include "edit/multiline.h"
 #include "platform/code_page.h"
 #include "tests/support/recording_messages.h"
+#include "tests/support/shown_window.h"
 #include "tools/sample_game.h"
 #include "ui/Unit_main.h"
 #include "ui/look.h"
@@ -31,12 +32,6 @@
 #include "ui/page_control.h"
 
 namespace {
-
-// A character typed as a person would, one key event each (keyClicks
-// cannot take Cyrillic).
-void Type(QWidget* widget, const QString& text) {
-  for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
 
 QPoint RowCentre(const MonsterGrid* grid, int row, int column = 1) {
   return grid->visualRect(grid->model()->index(row - 1, column)).center();
@@ -61,16 +56,6 @@ void AnswerDialog(QFileDialog* dialog, const QString& path) {
     }
   });
 }
-
-// The window shown and active, so that focus and keys behave as on a desktop.
-struct ShownWindow {
-  TForm_Main form;
-  ShownWindow() {
-    form.show();
-    form.activateWindow();
-    (void)QTest::qWaitForWindowActive(&form);
-  }
-};
 
 QColor PixelAt(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }
 
