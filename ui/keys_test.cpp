@@ -22,21 +22,6 @@
 #include "ui/monster_grid.h"
 #include "ui/page_control.h"
 
-namespace {
-
-QWidget* Control(TForm_Main& form, const QString& name) {
-  if (name == QLatin1String("Grid")) return form.Grid;
-  if (name == QLatin1String("Edit_Search")) return form.Edit_Search;
-  if (name == QLatin1String("Edit_Copyright")) return form.Edit_Copyright;
-  if (name == QLatin1String("Memo_Eng_Male")) return form.Memo_Eng_Male;
-  if (name == QLatin1String("Memo_Rus_Male")) return form.Memo_Rus_Male;
-  if (name == QLatin1String("Memo_Eng_Female")) return form.Memo_Eng_Female;
-  if (name == QLatin1String("Memo_Rus_Female")) return form.Memo_Rus_Female;
-  return nullptr;
-}
-
-}  // namespace
-
 class KeysTest : public QObject {
   Q_OBJECT
 
@@ -135,7 +120,8 @@ class KeysTest : public QObject {
       form.Btn_EditClick();
       Type(form.Memo_Rus_Male, QStringLiteral("набрано"));
     }
-    QWidget* target = Control(form, control);
+    QWidget* target = form.findChild<QWidget*>(control);
+    QVERIFY(target);
     if (control.contains(QLatin1String("Female"))) form.Pages->setCurrentWidget(form.Tab_Female);
     target->setFocus();
     QCOMPARE(QApplication::focusWidget(), target);
