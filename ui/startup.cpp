@@ -1,6 +1,9 @@
 #include "ui/startup.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 #include <exception>
 #include <memory>
 
@@ -47,8 +50,21 @@ bool EditorApplication::notify(QObject* receiver, QEvent* event) {
   }
 }
 
+bool InstallQtTranslations(QCoreApplication& app) {
+  // Qt's own texts (the buttons of the message boxes, the file dialogs) in
+  // Russian, like the rest of the program; English where they are missing.
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+      app.installTranslator(translator))
+    return true;
+  delete translator;
+  return false;
+}
+
 int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
   EditorApplication app(argc, argv);
+  InstallQtTranslations(app);
   QApplication::setFont(UiFont());
   MessageBoxSink boxes;
   MessageSink* const previous = SetMessageSink(hooks.messages ? hooks.messages : &boxes);

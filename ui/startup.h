@@ -14,6 +14,10 @@ class EditorApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Installs Qt's own Russian texts (standard buttons, file dialogs) into app;
+// false when they are not on this system.
+bool InstallQtTranslations(QCoreApplication& app);
+
 // What a caller other than the program itself (a benchmark, a test) may ask
 // of RunEditor.
 struct EditorHooks {

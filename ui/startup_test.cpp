@@ -86,6 +86,7 @@ void StartupTest::showsTheWindowOnTheFirstMonster() {
   int row = 0;
   AnsiString pane;
   bool visible = false;
+  QString yes;
   EditorHooks hooks;
   hooks.messages = &messages;
   hooks.firstPaint = [&](TForm_Main& window) {
@@ -94,6 +95,7 @@ void StartupTest::showsTheWindowOnTheFirstMonster() {
     visible = window.isVisible();
     row = window.Grid->Row();
     pane = window.PaneText(Pane::EngMale);
+    yes = QCoreApplication::translate("QPlatformTheme", "&Yes");
     // An exception escaping a handler is shown, and the loop goes on.
     Throwing target;
     QEvent event(QEvent::User);
@@ -106,6 +108,8 @@ void StartupTest::showsTheWindowOnTheFirstMonster() {
   QVERIFY(visible);
   QCOMPARE(row, 1);
   QCOMPARE(pane, NormalizeLineBreaks(Monsters[0].Text_Eng_Male));
+  // Qt's own buttons speak Russian too.
+  QCOMPARE(yes, QStringLiteral("&Да"));
   QCOMPARE(messages.texts, QStringList{QStringLiteral("broken handler")});
   QCOMPARE(messages.icons[0], MessageIcon::Error);
 }

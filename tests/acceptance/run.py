@@ -219,7 +219,7 @@ class Case:
         window = seen[0]
         if window.wm_name_empty():
             window.focus()
-            self.key("n")
+            self.key("Escape")
             self.editor.wait_gone(window, "question before Open")
             if self.editor.file_dialogs():
                 raise Failure("the open dialog came although the question was answered No")
@@ -369,7 +369,7 @@ def case_new_and_open(c):
     c.click(c.layout.edit_copyright())
     c.type("черновик")
     c.key("ctrl+n")
-    c.answer_box("n", "New with a changed note, answered No")
+    c.answer_box("Escape", "New with a changed note, answered No")
     if not c.is_modified():
         raise Failure("after New answered No the note no longer counts as changed")
     c.key("ctrl+n")
@@ -397,7 +397,7 @@ def case_guard_accepted_change(c):
     c.key("Return")                          # Accept
     settle()
     c.key("ctrl+x")
-    c.answer_box("n", "Exit with an accepted change, answered No")
+    c.answer_box("Escape", "Exit with an accepted change, answered No")
     c.expect_alive("after Exit was answered No")
     c.key("Escape")
     c.answer_box("Escape", "Escape with an accepted change, answered with Escape")
@@ -414,7 +414,7 @@ def case_guard_changed_note(c):
     c.click(c.layout.edit_copyright())
     c.type("заметка")
     c.key("Escape")
-    c.answer_box("n", "Escape with a changed note, answered No")
+    c.answer_box("Escape", "Escape with a changed note, answered No")
     c.expect_alive("after the question was answered No")
     c.key("BackSpace", *["BackSpace"] * 6)   # the note back to empty: nothing changed
     settle()
@@ -430,7 +430,7 @@ def case_guard_unaccepted_text(c):
     settle()
     c.type("не принято")
     c.key("ctrl+x")                          # taken by the window even inside the pane
-    c.answer_box("n", "Exit with typed text not accepted, answered No")
+    c.answer_box("Escape", "Exit with typed text not accepted, answered No")
     c.expect_alive("after the question was answered No")
     c.key("Escape")                          # Cancel drops the typed text
     settle()
