@@ -12,6 +12,7 @@
 #include "data/monster_table.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
+#include "tests/support/translation_bytes.h"
 
 namespace {
 
@@ -47,28 +48,6 @@ QByteArray Json(const QString& note, const QJsonArray& monsters) {
   return QJsonDocument(QJsonObject{{QStringLiteral("note"), note}, {QStringLiteral("monsters"), monsters}})
       .toJson();
 }
-
-// File bytes, field by field (texts are ASCII here: OEM = ANSI).
-struct Bytes {
-  QByteArray data;
-  Bytes& Raw(const QByteArray& bytes) { data += bytes; return *this; }
-  Bytes& I16(int v) {
-    data += char(v & 0xFF);
-    data += char((v >> 8) & 0xFF);
-    return *this;
-  }
-  Bytes& Header(qint32 version = 15) { return Raw("#KMD").I16(version & 0xFFFF).I16(version >> 16); }
-  Bytes& Str(const QByteArray& text) {
-    I16(int(text.size()) + 1);
-    for (char c : text) data += char(c ^ char(ScrambleKey));
-    data += '\0';
-    return *this;
-  }
-  Bytes& Record(int index, const QByteArray& male, const QByteArray& female) {
-    return I16(index).I16(0).Str(male).Str(female);
-  }
-  Bytes& End() { return I16(0).I16(1); }
-};
 
 }  // namespace
 
