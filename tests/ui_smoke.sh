@@ -43,7 +43,7 @@ wait_for() {
 "$sample_game" "$work/game" >/dev/null
 
 # Xvfb picks a free display and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 if ! wait_for 20 test -s "$work/display"; then
   echo "ui_smoke: Xvfb did not start"

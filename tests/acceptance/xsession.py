@@ -108,7 +108,10 @@ class Display:
         read_end, write_end = os.pipe()
         with open(log_path, "wb") as log:
             self.proc = procs.start(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                 # No reset when the last client leaves between cases: a client
+                 # connecting during the reset is refused.
+                 "-noreset"],
                 pass_fds=(write_end,), stdout=log, stderr=subprocess.STDOUT)
         os.close(write_end)
         number = b""
