@@ -229,13 +229,15 @@ void SaveTranslations(QSaveFile& file) {
   // succeeded, so a full disk or a failing device leaves the old file whole
   // and the work still marked unsaved.
   // The whole file is put together in memory first and written in one go:
-  // one system call instead of one per field.
+  // one system call instead of one per field. Unbuffered, so that the write
+  // itself meets any failure: a buffered save file holds a small file until
+  // commit(), whose flush failure does not stop the rename over the target.
   const AnsiString note = CurrentCopyright().CopyrightText();
   QBuffer bytes;
   bytes.open(QIODevice::WriteOnly);
   const bool built = WriteTranslations(bytes);
   const QByteArray& data = bytes.data();
-  if (!built || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+  if (!built || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(data) != data.size() || !file.commit()) {
     file.cancelWriting();
     ShowError(CannotSave);
     return;
