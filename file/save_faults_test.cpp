@@ -26,6 +26,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -356,6 +357,48 @@ class SaveFaultsTest : public QObject {
     struct stat st {};
     QCOMPARE(stat(QFile::encodeName(real).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, targetExists ? 0600u : 0666u & ~CurrentUmask());
+  }
+
+  // Only a regular file (or a link to one) is ever replaced: a FIFO, a
+  // device node or a directory at the target's name stays what it is, and
+  // the save fails as one that cannot open its file.
+  void notARegularFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+    QTest::newRow("device node") << QStringLiteral("device");
+    QTest::newRow("link to a FIFO") << QStringLiteral("link");
+    QTest::newRow("directory") << QStringLiteral("directory");
+  }
+  void notARegularFile() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Monsters.dat"));
+    const QString node = kind == QLatin1String("link") ? dir.filePath(QStringLiteral("fifo")) : path;
+    const QByteArray name = QFile::encodeName(node);
+    if (kind == QLatin1String("device")) {
+      if (mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) QSKIP("cannot make a device node");
+    } else if (kind == QLatin1String("directory")) {
+      QCOMPARE(mkdir(name.constData(), 0700), 0);
+    } else {
+      QCOMPARE(mkfifo(name.constData(), 0600), 0);
+    }
+    if (kind == QLatin1String("link")) QVERIFY(QFile::link(QStringLiteral("fifo"), path));
+    struct stat before {};
+    QCOMPARE(lstat(name.constData(), &before), 0);
+
+    RecordingMessages messages;
+    SaveTranslations(path);  // not read back: reading the FIFO would wait
+    QCOMPARE(messages.texts(), QStringList{CannotSave});
+    QVERIFY(IsModified());
+    QCOMPARE(ModifiedCount(), MonsterCount);
+    QStringList entries = Entries(dir.path());
+    entries.removeAll(QStringLiteral("fifo"));
+    QCOMPARE(entries, QStringList{QStringLiteral("Monsters.dat")});
+    struct stat after {};
+    QCOMPARE(lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
+    if (kind == QLatin1String("link")) QVERIFY(QFileInfo(path).isSymLink());
   }
 
   // A link to a file that cannot be replaced: the link and the file it names

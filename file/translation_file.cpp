@@ -10,6 +10,7 @@
 #include "data/monster_table.h"
 #include "platform/code_page.h"
 #include "platform/messages.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -237,7 +238,9 @@ void SaveTranslations(QSaveFile& file) {
   bytes.open(QIODevice::WriteOnly);
   const bool built = WriteTranslations(bytes);
   const QByteArray& data = bytes.data();
-  if (!built || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(data) != data.size() || !file.commit()) {
+  // Never put an ordinary file in the place of a FIFO or a device node.
+  if (!built || !IsRegularFileOrAbsent(file.fileName()) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+      file.write(data) != data.size() || !file.commit()) {
     file.cancelWriting();
     ShowError(CannotSave);
     return;

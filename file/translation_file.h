@@ -57,7 +57,8 @@ int LoadTranslations(QIODevice& file);
 // Writes the table and the current author's note to path, atomically: the old
 // file is replaced only when every byte was written. On success the saved
 // texts (Saved_Copyright, Saved_Rus_*) become the current ones; on failure
-// "Не могу сохранить файл." is shown and nothing changes.
+// "Не могу сохранить файл." is shown and nothing changes. A target that
+// exists and is not a regular file (or a link to one) is a failure.
 void SaveTranslations(const QString& path);
 // The same through a save file already named but not yet open (tests hand in
 // one whose writes fail).
