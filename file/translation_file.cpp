@@ -192,8 +192,8 @@ bool ReadCodedString(QIODevice& file, AnsiString& target) {
 }
 
 int LoadTranslations(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+  QFile file;
+  if (!OpenRegularFileForReading(file, path, QIODevice::Unbuffered)) {
     ShowError(CannotOpen);
     return 0;
   }

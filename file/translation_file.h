@@ -47,7 +47,8 @@ bool WriteCodedString(QIODevice& file, const AnsiString& text);
 bool ReadCodedString(QIODevice& file, AnsiString& target);
 
 // Reads a translation file into the monster table and the current author's
-// note, reporting each failure through Messages(). Returns 0 when nothing
+// note, reporting each failure through Messages(). Only a regular file (or a
+// link to one) is read; anything else cannot be opened. Returns 0 when nothing
 // usable was loaded (the caller clears the table again), 1 when the file was
 // read to its end marker or through 415 records, or up to an error already
 // reported, with everything read so far in the table.
