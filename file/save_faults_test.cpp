@@ -19,6 +19,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/fs.h>
 #include <sched.h>
 #include <signal.h>
@@ -357,6 +358,62 @@ class SaveFaultsTest : public QObject {
     struct stat st {};
     QCOMPARE(stat(QFile::encodeName(real).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, targetExists ? 0600u : 0666u & ~CurrentUmask());
+  }
+
+  // As a user who may write the file but not its folder (a shared or managed
+  // folder), the save cannot create its temporary file beside the target:
+  // it writes the file in place instead. Wherever the folder may be written
+  // the save stays atomic (a new file takes the old one's place), and a
+  // file the user may not write is not saved at all, whatever the folder.
+  // Run as nobody in a child, since root may write anything.
+  void unprivilegedUser_data() {
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<bool>("fileWritable");
+    QTest::newRow("file only") << false << true;
+    QTest::newRow("folder and file") << true << true;
+    QTest::newRow("folder only") << true << false;
+    QTest::newRow("neither") << false << false;
+  }
+  void unprivilegedUser() {
+    QFETCH(bool, folderWritable);
+    QFETCH(bool, fileWritable);
+    constexpr uid_t Nobody = 65534;
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QString path = dir.filePath(QStringLiteral("Monsters.dat"));
+    const QByteArray file = QFile::encodeName(path);
+    QVERIFY(WriteFile(path, old_));
+    QCOMPARE(chmod(folder.constData(), 0755), 0);
+    QCOMPARE(chmod(file.constData(), 0644), 0);
+    if (folderWritable) QCOMPARE(chown(folder.constData(), Nobody, Nobody), 0);
+    if (fileWritable) QCOMPARE(chown(file.constData(), Nobody, Nobody), 0);
+    struct stat before {};
+    QCOMPARE(stat(file.constData(), &before), 0);
+
+    Outcome o;
+    QVERIFY(RunInChild(
+        [&] {
+          if (setgroups(0, nullptr) != 0 || setresgid(Nobody, Nobody, Nobody) != 0 ||
+              setresuid(Nobody, Nobody, Nobody) != 0)
+            return Skip(QStringLiteral("cannot become nobody"));
+          return SaveAndLook(dir.path());
+        },
+        o));
+    if (o.skipped) QSKIP(qPrintable(o.skipReason));
+    if (!fileWritable) {
+      VerifyFailedSave(o);
+      return;
+    }
+    QCOMPARE(o.messages, QStringList());
+    QVERIFY(!o.modified);
+    QCOMPARE(o.entries, QStringList{QStringLiteral("Monsters.dat")});
+    QBuffer expected;
+    expected.open(QIODevice::WriteOnly);
+    QVERIFY(WriteTranslations(expected));
+    QCOMPARE(o.target, expected.data());
+    struct stat after {};
+    QCOMPARE(stat(file.constData(), &after), 0);
+    QCOMPARE(after.st_ino == before.st_ino, !folderWritable);
   }
 
   // Only a regular file (or a link to one) is ever replaced: a FIFO, a

@@ -239,6 +239,10 @@ void SaveTranslations(QSaveFile& file) {
   const bool built = WriteTranslations(bytes);
   const QByteArray& data = bytes.data();
   // Never put an ordinary file in the place of a FIFO or a device node.
+  // Where the folder may not be written but the file may (a shared folder),
+  // no temporary file can be made beside it: the file is then written in
+  // place, as a plain overwrite would; atomically everywhere else.
+  file.setDirectWriteFallback(true);
   if (!built || !IsRegularFileOrAbsent(file.fileName()) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
       file.write(data) != data.size() || !file.commit()) {
     file.cancelWriting();

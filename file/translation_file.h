@@ -56,7 +56,9 @@ int LoadTranslations(const QString& path);
 int LoadTranslations(QIODevice& file);
 
 // Writes the table and the current author's note to path, atomically: the old
-// file is replaced only when every byte was written. On success the saved
+// file is replaced only when every byte was written. The one exception is a
+// file the user may write in a folder the user may not: it is written in
+// place. On success the saved
 // texts (Saved_Copyright, Saved_Rus_*) become the current ones; on failure
 // "Не могу сохранить файл." is shown and nothing changes. A target that
 // exists and is not a regular file (or a link to one) is a failure.
