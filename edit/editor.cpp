@@ -125,7 +125,7 @@ void Editor::Save() {
 bool Editor::CanClose() { return ConfirmDiscard(ExitQuestion, MessageIcon::Warning); }
 
 void Editor::Search(const QString& text) {
-  const AnsiString key = AnsiLowerCase(UnicodeToAnsi(text));
+  const AnsiString key = AnsiLowerCase(TypedUnicodeToAnsi(text));
   if (key.isEmpty()) {
     view_.MakeRowCurrent(1);
     return;

@@ -81,7 +81,7 @@ void WriteText(QPainter& painter, const QRect& clip, int x, int y, const QString
 class TForm_Main::CopyrightEdit final : public CopyrightHolder {
  public:
   explicit CopyrightEdit(QLineEdit* edit) : edit_(edit) {}
-  AnsiString CopyrightText() const override { return UnicodeToAnsi(edit_->text()); }
+  AnsiString CopyrightText() const override { return TypedUnicodeToAnsi(edit_->text()); }
   void SetCopyrightText(const AnsiString& text) override {
     const QString shown = AnsiToUnicode(text);
     if (edit_->text() != shown) edit_->setText(shown);

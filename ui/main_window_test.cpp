@@ -674,6 +674,9 @@ void MainWindowTest::paneTexts() {
   // A character code page 1251 lacks becomes '?'.
   form.Memo_Rus_Male->setPlainText(QStringLiteral("日本"));
   QCOMPARE(form.PaneText(Pane::RusMale), AnsiString("??"));
+  // So does a pasted U+0000, which would cut the text in the file.
+  form.Memo_Rus_Male->setPlainText(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+  QCOMPARE(form.PaneText(Pane::RusMale), AnsiString("a?b"));
 }
 
 void MainWindowTest::copyrightLivesInTheEditBox() {
@@ -685,6 +688,8 @@ void MainWindowTest::copyrightLivesInTheEditBox() {
     QCOMPARE(form.Edit_Copyright->text(), QStringLiteral("Перевод: Иван"));
     form.Edit_Copyright->setText(QStringLiteral("Ёж"));
     QCOMPARE(CurrentCopyright().CopyrightText(), UnicodeToAnsi(QStringLiteral("Ёж")));
+    form.Edit_Copyright->setText(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    QCOMPARE(CurrentCopyright().CopyrightText(), AnsiString("a?b"));
   }
   // The window gone, the plain holder is back.
   CurrentCopyright().SetCopyrightText("after");
