@@ -32,17 +32,26 @@
 namespace {
 
 const QSize ClientDesignSize(681, 417);
-// The smallest window, frame and caption included; the widget itself is
-// smaller by a frame of MinFrameWidth x MinFrameHeight.
+// The smallest window, frame and caption included. Until the window
+// manager has framed the window its frame is taken to be
+// AssumedFrame; from then on the real one counts.
 const QSize MinimumWindowSize(640, 480);
-constexpr int MinFrameWidth = 8;
-constexpr int MinFrameHeight = 31;
+const QSize AssumedFrame(8, 31);
 // Tab_Male and Tab_Female as designed, inside Pages.
 const QSize PageDesignSize(325, 337);
 const QSize StatusPanelDesignSize(325, 25);
 
 const QString ViewingText = QStringLiteral("Просмотр");
 const QString EditingText = QStringLiteral("Редактирование");
+
+// Holds the whole window, frame included, at MinimumWindowSize or more,
+// setting the minimum again only when the frame has changed since heldFrame.
+void HoldMinimumWindowSize(QWidget* window, QSize& heldFrame) {
+  const QSize frame = window->isVisible() ? window->frameGeometry().size() - window->geometry().size() : AssumedFrame;
+  if (frame == heldFrame) return;
+  heldFrame = frame;
+  window->setMinimumSize(MinimumWindowSize - frame);
+}
 
 void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
   QPalette palette = widget->palette();
@@ -109,7 +118,7 @@ TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this) {
   qApp->installEventFilter(this);
 
   resize(ClientDesignSize.width(), ClientDesignSize.height() + menuBar()->sizeHint().height());
-  setMinimumSize(MinimumWindowSize.width() - MinFrameWidth, MinimumWindowSize.height() - MinFrameHeight);
+  HoldMinimumWindowSize(this, heldFrame_);
   if (const QScreen* screen = this->screen()) {
     const QRect desktop = screen->availableGeometry();
     move(desktop.center() - QPoint(width() / 2, height() / 2));
@@ -473,11 +482,9 @@ void TForm_Main::KeepDesignedClientHeight() {
   // screen, after the window was sized; until the user resizes the window,
   // keep the client area at its designed height below it.
   if (size() != fittedSize_) return;
-  const int height = ClientDesignSize.height() + menuBar()->height();
-  // With this platform's frame and menu bar the designed window is a little
-  // shorter than the smallest one; the design wins, as it does where the
-  // window was designed.
-  setMinimumHeight(qMin(MinimumWindowSize.height() - MinFrameHeight, height));
+  // A window whose frame and menu bar are thinner than designed would be
+  // shorter than the smallest one: there the smallest size wins.
+  const int height = qMax(ClientDesignSize.height() + menuBar()->height(), minimumHeight());
   if (height == this->height()) return;
   move(x(), y() + (this->height() - height) / 2);
   resize(width(), height);
@@ -536,6 +543,10 @@ QAction* TForm_Main::MenuShortcut(const QKeyEvent& key) const {
 
 bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  // The real frame is known once the window is shown and framed, and may
+  // change with it.
+  if (watched == this && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
+    HoldMinimumWindowSize(this, heldFrame_);
   if (type == QEvent::Resize && watched == menuBar())
     // Not from inside the layout that resized the menu bar: the window's
     // geometry is being set there.

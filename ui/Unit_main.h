@@ -171,6 +171,7 @@ class TForm_Main : public QMainWindow, public EditorView {
   // The window's size as last fitted to the menu bar; another size means
   // the user has resized it.
   QSize fittedSize_;
+  QSize heldFrame_;  // the frame HoldMinimumWindowSize last went by
   QFileDialog* dialogs_[2] = {};
   QString dialogDirectories_[2];
   QString dialogFileNames_[2];

@@ -254,9 +254,13 @@ void MainWindowTest::startsOnTheFirstMonster() {
   QCOMPARE(form.Label_Status->text(), QStringLiteral("Просмотр"));
   QCOMPARE(form.Pages->currentWidget(), form.Tab_Male);
   QCOMPARE(QApplication::focusWidget(), form.Grid);
-  QVERIFY(form.minimumWidth() > 600 && form.minimumHeight() > 400);
   QCOMPARE(form.centralWidget()->width(), 681);
   QCOMPARE(form.Grid->geometry().topLeft(), QPoint(4, 76));  // moved down by Spacing
+  // The whole window, frame included, is never smaller than 640 x 480,
+  // whatever frame it has.
+  form.resize(100, 100);
+  QCoreApplication::processEvents();
+  QCOMPARE(form.frameGeometry().size(), QSize(640, 480));
 }
 
 void MainWindowTest::layout_data() {
@@ -271,10 +275,12 @@ void MainWindowTest::layout() {
   QFETCH(int, clientWidth);
   QFETCH(int, clientHeight);
   TForm_Main form;
-  form.setMinimumSize(0, 0);
-  form.resize(clientWidth, clientHeight + form.menuBar()->sizeHint().height());
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
+  // Below the smallest window too: this is the layout's own arithmetic.
+  form.setMinimumSize(0, 0);
+  form.resize(clientWidth, clientHeight + form.menuBar()->height());
+  QCoreApplication::processEvents();
   QWidget* client = form.centralWidget();
   QCOMPARE(client->size(), QSize(clientWidth, clientHeight));
 
@@ -638,7 +644,8 @@ void MainWindowTest::makeRowCurrent() {
   QCOMPARE(form.PaneText(Pane::EngMale), NormalizeLineBreaks(Monsters[199].Text_Eng_Male));
   const QRect shownRow = grid->visualRect(grid->model()->index(199, 0));
   QVERIFY(grid->viewport()->rect().contains(shownRow));
-  QVERIFY(shownRow.bottom() + shownRow.height() > grid->viewport()->height());
+  // The next row would not fit whole.
+  QVERIFY(shownRow.bottom() + shownRow.height() >= grid->viewport()->height());
   // A row already in view does not scroll.
   const int top = grid->verticalScrollBar()->value();
   form.MakeRowCurrent(198);
