@@ -10,8 +10,11 @@
 
 int RunCatalog(const QStringList& args) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Выводит в JSON названия и описания монстров из ADOM.exe и KELVA.exe."));
+  parser.setApplicationDescription(QStringLiteral(
+      "Выводит в JSON названия и описания монстров из ADOM.exe и KELVA.exe в КАТАЛОГЕ\n"
+      "(по умолчанию в текущем).\n"
+      "Код выхода: 0 - каталог выведен; 2 - файлы игры не прочитаны или результат\n"
+      "не удалось вывести."));
   parser.addHelpOption();
   parser.addPositionalArgument(QStringLiteral("каталог"),
                                QStringLiteral("каталог с файлами игры (по умолчанию текущий)"));
@@ -35,6 +38,5 @@ int RunCatalog(const QStringList& args) {
         {QStringLiteral("text_eng_female"), AnsiToUnicode(m.Text_Eng_Female)},
     });
   }
-  PrintOut(QJsonDocument(list).toJson(QJsonDocument::Indented));
-  return 0;
+  return PrintOut(QJsonDocument(list).toJson(QJsonDocument::Indented)) ? 0 : 2;
 }
