@@ -105,6 +105,10 @@ void PrintError(const QString& text) {
 
 const QString& CommandName() { return commandName; }
 
+QString FilePrefix(const QString& path) { return CommandName() + QStringLiteral(": ") + path + QStringLiteral(": "); }
+
+void PrintFileError(const QString& path, const QString& text) { PrintError(FilePrefix(path) + text); }
+
 bool PrintOut(const QByteArray& bytes) {
   errno = 0;
   const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
@@ -131,6 +135,8 @@ int main(int argc, char** argv) {
   const QString name = args.takeFirst();
   if (name == QLatin1String("-h") || name == QLatin1String("--help") || name == QLatin1String("help"))
     return Usage(0);
+  if (name == QLatin1String("-V") || name == QLatin1String("--version"))
+    return PrintOut(QByteArrayLiteral("kmd " KMD_VERSION "\n")) ? 0 : 2;
   if (const Command* command = FindCommand(name)) {
     commandName = QStringLiteral("kmd ") + name;
     return command->run(args);

@@ -209,7 +209,7 @@ int RunBuild(const QStringList& args) {
 
   QFile input(jsonPath);
   if (!input.open(QIODevice::ReadOnly)) {
-    PrintError(QStringLiteral("kmd build: не могу прочитать файл %1").arg(Quoted(jsonPath)));
+    PrintFileError(jsonPath, QStringLiteral("не могу прочитать файл"));
     return 2;
   }
   QByteArray bytes = input.readAll();
@@ -218,18 +218,17 @@ int RunBuild(const QStringList& args) {
   QJsonParseError parseError;
   const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
   if (parseError.error != QJsonParseError::NoError) {
-    PrintError(QStringLiteral("kmd build: %1 не является правильным JSON в UTF-8 (ошибка около байта %2)")
-                   .arg(Quoted(jsonPath))
-                   .arg(parseError.offset));
+    PrintFileError(jsonPath,
+                   QStringLiteral("не является правильным JSON в UTF-8 (ошибка около байта %1)").arg(parseError.offset));
     return 2;
   }
   if (auto error = CheckStrictJson(bytes)) {
-    PrintError(QStringLiteral("kmd build: %1: %2").arg(Quoted(jsonPath), *error));
+    PrintFileError(jsonPath, *error);
     return 2;
   }
   Translation t;
   if (auto error = Parse(doc, t)) {
-    PrintError(QStringLiteral("kmd build: %1: %2").arg(Quoted(jsonPath), *error));
+    PrintFileError(jsonPath, *error);
     return 2;
   }
 
@@ -241,7 +240,7 @@ int RunBuild(const QStringList& args) {
     Monsters[i].Text_Rus_Female = (*t.texts[i])[1];
   }
   // The writer reports its own failure on stderr.
-  CountingMessages messages;
+  CountingMessages messages(FilePrefix(outPath));
   SaveTranslations(outPath);
   return messages.count == 0 ? 0 : 1;
 }

@@ -24,8 +24,10 @@ int RunCatalog(const QStringList& args) {
     PrintError(QStringLiteral("kmd catalog: лишние аргументы"));
     return 2;
   }
-  // The reader's own messages go to stderr through the default message sink.
-  if (!LoadGameNames(positional.isEmpty() ? QStringLiteral(".") : positional[0])) return 2;
+  // The reader names the game file it missed; the folder comes first.
+  const QString dir = positional.isEmpty() ? QStringLiteral(".") : positional[0];
+  CountingMessages messages(FilePrefix(dir));
+  if (!LoadGameNames(dir)) return 2;
 
   QJsonArray list;
   for (int i = 0; i < MonsterCount; ++i) {

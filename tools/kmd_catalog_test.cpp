@@ -78,7 +78,7 @@ class KmdCatalogTest : public QObject {
     const Result r = Kmd({QStringLiteral("catalog"), dir.path()});
     QCOMPARE(r.exitCode, 2);
     QVERIFY(r.out.isEmpty());
-    QVERIFY(QString::fromUtf8(r.err).startsWith(QStringLiteral("Не могу открыть файл KELVA.EXE.\n")));
+    QVERIFY(QString::fromUtf8(r.err).startsWith(QStringLiteral("kmd catalog: %1: Не могу открыть файл KELVA.EXE.\n").arg(dir.path())));
   }
 
   void badUsageExits2() {

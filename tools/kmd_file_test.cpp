@@ -159,7 +159,8 @@ class KmdFileTest : public QObject {
     if (!file.isNull()) QVERIFY(WriteFile(path, file));
     const Result r = Kmd({QStringLiteral("dump"), path});
     QCOMPARE(r.exitCode, exitCode);
-    QCOMPARE(r.Err(), message.isEmpty() ? QString() : message + QLatin1Char('\n'));
+    // The file first, then the reader's own words.
+    QCOMPARE(r.Err(), message.isEmpty() ? QString() : QStringLiteral("kmd dump: %1: %2\n").arg(path, message));
     if (json.isEmpty())
       QCOMPARE(r.out, QByteArray());
     else
@@ -237,7 +238,7 @@ class KmdFileTest : public QObject {
     QVERIFY(WriteFile(out, "old bytes"));
     const Result r = Kmd({QStringLiteral("build"), in, out});
     QCOMPARE(r.exitCode, 2);
-    QVERIFY2(r.Err().startsWith(QStringLiteral("kmd build: ")) && r.Err().contains(says), qPrintable(r.Err()));
+    QVERIFY2(r.Err().startsWith(QStringLiteral("kmd build: %1: ").arg(in)) && r.Err().contains(says), qPrintable(r.Err()));
     QCOMPARE(r.Err().count(QLatin1Char('\n')), 1);
     QVERIFY(r.out.isEmpty());
     QCOMPARE(FileBytes(out), QByteArray("old bytes"));
@@ -278,7 +279,7 @@ class KmdFileTest : public QObject {
     QVERIFY(WriteFile(in, Json(QStringLiteral("n"), {Monster(1, "a", "b")})));
     const Result r = Kmd({QStringLiteral("build"), in, dir.filePath(out)});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.Err(), QStringLiteral("Не могу сохранить файл.\n"));
+    QCOMPARE(r.Err(), QStringLiteral("kmd build: %1: Не могу сохранить файл.\n").arg(dir.filePath(out)));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("no"))));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -336,6 +337,11 @@ class KmdFileTest : public QObject {
     const Result unknown = Kmd({QStringLiteral("dump"), QStringLiteral("--frob")});
     QVERIFY2(unknown.Err().startsWith(QStringLiteral("kmd dump: неизвестный параметр «--frob»\n")),
              qPrintable(unknown.Err()));
+    for (const QString& option : {QStringLiteral("--version"), QStringLiteral("-V")}) {
+      const Result version = Kmd({option});
+      QCOMPARE(version.exitCode, 0);
+      QCOMPARE(version.out, QByteArray("kmd " KMD_VERSION "\n"));
+    }
     const QString usage = QString::fromUtf8(Kmd({QStringLiteral("--help")}).out);
     QVERIFY(usage.contains(QStringLiteral("dump ФАЙЛ")));
     QVERIFY(usage.contains(QStringLiteral("build JSON ФАЙЛ")));
