@@ -75,6 +75,16 @@ for page in "$root"/usr/share/man/man1/*.1.gz "$root"/usr/share/man/ru/man1/*.1.
   [ -z "$warnings" ] || fail "man ${page#"$root"}: $warnings"
 done
 
+# Each subcommand of kmd's help has its entry in both of its pages.
+commands=$("$root/usr/bin/kmd" --help | sed -n '/^Команды:/,/^$/s/^  \([a-z-]*\) .*/\1/p')
+[ -n "$commands" ] || fail "kmd --help lists no command"
+for page in "$root"/usr/share/man/man1/kmd.1.gz "$root"/usr/share/man/ru/man1/kmd.1.gz; do
+  text=$(zcat "$page")
+  for command in $commands; do
+    grep -q "^\.BI \"$command " <<<"$text" || fail "${page#"$root"} does not describe kmd $command"
+  done
+done
+
 # The packaged editor under Xvfb, until its main window appears.
 "$here/ui_smoke.sh" "$root/usr/bin/monster-editor" "$sample_game" || fail "the packaged editor did not show its window"
 echo "package_test: $(basename "${debs[0]}") holds the installed files, and its programs run"

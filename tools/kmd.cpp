@@ -1,9 +1,6 @@
 // kmd: the editor's command-line companion. It reads the game catalogue and
 // translation files with the editor's own code, so what it prints is what
 // the editor sees.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cerrno>
@@ -11,6 +8,11 @@
 #include <cstring>
 
 #include "tools/kmd_commands.h"
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -65,11 +67,13 @@ const Command* FindCommand(const QString& name) {
 // land in that file. Each closed one is held by /dev/null opened for
 // reading, so that writes to it fail (and are reported) instead.
 void HoldStandardDescriptors() {
+#ifdef Q_OS_UNIX
   for (int fd = 0; fd <= 2; ++fd)
     if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
       const int held = open("/dev/null", O_RDONLY);
       if (held != -1 && held != fd) close(held);  // should not happen: fd was the lowest free one
     }
+#endif
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 #include "tools/game_image.h"
 #include "tools/sample_game.h"
@@ -22,9 +24,12 @@ class KmdCatalogTest : public QObject {
                     const QString& stdoutTo = QString()) {
     QProcess p;
     if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
+#ifdef Q_OS_UNIX
     if (stdoutTo == QLatin1String("closed"))
       p.setChildProcessModifier([] { ::close(1); });
-    else if (!stdoutTo.isEmpty())
+    else
+#endif
+    if (!stdoutTo.isEmpty())
       p.setStandardOutputFile(stdoutTo);
     p.start(QStringLiteral(KMD_PATH), args);
     if (!p.waitForFinished(30000)) p.kill();

@@ -8,7 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 #include "data/monster_table.h"
 #include "file/translation_file.h"
@@ -26,9 +28,12 @@ struct Result {
 // stdout: "" a pipe read back; "closed"; or a file to write to.
 Result Kmd(const QStringList& args, const QString& stdoutTo = QString()) {
   QProcess p;
+#ifdef Q_OS_UNIX
   if (stdoutTo == QLatin1String("closed"))
     p.setChildProcessModifier([] { ::close(1); });
-  else if (!stdoutTo.isEmpty())
+  else
+#endif
+  if (!stdoutTo.isEmpty())
     p.setStandardOutputFile(stdoutTo);
   p.start(QStringLiteral(KMD_PATH), args);
   if (!p.waitForFinished(30000)) p.kill();
