@@ -37,9 +37,8 @@ std::optional<QString> ToAnsi(const QString& text, int limit, const QString& wha
   return std::nullopt;
 }
 
-int LineOf(const QByteArray& bytes, qsizetype offset) {
-  return int(bytes.left(offset).count('\n')) + 1;
-}
+// The line, counted from 1, that holds bytes[offset].
+int LineOf(const QByteArray& bytes, qsizetype offset) { return int(bytes.left(offset).count('\n')) + 1; }
 
 // The JSON's own text between the quotes at bytes[begin - 1] and
 // bytes[end], escapes resolved (the document is already known to be valid).
@@ -89,10 +88,12 @@ std::optional<QString> CheckStrictJson(const QByteArray& bytes) {
   bool keyNext = false;  // in an object, the next string is a key
   for (qsizetype i = 0; i < bytes.size(); ++i) {
     switch (bytes[i]) {
-      case '{': levels.append(Level{true, {}});
+      case '{':
+        levels.append(Level{true, {}});
         keyNext = true;
         break;
-      case '[': levels.append(Level{false, {}});
+      case '[':
+        levels.append(Level{false, {}});
         keyNext = false;
         break;
       case '}':
@@ -116,7 +117,9 @@ std::optional<QString> CheckStrictJson(const QByteArray& bytes) {
         if (keyNext) {
           const QString key = DecodeString(bytes, begin, end);
           if (levels.last().keys.contains(key))
-            return QStringLiteral("строка %1: поле %2 повторяется в одном объекте").arg(LineOf(bytes, begin)).arg(Quoted(key));
+            return QStringLiteral("строка %1: поле %2 повторяется в одном объекте")
+                .arg(LineOf(bytes, begin))
+                .arg(Quoted(key));
           levels.last().keys.insert(key);
           keyNext = false;
         }
