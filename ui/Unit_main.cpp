@@ -22,6 +22,7 @@
 #include "data/monster_table.h"
 #include "edit/multiline.h"
 #include "platform/code_page.h"
+#include "platform/messages.h"
 #include "ui/Unit_about.h"
 #include "ui/anchors.h"
 #include "ui/command_table.h"
@@ -275,7 +276,13 @@ QFileDialog* TForm_Main::FileDialog(FileDialogKind kind) {
   // The Qt dialog, so that it looks the same everywhere and tests can drive it.
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setDefaultSuffix(QStringLiteral("dat"));
-  const QStringList filters{QStringLiteral("Описания монстров (*.dat)"), QStringLiteral("Все файлы (*.*)")};
+  // The dialog matches names against the patterns in a filter's last
+  // parentheses, and "*.*" would match only names with a dot here. So each
+  // filter is its caption, then the patterns it means, and the dialog shows
+  // the caption alone: "Все файлы (*.*)" lists every file.
+  dialog->setOption(QFileDialog::HideNameFilterDetails);
+  const QStringList filters{QStringLiteral("Описания монстров (*.dat) (*.dat)"),
+                            QStringLiteral("Все файлы (*.*) (*)")};
   dialog->setNameFilters(filters);
   dialog->selectNameFilter(filters.first());
   dialog->setSizeGripEnabled(true);
@@ -558,11 +565,21 @@ bool TForm_Main::RunFileDialog(FileDialogKind kind, QString& fileName) {
   QFileDialog* dialog = FileDialog(kind);
   QString& last = dialogFileNames_[int(kind)];
   dialog->selectFile(QFileInfo(last).fileName());
-  const bool confirmed = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
-  // A name typed in full leaves the name box's completion list open; it
-  // would take the next key meant for the main window.
-  for (QCompleter* completer : dialog->findChildren<QCompleter*>())
-    if (completer->popup()) completer->popup()->hide();
+  bool confirmed = false;
+  for (;;) {
+    confirmed = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    // A name typed in full leaves the name box's completion list open; it
+    // would take the next key meant for the main window.
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>())
+      if (completer->popup()) completer->popup()->hide();
+    // The save dialog takes a name in a folder that is not there; the path
+    // must exist, so the dialog comes back until it does.
+    if (!confirmed || kind == FileDialogKind::Open) break;
+    const QFileInfo chosen(dialog->selectedFiles().constFirst());
+    if (chosen.absoluteDir().exists()) break;
+    ShowError(QStringLiteral("Папка «%1» не найдена.\nПроверьте путь и повторите попытку.")
+                  .arg(QDir::toNativeSeparators(chosen.absolutePath())));
+  }
   if (confirmed) last = QDir::toNativeSeparators(dialog->selectedFiles().constFirst());
   fileName = last;
   return confirmed;

@@ -1,8 +1,10 @@
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -88,6 +90,7 @@ class MainWindowTest : public QObject {
   void editAndAcceptStoresAndMarks();
   void newClearsEverything();
   void saveAndOpenThroughTheDialogs();
+  void saveIntoAMissingFolderAsksAgain();
   void searchFollowsTyping();
   void closeAsksWhenModified();
 
@@ -237,10 +240,44 @@ void MainWindowTest::menusAndDialogs() {
   for (QFileDialog* dialog : {form.OpenDialog(), form.SaveDialog()}) {
     QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
     QCOMPARE(dialog->defaultSuffix(), QStringLiteral("dat"));
-    QCOMPARE(dialog->nameFilters(),
-             QStringList({QStringLiteral("Описания монстров (*.dat)"), QStringLiteral("Все файлы (*.*)")}));
-    QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Описания монстров (*.dat)"));
+    // The filters as the user reads them, the first one chosen.
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    QCOMPARE(types->count(), 2);
+    QCOMPARE(types->itemText(0), QStringLiteral("Описания монстров (*.dat)"));
+    QCOMPARE(types->itemText(1), QStringLiteral("Все файлы (*.*)"));
+    QCOMPARE(types->currentIndex(), 0);
+    // What they match: "all files" means every file, a name without a dot too.
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    QVERIFY(model);
+    QCOMPARE(model->nameFilters(), QStringList{QStringLiteral("*.dat")});
+    dialog->selectNameFilter(dialog->nameFilters().at(1));
+    QCOMPARE(model->nameFilters(), QStringList{QStringLiteral("*")});
+    dialog->selectNameFilter(dialog->nameFilters().at(0));
   }
+}
+
+// A name in a folder that is not there is refused with a message, and the
+// save dialog comes back; nothing is written.
+void MainWindowTest::saveIntoAMissingFolderAsksAgain() {
+  QTemporaryDir dir;
+  TForm_Main form;
+  Monsters[3].Text_Rus_Male = "changed";
+  QFileDialog* dialog = form.SaveDialog();
+  QSignalSpy runs(dialog, &QDialog::finished);
+  const QString missing = dir.filePath(QStringLiteral("no/such/Work.dat"));
+  QTimer::singleShot(0, dialog, [dialog, missing] {
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(missing);
+    static_cast<QDialog*>(dialog)->accept();
+    QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });  // in the dialog's second run
+  });
+  form.Btn_SaveClick();
+  QCOMPARE(runs.size(), 2);
+  QCOMPARE(messages_.texts(), QStringList{QStringLiteral("Папка «%1» не найдена.\nПроверьте путь и повторите попытку.")
+                                              .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("no/such"))))});
+  QCOMPARE(messages_.entries[0].icon, MessageIcon::Error);
+  QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("no"))));
+  QVERIFY(IsModified());
 }
 
 void MainWindowTest::startsOnTheFirstMonster() {
