@@ -56,10 +56,30 @@ void HoldMinimumWindowSize(QWidget* window, QSize& heldFrame) {
   window->setMinimumSize(MinimumWindowSize - frame);
 }
 
-void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+// The text colours that go with the fixed light backgrounds, whatever the
+// desktop's palette: a dark one gives light text, unreadable on them.
+const QColor DarkText(0, 0, 0);
+const QColor GrayText(128, 128, 128);  // of a disabled control
+const QColor SelectionBack(0, 0, 128);
+const QColor SelectionText(255, 255, 255);
+
+// Gives widget a fixed light background and the dark text that goes with it.
+void SetLightBackground(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
-  palette.setColor(QPalette::All, role, colour);
+  palette.setColor(QPalette::All, QPalette::Base, colour);
+  palette.setColor(QPalette::Active, QPalette::Text, DarkText);
+  palette.setColor(QPalette::Inactive, QPalette::Text, DarkText);
+  palette.setColor(QPalette::Disabled, QPalette::Text, GrayText);
+  palette.setColor(QPalette::All, QPalette::PlaceholderText, GrayText);
   widget->setPalette(palette);
+}
+
+// A memo's selection, readable on its light background.
+void SetMemoSelection(QPlainTextEdit* memo) {
+  QPalette palette = memo->palette();
+  palette.setColor(QPalette::All, QPalette::Highlight, SelectionBack);
+  palette.setColor(QPalette::All, QPalette::HighlightedText, SelectionText);
+  memo->setPalette(palette);
 }
 
 void SetReadOnly(QPlainTextEdit* memo, bool readOnly) {
@@ -332,13 +352,14 @@ void TForm_Main::FormCreate() {
   const QRect grid = Grid->geometry();
   clientAnchors_->SetBounds(Grid, QRect(grid.x(), grid.y() + Spacing, grid.width(), grid.height() - 2 * Spacing));
 
-  SetColour(Grid, QPalette::Base, Cream);
-  SetColour(Edit_Search, QPalette::Base, Cream);
-  SetColour(Edit_Copyright, QPalette::Base, Cream);
-  SetColour(Memo_Eng_Male, QPalette::Base, MaleBlue);
-  SetColour(Memo_Rus_Male, QPalette::Base, MaleBlue);
-  SetColour(Memo_Eng_Female, QPalette::Base, FemalePink);
-  SetColour(Memo_Rus_Female, QPalette::Base, FemalePink);
+  SetLightBackground(Grid, Cream);
+  SetLightBackground(Edit_Search, Cream);
+  SetLightBackground(Edit_Copyright, Cream);
+  SetLightBackground(Memo_Eng_Male, MaleBlue);
+  SetLightBackground(Memo_Rus_Male, MaleBlue);
+  SetLightBackground(Memo_Eng_Female, FemalePink);
+  SetLightBackground(Memo_Rus_Female, FemalePink);
+  for (QPlainTextEdit* memo : {Memo_Eng_Male, Memo_Rus_Male, Memo_Eng_Female, Memo_Rus_Female}) SetMemoSelection(memo);
 
   SetEditMode(false);
 
@@ -492,7 +513,7 @@ void TForm_Main::PagesDrawTab(QPainter& painter, int index, const QRect& rect, b
   const QString caption = Pages->tabText(index);
   const int x = rect.left() + (rect.width() - QFontMetrics(font).horizontalAdvance(caption)) / 2;
   const int y = rect.top() + (rect.height() - qAbs(font.pixelSize())) / 2;
-  WriteText(painter, rect, x, y, caption, font, palette().color(QPalette::Active, QPalette::ButtonText));
+  WriteText(painter, rect, x, y, caption, font, DarkText);  // on the light tab colour, whatever the palette
 }
 
 // --- Commands ---

@@ -61,6 +61,31 @@ void AnswerDialog(QFileDialog* dialog, const QString& path) {
 
 QColor PixelAt(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }
 
+// The darkest grey level within rect of what widget shows.
+int Darkest(QWidget* widget, const QRect& rect) {
+  const QImage image = widget->grab(rect).toImage();
+  int darkest = 255;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) darkest = qMin(darkest, qGray(image.pixel(x, y)));
+  return darkest;
+}
+
+// A desktop palette of the dark kind: light text on dark surfaces.
+QPalette DarkPalette() {
+  QPalette dark;
+  const QColor surface(53, 53, 53), field(35, 35, 35), light(240, 240, 240);
+  for (auto [role, colour] : {std::pair{QPalette::Window, surface}, {QPalette::WindowText, light},
+                              {QPalette::Base, field}, {QPalette::AlternateBase, surface}, {QPalette::Text, light},
+                              {QPalette::Button, surface}, {QPalette::ButtonText, light},
+                              {QPalette::Highlight, QColor(42, 130, 218)}, {QPalette::HighlightedText, light},
+                              {QPalette::Light, QColor(90, 90, 90)}, {QPalette::Midlight, QColor(70, 70, 70)},
+                              {QPalette::Mid, QColor(40, 40, 40)}, {QPalette::Dark, QColor(30, 30, 30)},
+                              {QPalette::Shadow, QColor(20, 20, 20)}, {QPalette::PlaceholderText, QColor(160, 160, 160)}})
+    dark.setColor(QPalette::All, role, colour);
+  dark.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
+  return dark;
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -91,6 +116,7 @@ class MainWindowTest : public QObject {
   void newClearsEverything();
   void saveAndOpenThroughTheDialogs();
   void saveIntoAMissingFolderAsksAgain();
+  void darkPaletteKeepsTextReadable();
   void searchFollowsTyping();
   void closeAsksWhenModified();
 
@@ -897,6 +923,37 @@ void MainWindowTest::closeAsksWhenModified() {
   QVERIFY(messages_.entries[0].question);
   form.close();  // Yes
   QVERIFY(!form.isVisible());
+}
+
+// On a desktop with a dark palette the light panes, boxes and tabs keep
+// their colours and get dark text with them: light text would vanish.
+void MainWindowTest::darkPaletteKeepsTextReadable() {
+  const QPalette before = QApplication::palette();
+  QApplication::setPalette(DarkPalette());
+  {
+    ShownWindow shown;
+    TForm_Main& form = shown.form;
+    const QString letters = QStringLiteral("ЖЖЖЖ ЖЖЖЖ");
+    form.Memo_Eng_Male->setPlainText(letters);
+    form.Memo_Rus_Male->setPlainText(letters);
+    form.Edit_Copyright->setText(letters);
+    form.Edit_Search->setText(QStringLiteral("Ж"));
+    QCoreApplication::processEvents();
+    const auto inside = [](QWidget* w) { return w->rect().adjusted(4, 4, -4, -4); };
+    for (QWidget* text : {form.Memo_Eng_Male->viewport(), form.Memo_Rus_Male->viewport(),
+                          static_cast<QWidget*>(form.Edit_Copyright), static_cast<QWidget*>(form.Edit_Search)})
+      QVERIFY2(Darkest(text, inside(text)) < 80, qPrintable(text->parentWidget()->objectName() + text->objectName()));
+    // Each tab's caption, inside its button's bevel.
+    ButtonTabBar* tabs = form.Pages->ButtonBar();
+    for (int i = 0; i < tabs->count(); ++i)
+      QVERIFY2(Darkest(tabs, tabs->tabRect(i).adjusted(4, 4, -8, -4)) < 80, qPrintable(tabs->tabText(i)));
+    // A selection in a memo: light text on a dark ground.
+    form.Memo_Rus_Male->selectAll();
+    const QPalette memo = form.Memo_Rus_Male->palette();
+    QVERIFY(qGray(memo.color(QPalette::Active, QPalette::Highlight).rgb()) < 80);
+    QVERIFY(qGray(memo.color(QPalette::Active, QPalette::HighlightedText).rgb()) > 200);
+  }
+  QApplication::setPalette(before);
 }
 
 QTEST_MAIN(MainWindowTest)
