@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <vector>
+
+#include "edit/editor.h"
+#include "edit/editor_view.h"
+#include "edit/navigation_view.h"
+#include "platform/ansi_string.h"
+
+// Find across every text of the table, and replace-all in the current
+// Russian descriptions, as commands over the view.
+//
+// Matching is case-insensitive by AnsiLowerCase, as the name search is. The
+// descriptions are searched with their line breaks normalized, so a match's
+// offsets are those of the pane showing the text (PaneText).
+
+// The texts of one record, in the order a match list goes through them.
+enum class TextField { NameEng, NameRus, EngMale, RusMale, EngFemale, RusFemale };
+inline constexpr int TextFieldCount = 6;
+
+// Where to look: any union of these.
+enum FindScope : unsigned {
+  FindInEnglish = 1,  // English descriptions
+  FindInRussian = 2,  // current Russian descriptions
+  FindInNames = 4,    // English and Russian names
+  FindEverywhere = 7,
+};
+
+struct FindMatch {
+  int row = 0;  // list row, 1..MonsterCount
+  TextField field = TextField::NameEng;
+  qsizetype start = 0;
+  qsizetype length = 0;
+};
+
+// The text of field in Monsters[row - 1] (the current Russian texts).
+const AnsiString& FieldText(int row, TextField field);
+// "Male" or "Female" for a description, empty for a name.
+QString FieldPage(TextField field);
+
+// The searcher. It keeps the lower-cased texts between searches and lowers
+// again only the texts that changed since.
+class TextFinder {
+ public:
+  // Every match of query, in list order, then field order, then offset;
+  // matches do not overlap. None for an empty query or one holding a
+  // character the code page lacks.
+  std::vector<FindMatch> Find(const QString& query, unsigned scopes);
+
+  // The line of the text holding the match, cut to a few dozen characters
+  // round it ("…" where cut), for a result list.
+  static QString ContextLine(const FindMatch& match);
+
+ private:
+  struct Lowered {
+    AnsiString source;  // holds the source's buffer, so an equal pointer means an equal text
+    AnsiString lowered;
+  };
+  const AnsiString& LoweredText(int row, TextField field);
+
+  std::vector<std::array<Lowered, TextFieldCount>> cache_;
+};
+
+// Find, go to a match, find next and previous, replace-all and its undo.
+// Every command does nothing in edit mode.
+class FindReplace {
+ public:
+  FindReplace(Editor& editor, EditorView& view, NavigationView& navigation)
+      : editor_(editor), view_(view), navigation_(navigation) {}
+
+  // Runs a find and keeps the query for FindNext; returns the matches.
+  std::vector<FindMatch> Find(const QString& query, unsigned scopes);
+  // Makes the match's row current; for a description also turns to its page
+  // and selects the match in its pane.
+  void GoToMatch(const FindMatch& match);
+  // Finds the last query again and goes to the first match after (forward)
+  // or before the last one gone to (the current row when none), wrapping.
+  // Without a match, says so in the status panel; false then.
+  bool FindNext(bool forward);
+  bool HasQuery() const { return !query_.isEmpty(); }
+
+  // Replaces every match of query in the current Russian descriptions of
+  // every monster but FixedMonster with replacement, as if each changed
+  // record had been accepted, after telling how many matches in how many
+  // monsters and asking. Refuses the whole replacement when a text would pass
+  // DescriptionLimit. Returns the number of matches replaced.
+  int ReplaceAll(const QString& query, const QString& replacement);
+  // True while the Russian texts are as the last replacement left them.
+  bool CanUndoReplace() const;
+  // Puts back the texts the last replacement changed, as one step.
+  void UndoReplace();
+
+ private:
+  struct Undo {
+    int index;
+    AnsiString male;
+    AnsiString female;
+  };
+  void ShowCurrentRow();
+
+  Editor& editor_;
+  EditorView& view_;
+  NavigationView& navigation_;
+  TextFinder finder_;
+  QString query_;
+  unsigned scopes_ = FindEverywhere;
+  FindMatch last_;
+  bool hasLast_ = false;
+  std::vector<Undo> undo_;
+  std::vector<AnsiString> afterReplace_;  // every current Russian text right after it
+};
