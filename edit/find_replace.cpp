@@ -1,6 +1,9 @@
 #include "edit/find_replace.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string_view>
 #include <tuple>
 
 #include "data/monster_table.h"
@@ -48,6 +51,18 @@ AnsiString LoweredQuery(const QString& query) {
   const AnsiString ansi = UnicodeToAnsi(query);
   if (AnsiToUnicode(ansi) != query) return {};
   return AnsiLowerCase(ansi);
+}
+
+// True when every CR is followed by LF and every LF follows a CR, as most
+// texts are: they need no rewriting, which costs more than the search.
+bool LineBreaksNormal(const AnsiString& text) {
+  const char* begin = text.constData();
+  const char* end = begin + text.size();
+  for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p)))); ++p)
+    if (p + 1 == end || p[1] != '\n') return false;
+  for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))); ++p)
+    if (p == begin || p[-1] != '\r') return false;
+  return true;
 }
 
 auto Key(const FindMatch& m) { return std::make_tuple(m.row, int(m.field), m.start); }
@@ -99,25 +114,70 @@ const AnsiString& TextFinder::LoweredText(int row, TextField field) {
   const AnsiString& source = FieldText(row, field);
   if (entry.source.constData() != source.constData() || entry.source.size() != source.size()) {
     entry.source = source;
-    entry.lowered = AnsiLowerCase(NormalizeLineBreaks(source));
+    entry.lowered = AnsiLowerCase(LineBreaksNormal(source) ? source : NormalizeLineBreaks(source));
   }
   return entry.lowered;
 }
 
-std::vector<FindMatch> TextFinder::Find(const QString& query, unsigned scopes) {
-  std::vector<FindMatch> matches;
-  const AnsiString key = LoweredQuery(query);
-  if (key.isEmpty()) return matches;
-  for (int row = 1; row <= MonsterCount; ++row) {
-    for (int f = 0; f < TextFieldCount; ++f) {
-      const TextField field = TextField(f);
-      if (!InScope(field, scopes)) continue;
-      const AnsiString& text = LoweredText(row, field);
-      for (qsizetype at = text.indexOf(key); at >= 0; at = text.indexOf(key, at + key.size()))
-        matches.push_back({row, field, at, key.size()});
+qsizetype TextFinder::FindInRow(int row, const AnsiString& key, unsigned scopes, qsizetype limit,
+                                std::vector<FindMatch>& out) {
+  qsizetype count = 0;
+  for (int f = 0; f < TextFieldCount; ++f) {
+    const TextField field = TextField(f);
+    if (!InScope(field, scopes)) continue;
+    // The standard library's find runs memchr over the first character and
+    // is several times quicker here than QByteArray::indexOf.
+    const AnsiString& lowered = LoweredText(row, field);
+    const std::string_view text(lowered.constData(), size_t(lowered.size()));
+    const std::string_view needle(key.constData(), size_t(key.size()));
+    for (size_t at = text.find(needle); at != text.npos; at = text.find(needle, at + needle.size())) {
+      if (qsizetype(out.size()) < limit) out.push_back({row, field, qsizetype(at), key.size()});
+      ++count;
     }
   }
-  return matches;
+  return count;
+}
+
+FindResult TextFinder::Find(const QString& query, unsigned scopes, qsizetype limit) {
+  FindResult result;
+  const AnsiString key = LoweredQuery(query);
+  if (key.isEmpty()) return result;
+  for (int row = 1; row <= MonsterCount; ++row) result.total += FindInRow(row, key, scopes, limit, result.matches);
+  return result;
+}
+
+bool TextFinder::Next(const QString& query, unsigned scopes, const FindMatch& from, bool forward, FindMatch& match) {
+  const AnsiString key = LoweredQuery(query);
+  if (key.isEmpty()) return false;
+  const int first = qBound(1, from.row, MonsterCount);
+  std::vector<FindMatch> inRow;
+  // The row of from comes twice: first its matches on the near side of from,
+  // last (after wrapping) those on the far side.
+  for (int step = 0; step <= MonsterCount; ++step) {
+    const int row = (((forward ? first - 1 + step : first - 1 - step) % MonsterCount) + MonsterCount) % MonsterCount + 1;
+    inRow.clear();
+    FindInRow(row, key, scopes, std::numeric_limits<qsizetype>::max(), inRow);
+    if (inRow.empty()) continue;
+    if (step > 0 && step < MonsterCount) {
+      match = forward ? inRow.front() : inRow.back();
+      return true;
+    }
+    const bool near = step == 0;
+    if (forward) {
+      for (const FindMatch& m : inRow)
+        if (near ? Key(from) < Key(m) : true) {
+          match = m;
+          return true;
+        }
+    } else {
+      for (auto it = inRow.rbegin(); it != inRow.rend(); ++it)
+        if (near ? Key(*it) < Key(from) : true) {
+          match = *it;
+          return true;
+        }
+    }
+  }
+  return false;
 }
 
 QString TextFinder::ContextLine(const FindMatch& match) {
@@ -137,7 +197,7 @@ QString TextFinder::ContextLine(const FindMatch& match) {
   return line;
 }
 
-std::vector<FindMatch> FindReplace::Find(const QString& query, unsigned scopes) {
+FindResult FindReplace::Find(const QString& query, unsigned scopes) {
   if (view_.IsEditMode()) return {};
   query_ = query;
   scopes_ = scopes;
@@ -157,24 +217,15 @@ void FindReplace::GoToMatch(const FindMatch& match) {
 
 bool FindReplace::FindNext(bool forward) {
   if (view_.IsEditMode() || query_.isEmpty()) return false;
-  const std::vector<FindMatch> matches = finder_.Find(query_, scopes_);
-  if (matches.empty()) {
-    navigation_.ShowNotice(NotFoundNotice.arg(query_));
-    return false;
-  }
   // Moving to another row by hand starts the next find from there.
   FindMatch from = last_;
   if (!hasLast_ || last_.row != view_.CurrentRow()) from = {view_.CurrentRow(), TextField::NameEng, -1, 0};
-  const auto after = [&](const FindMatch& m) { return Key(from) < Key(m); };
-  const FindMatch* target = nullptr;
-  if (forward) {
-    const auto it = std::find_if(matches.begin(), matches.end(), after);
-    target = it != matches.end() ? &*it : &matches.front();
-  } else {
-    const auto it = std::find_if(matches.rbegin(), matches.rend(), [&](const FindMatch& m) { return Key(m) < Key(from); });
-    target = it != matches.rend() ? &*it : &matches.back();
+  FindMatch match;
+  if (!finder_.Next(query_, scopes_, from, forward, match)) {
+    navigation_.ShowNotice(NotFoundNotice.arg(query_));
+    return false;
   }
-  GoToMatch(*target);
+  GoToMatch(match);
   return true;
 }
 

@@ -40,14 +40,25 @@ const AnsiString& FieldText(int row, TextField field);
 // "Male" or "Female" for a description, empty for a name.
 QString FieldPage(TextField field);
 
+// Matches go in list order, then field order, then offset, and do not
+// overlap.
+struct FindResult {
+  std::vector<FindMatch> matches;  // the first ones, up to the limit asked for
+  qsizetype total = 0;             // all of them
+};
+
+// The most matches a find keeps for its list; more are only counted.
+inline constexpr qsizetype FindListLimit = 1000;
+
 // The searcher. It keeps the lower-cased texts between searches and lowers
-// again only the texts that changed since.
+// again only the texts that changed since. An empty query, or one holding a
+// character the code page lacks, matches nothing.
 class TextFinder {
  public:
-  // Every match of query, in list order, then field order, then offset;
-  // matches do not overlap. None for an empty query or one holding a
-  // character the code page lacks.
-  std::vector<FindMatch> Find(const QString& query, unsigned scopes);
+  FindResult Find(const QString& query, unsigned scopes, qsizetype limit = FindListLimit);
+  // The first match after (forward) or before from, wrapping round the list;
+  // false when there is none.
+  bool Next(const QString& query, unsigned scopes, const FindMatch& from, bool forward, FindMatch& match);
 
   // The line of the text holding the match, cut to a few dozen characters
   // round it ("…" where cut), for a result list.
@@ -59,6 +70,9 @@ class TextFinder {
     AnsiString lowered;
   };
   const AnsiString& LoweredText(int row, TextField field);
+  // Appends the matches of key in row, up to limit matches in out; returns
+  // how many there are.
+  qsizetype FindInRow(int row, const AnsiString& key, unsigned scopes, qsizetype limit, std::vector<FindMatch>& out);
 
   std::vector<std::array<Lowered, TextFieldCount>> cache_;
 };
@@ -70,8 +84,8 @@ class FindReplace {
   FindReplace(Editor& editor, EditorView& view, NavigationView& navigation)
       : editor_(editor), view_(view), navigation_(navigation) {}
 
-  // Runs a find and keeps the query for FindNext; returns the matches.
-  std::vector<FindMatch> Find(const QString& query, unsigned scopes);
+  // Runs a find and keeps the query for FindNext (an empty one forgets it).
+  FindResult Find(const QString& query, unsigned scopes);
   // Makes the match's row current; for a description also turns to its page
   // and selects the match in its pane.
   void GoToMatch(const FindMatch& match);

@@ -211,24 +211,32 @@ class FindReplaceTest : public QObject {
     m.Text_Rus_Male = A("ёжик\r\nЁж");
     m.Text_Rus_Female = A("а ёж ааа");
     QStringList got;
-    for (const FindMatch& f : find_.Find(query, scopes))
+    for (const FindMatch& f : find_.Find(query, scopes).matches)
       got.append(QStringLiteral("%1 %2 %3").arg(f.row).arg(int(f.field)).arg(f.start));
     QCOMPARE(got, expected);
   }
 
+  void findListStopsAtItsLimitButCountsAll() {
+    for (int i = 0; i < 300; ++i) Monsters[i].Text_Rus_Male = "x x x x";
+    const FindResult r = find_.Find(QStringLiteral("X"), FindInRussian);
+    QCOMPARE(r.total, 1200);
+    QCOMPARE(qsizetype(r.matches.size()), FindListLimit);
+    QCOMPARE(r.matches.back().row, 250);
+  }
+
   void findSeesChangedTexts() {
-    QVERIFY(find_.Find(QStringLiteral("волк"), FindInRussian).empty());
+    QVERIFY(find_.Find(QStringLiteral("волк"), FindInRussian).matches.empty());
     Monsters[40].Text_Rus_Male = A("Волк");
-    QCOMPARE(find_.Find(QStringLiteral("волк"), FindInRussian).size(), size_t(1));
+    QCOMPARE(find_.Find(QStringLiteral("волк"), FindInRussian).total, 1);
     Monsters[40].Text_Rus_Male = A("Лис");
-    QVERIFY(find_.Find(QStringLiteral("волк"), FindInRussian).empty());
+    QVERIFY(find_.Find(QStringLiteral("волк"), FindInRussian).matches.empty());
   }
 
   void goToMatchSelectsItInItsPane() {
     // A lone LF is shown as CR LF: the offset is the pane's, not the table's.
     Monsters[30].Text_Rus_Female = A("первая\nвторая Строка");
     view_.malePage = true;
-    const std::vector<FindMatch> found = find_.Find(QStringLiteral("строка"), FindEverywhere);
+    const std::vector<FindMatch> found = find_.Find(QStringLiteral("строка"), FindEverywhere).matches;
     QCOMPARE(found.size(), size_t(1));
     find_.GoToMatch(found[0]);
     QCOMPARE(view_.row, 31);
@@ -240,7 +248,7 @@ class FindReplaceTest : public QObject {
 
   void contextLineIsCutRoundTheMatch() {
     Monsters[0].Text_Eng_Male = "first line\r\n" + AnsiString(100, 'x') + "NEEDLE" + AnsiString(100, 'y') + "\r\nlast";
-    const std::vector<FindMatch> found = find_.Find(QStringLiteral("needle"), FindInEnglish);
+    const std::vector<FindMatch> found = find_.Find(QStringLiteral("needle"), FindInEnglish).matches;
     QCOMPARE(found.size(), size_t(1));
     const QString line = TextFinder::ContextLine(found[0]);
     QCOMPARE(line, QChar(0x2026) + QString(30, 'x') + "NEEDLE" + QString(50, 'y') + QChar(0x2026));
@@ -266,9 +274,14 @@ class FindReplaceTest : public QObject {
     view_.MakeRowCurrent(100);  // moved by hand
     QVERIFY(find_.FindNext(false));
     QCOMPARE(at(), QStringLiteral("5 F"));
+    // One row left holding matches: the search wraps back into it.
+    Monsters[300].Text_Eng_Male.clear();
+    QVERIFY(find_.FindNext(true));
+    QCOMPARE(at(), QStringLiteral("5 M"));
+    QVERIFY(find_.FindNext(false));
+    QCOMPARE(at(), QStringLiteral("5 F"));
     Monsters[4].Text_Eng_Male.clear();
     Monsters[4].Text_Eng_Female.clear();
-    Monsters[300].Text_Eng_Male.clear();
     QVERIFY(!find_.FindNext(true));
     QCOMPARE(view_.notices, QStringList{QStringLiteral("Не найдено: «wolf»")});
   }
@@ -346,7 +359,7 @@ class FindReplaceTest : public QObject {
     Monsters[0].Text_Rus_Male = A("нет");
     view_.editing = true;
     QCOMPARE(find_.ReplaceAll(QStringLiteral("нет"), QStringLiteral("да")), 0);
-    QVERIFY(find_.Find(QStringLiteral("нет"), FindEverywhere).empty());
+    QCOMPARE(find_.Find(QStringLiteral("нет"), FindEverywhere).total, 0);
     QCOMPARE(messages.entries.size(), 2);
   }
 };
