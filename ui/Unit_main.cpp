@@ -16,14 +16,18 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
 
 #include "data/monster_table.h"
 #include "edit/multiline.h"
+#include "edit/progress.h"
 #include "platform/code_page.h"
 #include "ui/Unit_about.h"
 #include "ui/anchors.h"
+#include "ui/find_dialog.h"
 #include "ui/glyphs.h"
 #include "ui/look.h"
 #include "ui/monster_grid.h"
@@ -91,7 +95,7 @@ class TForm_Main::CopyrightEdit final : public CopyrightHolder {
   QLineEdit* edit_;
 };
 
-TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this) {
+TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this), find_(editor_, *this, *this) {
   setObjectName(QStringLiteral("Form_Main"));
   setWindowTitle(QStringLiteral("Редактор описаний монстров"));
   setFont(UiFont());
@@ -202,12 +206,20 @@ void TForm_Main::CreateControls() {
   Panel_Status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Panel_Status->setLineWidth(1);
   clientAnchors_->Add(Panel_Status, QRect(348, 384, 325, 25), AnchorLeft | AnchorRight | AnchorBottom);
-  statusAnchors_ = new AnchorSet(Panel_Status, StatusPanelDesignSize);
+  statusAnchors_ = new AnchorSet(Panel_Status, StatusPanelDesignSize, [this] { LayoutStatus(); });
   Label_Status = new QLabel(Panel_Status);
   Label_Status->setObjectName(QStringLiteral("Label_Status"));
   Label_Status->setFont(bold);
   Label_Status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   statusAnchors_->Add(Label_Status, QRect(4, 4, 91, 16), AnchorLeftTop);
+  // Placed by LayoutStatus, right of the mode.
+  for (QLabel** label : {&Label_Progress, &Label_Notice}) {
+    *label = new QLabel(Panel_Status);
+    (*label)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    (*label)->setTextFormat(Qt::PlainText);
+  }
+  Label_Progress->setObjectName(QStringLiteral("Label_Progress"));
+  Label_Notice->setObjectName(QStringLiteral("Label_Notice"));
 
   setTabOrder(Edit_Copyright, Grid);
   setTabOrder(Grid, Edit_Search);
@@ -276,6 +288,15 @@ void TForm_Main::CreateMenus() {
   item(Menu_Edit, MenuItem_Cancel, "MenuItem_Cancel", QStringLiteral("&Отменить"), Qt::CTRL | Qt::Key_U);
   Menu_Edit->addSeparator();
   item(Menu_Edit, MenuItem_Restore, "MenuItem_Restore", QStringLiteral("&Восстановить"), Qt::CTRL | Qt::Key_R);
+  Menu_Edit->addSeparator();
+  item(Menu_Edit, MenuItem_NextUntranslated, "MenuItem_NextUntranslated", QStringLiteral("Следующий &непереведённый"), Qt::CTRL | Qt::Key_J);
+  item(Menu_Edit, MenuItem_PreviousUntranslated, "MenuItem_PreviousUntranslated", QStringLiteral("Пред&ыдущий непереведённый"), Qt::CTRL | Qt::Key_K);
+  Menu_Edit->addSeparator();
+  item(Menu_Edit, MenuItem_Find, "MenuItem_Find", QStringLiteral("&Найти..."), Qt::CTRL | Qt::Key_F);
+  item(Menu_Edit, MenuItem_FindNext, "MenuItem_FindNext", QStringLiteral("Найти &далее"), QKeyCombination(Qt::Key_F3));
+  item(Menu_Edit, MenuItem_FindPrevious, "MenuItem_FindPrevious", QStringLiteral("Найти на&зад"), Qt::SHIFT | Qt::Key_F3);
+  item(Menu_Edit, MenuItem_Replace, "MenuItem_Replace", QStringLiteral("&Заменить..."), Qt::CTRL | Qt::Key_H);
+  item(Menu_Edit, MenuItem_UndoReplace, "MenuItem_UndoReplace", QStringLiteral("Отменить за&мену"), Qt::CTRL | Qt::SHIFT | Qt::Key_H);
 
   Menu_About = menuBar()->addAction(QStringLiteral("&О программе"));
   Menu_About->setObjectName(QStringLiteral("Menu_About"));
@@ -345,6 +366,13 @@ void TForm_Main::Connect() {
   click(Btn_Restore, &TForm_Main::Btn_RestoreClick);
   trigger(MenuItem_Restore, &TForm_Main::Btn_RestoreClick);
   trigger(Menu_About, &TForm_Main::MenuItem_AboutClick);
+  trigger(MenuItem_NextUntranslated, &TForm_Main::MenuItem_NextUntranslatedClick);
+  trigger(MenuItem_PreviousUntranslated, &TForm_Main::MenuItem_PreviousUntranslatedClick);
+  trigger(MenuItem_Find, &TForm_Main::MenuItem_FindClick);
+  trigger(MenuItem_FindNext, &TForm_Main::MenuItem_FindNextClick);
+  trigger(MenuItem_FindPrevious, &TForm_Main::MenuItem_FindPreviousClick);
+  trigger(MenuItem_Replace, &TForm_Main::MenuItem_ReplaceClick);
+  trigger(MenuItem_UndoReplace, &TForm_Main::MenuItem_UndoReplaceClick);
   connect(Grid, &MonsterGrid::cellSelected, this, &TForm_Main::GridSelectCell);
   connect(Edit_Search, &QLineEdit::textChanged, this, &TForm_Main::Edit_SearchChange);
   connect(Grid, &QWidget::customContextMenuRequested, this,
@@ -413,6 +441,7 @@ void TForm_Main::FormCreate() {
   // Making row 1 current raises the cell-selection event, so the panes show
   // the first monster.
   Grid->MoveToRow(1);
+  UpdateProgress();
 }
 
 void TForm_Main::FormShow() { Grid->setFocus(); }
@@ -525,11 +554,16 @@ QAction* TForm_Main::MenuShortcut(const QKeyEvent& key) const {
     case 0x0424: code = Qt::Key_A; break;  // Ф
     case 0x0413: code = Qt::Key_U; break;  // Г
     case 0x041A: code = Qt::Key_R; break;  // К
+    case 0x041E: code = Qt::Key_J; break;  // О
+    case 0x041B: code = Qt::Key_K; break;  // Л
+    case 0x0410: code = Qt::Key_F; break;  // А
+    case 0x0420: code = Qt::Key_H; break;  // Р
     default: break;
   }
   const QKeySequence sequence(QKeyCombination(Qt::ControlModifier, Qt::Key(code)));
   for (QAction* item : {MenuItem_New, MenuItem_Load, MenuItem_Save, MenuItem_Exit, MenuItem_Edit, MenuItem_OK,
-                        MenuItem_Cancel, MenuItem_Restore})
+                        MenuItem_Cancel, MenuItem_Restore, MenuItem_NextUntranslated, MenuItem_PreviousUntranslated,
+                        MenuItem_Find, MenuItem_Replace})
     if (item->shortcut() == sequence) return item;
   return nullptr;
 }
@@ -572,6 +606,55 @@ void TForm_Main::SetStatus(const QString& text) {
   const QRect bounds = Label_Status->geometry();
   statusAnchors_->SetBounds(Label_Status,
                             QRect(bounds.topLeft(), QSize(Label_Status->sizeHint().width(), bounds.height())));
+  LayoutStatus();
+}
+
+void TForm_Main::UpdateProgress() {
+  const Progress p = CountProgress();
+  progressFull_ = QStringLiteral("Переведено: %1 из %2").arg(p.translated).arg(p.counted);
+  progressShort_ = QStringLiteral("%1/%2").arg(p.translated).arg(p.counted);
+  if (p.modified > 0) {
+    progressFull_ += QStringLiteral(", изменено: %1").arg(p.modified);
+    progressShort_ += QStringLiteral(", изм. %1").arg(p.modified);
+  }
+  Panel_Status->setToolTip(progressFull_);
+  Panel_Status->setAccessibleDescription(progressFull_);
+  Label_Progress->setToolTip(progressFull_);
+  Label_Progress->setAccessibleName(progressFull_);
+  LayoutStatus();
+}
+
+void TForm_Main::LayoutStatus() {
+  constexpr int Gap = 12;
+  const QRect mode = Label_Status->geometry();
+  const int right = Panel_Status->width() - Border;
+  const int left = mode.right() + 1 + Gap;
+  const QFontMetrics metrics(Label_Progress->font());
+  const int room = qMax(0, right - left);
+  QString progress = progressFull_;
+  if (metrics.horizontalAdvance(progress) > room) progress = progressShort_;
+  progress = metrics.elidedText(progress, Qt::ElideRight, room);
+  Label_Progress->setText(progress);
+  const int progressWidth = qMin(room, metrics.horizontalAdvance(progress) + 2);
+  Label_Progress->setGeometry(left, mode.y(), progressWidth, mode.height());
+  const int noticeLeft = left + progressWidth + (progress.isEmpty() ? 0 : Gap);
+  const int noticeRoom = qMax(0, right - noticeLeft);
+  const QString notice = Label_Notice->toolTip();
+  Label_Notice->setText(QFontMetrics(Label_Notice->font()).elidedText(notice, Qt::ElideRight, noticeRoom));
+  Label_Notice->setGeometry(noticeLeft, mode.y(), noticeRoom, mode.height());
+}
+
+void TForm_Main::ShowNotice(const QString& text) {
+  commandNotice_ = false;
+  // The tooltip keeps the whole text; the label may show it shortened.
+  Label_Notice->setToolTip(text);
+  Label_Notice->setAccessibleName(text);
+  LayoutStatus();
+}
+
+void TForm_Main::ShowCommandNotice(const QString& text) {
+  ShowNotice(text);
+  commandNotice_ = !text.isEmpty();
 }
 
 // --- Painting ---
@@ -644,6 +727,69 @@ void TForm_Main::MenuItem_ExitClick() { close(); }
 void TForm_Main::MenuItem_AboutClick() { TForm_About::ShowModal(this); }
 void TForm_Main::Edit_SearchChange() { editor_.Search(Edit_Search->text()); }
 
+void TForm_Main::MenuItem_NextUntranslatedClick() {
+  if (commandNotice_) ShowNotice(QString());
+  GoToUntranslated(*this, *this, true);
+  if (!Label_Notice->toolTip().isEmpty()) commandNotice_ = true;
+}
+
+void TForm_Main::MenuItem_PreviousUntranslatedClick() {
+  if (commandNotice_) ShowNotice(QString());
+  GoToUntranslated(*this, *this, false);
+  if (!Label_Notice->toolTip().isEmpty()) commandNotice_ = true;
+}
+
+void TForm_Main::MenuItem_FindClick() {
+  if (IsEditMode()) return;
+  FindWindow()->Open(false);
+}
+
+void TForm_Main::MenuItem_FindNextClick() {
+  if (IsEditMode()) return;
+  if (!find_.HasQuery()) {
+    FindWindow()->Open(false);
+    return;
+  }
+  if (commandNotice_) ShowNotice(QString());
+  if (!find_.FindNext(true)) commandNotice_ = true;
+}
+
+void TForm_Main::MenuItem_FindPreviousClick() {
+  if (IsEditMode()) return;
+  if (!find_.HasQuery()) {
+    FindWindow()->Open(false);
+    return;
+  }
+  if (commandNotice_) ShowNotice(QString());
+  if (!find_.FindNext(false)) commandNotice_ = true;
+}
+
+void TForm_Main::MenuItem_ReplaceClick() {
+  if (IsEditMode()) return;
+  FindWindow()->Open(true);
+}
+
+void TForm_Main::MenuItem_UndoReplaceClick() {
+  if (IsEditMode()) return;
+  if (!find_.CanUndoReplace()) {
+    ShowCommandNotice(QStringLiteral("Нет замены, которую можно отменить"));
+    return;
+  }
+  if (commandNotice_) ShowNotice(QString());
+  find_.UndoReplace();
+}
+
+FindDialog* TForm_Main::FindWindow() {
+  if (findDialog_) return findDialog_;
+  findDialog_ = new FindDialog(find_, this);
+  findDialog_->wentToMatch = [this] {
+    activateWindow();
+    raise();
+    Grid->setFocus();
+  };
+  return findDialog_;
+}
+
 // --- EditorView ---
 
 QPlainTextEdit* TForm_Main::Memo(Pane pane) const {
@@ -681,7 +827,11 @@ void TForm_Main::SetEditMode(bool editing) {
   PopupItem_Edit->setEnabled(!editing);
   for (QToolButton* button : {Btn_OK, Btn_Cancel, Btn_Restore}) button->setEnabled(editing);
   for (QAction* item : {MenuItem_OK, MenuItem_Cancel, MenuItem_Restore}) item->setEnabled(editing);
+  for (QAction* item : {MenuItem_NextUntranslated, MenuItem_PreviousUntranslated, MenuItem_Find, MenuItem_FindNext,
+                        MenuItem_FindPrevious, MenuItem_Replace, MenuItem_UndoReplace})
+    item->setEnabled(!editing);
   SetStatus(editing ? EditingText : ViewingText);
+  if (findDialog_) findDialog_->SetEditMode(editing);
 }
 
 bool TForm_Main::IsEditMode() const { return MenuItem_OK->isEnabled(); }
@@ -695,6 +845,23 @@ void TForm_Main::FocusGrid() { Grid->setFocus(); }
 void TForm_Main::RepaintGrid() {
   Grid->viewport()->update();
   Grid->horizontalHeader()->viewport()->update();
+  // Every command that changes the table repaints the list.
+  UpdateProgress();
+}
+
+void TForm_Main::SetMalePageActive(bool male) { Pages->setCurrentWidget(male ? Tab_Male : Tab_Female); }
+
+void TForm_Main::SelectInPane(Pane pane, qsizetype start, qsizetype length) {
+  // The memo holds each CR LF as one line break.
+  const AnsiString text = PaneText(pane);
+  const int from = int(start - text.left(start).count("\r\n"));
+  const int to = int(start + length - text.left(start + length).count("\r\n"));
+  QPlainTextEdit* memo = Memo(pane);
+  QTextCursor cursor(memo->document());
+  cursor.setPosition(qMin(from, memo->document()->characterCount() - 1));
+  cursor.setPosition(qMin(to, memo->document()->characterCount() - 1), QTextCursor::KeepAnchor);
+  memo->setTextCursor(cursor);
+  memo->ensureCursorVisible();
 }
 
 bool TForm_Main::RunFileDialog(FileDialogKind kind, QString& fileName) {
