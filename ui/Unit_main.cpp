@@ -639,22 +639,16 @@ void TForm_Main::LayoutStatus() {
   Label_Progress->setGeometry(left, mode.y(), progressWidth, mode.height());
   const int noticeLeft = left + progressWidth + (progress.isEmpty() ? 0 : Gap);
   const int noticeRoom = qMax(0, right - noticeLeft);
-  const QString notice = Label_Notice->toolTip();
-  Label_Notice->setText(QFontMetrics(Label_Notice->font()).elidedText(notice, Qt::ElideRight, noticeRoom));
+  Label_Notice->setText(QFontMetrics(Label_Notice->font()).elidedText(noticeText_, Qt::ElideRight, noticeRoom));
   Label_Notice->setGeometry(noticeLeft, mode.y(), noticeRoom, mode.height());
 }
 
 void TForm_Main::ShowNotice(const QString& text) {
-  commandNotice_ = false;
+  noticeText_ = text;
   // The tooltip keeps the whole text; the label may show it shortened.
   Label_Notice->setToolTip(text);
   Label_Notice->setAccessibleName(text);
   LayoutStatus();
-}
-
-void TForm_Main::ShowCommandNotice(const QString& text) {
-  ShowNotice(text);
-  commandNotice_ = !text.isEmpty();
 }
 
 // --- Painting ---
@@ -727,16 +721,19 @@ void TForm_Main::MenuItem_ExitClick() { close(); }
 void TForm_Main::MenuItem_AboutClick() { TForm_About::ShowModal(this); }
 void TForm_Main::Edit_SearchChange() { editor_.Search(Edit_Search->text()); }
 
-void TForm_Main::MenuItem_NextUntranslatedClick() {
+void TForm_Main::RunNoticeCommand(const std::function<void()>& command) {
   if (commandNotice_) ShowNotice(QString());
-  GoToUntranslated(*this, *this, true);
-  if (!Label_Notice->toolTip().isEmpty()) commandNotice_ = true;
+  const QString before = noticeText_;
+  command();
+  commandNotice_ = noticeText_ != before;
+}
+
+void TForm_Main::MenuItem_NextUntranslatedClick() {
+  RunNoticeCommand([this] { GoToUntranslated(*this, *this, true); });
 }
 
 void TForm_Main::MenuItem_PreviousUntranslatedClick() {
-  if (commandNotice_) ShowNotice(QString());
-  GoToUntranslated(*this, *this, false);
-  if (!Label_Notice->toolTip().isEmpty()) commandNotice_ = true;
+  RunNoticeCommand([this] { GoToUntranslated(*this, *this, false); });
 }
 
 void TForm_Main::MenuItem_FindClick() {
@@ -750,8 +747,7 @@ void TForm_Main::MenuItem_FindNextClick() {
     FindWindow()->Open(false);
     return;
   }
-  if (commandNotice_) ShowNotice(QString());
-  if (!find_.FindNext(true)) commandNotice_ = true;
+  RunNoticeCommand([this] { find_.FindNext(true); });
 }
 
 void TForm_Main::MenuItem_FindPreviousClick() {
@@ -760,8 +756,7 @@ void TForm_Main::MenuItem_FindPreviousClick() {
     FindWindow()->Open(false);
     return;
   }
-  if (commandNotice_) ShowNotice(QString());
-  if (!find_.FindNext(false)) commandNotice_ = true;
+  RunNoticeCommand([this] { find_.FindNext(false); });
 }
 
 void TForm_Main::MenuItem_ReplaceClick() {
@@ -771,12 +766,12 @@ void TForm_Main::MenuItem_ReplaceClick() {
 
 void TForm_Main::MenuItem_UndoReplaceClick() {
   if (IsEditMode()) return;
-  if (!find_.CanUndoReplace()) {
-    ShowCommandNotice(QStringLiteral("Нет замены, которую можно отменить"));
-    return;
-  }
-  if (commandNotice_) ShowNotice(QString());
-  find_.UndoReplace();
+  RunNoticeCommand([this] {
+    if (find_.CanUndoReplace())
+      find_.UndoReplace();
+    else
+      ShowNotice(QStringLiteral("Нет замены, которую можно отменить"));
+  });
 }
 
 FindDialog* TForm_Main::FindWindow() {

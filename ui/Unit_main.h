@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <functional>
 
 #include "edit/editor.h"
 #include "edit/editor_view.h"
@@ -191,8 +192,9 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   // Places the mode, the progress and the notice side by side in the status
   // panel: the mode whole, the progress shortened when the panel is narrow.
   void LayoutStatus();
-  // A notice of this window's own commands, cleared by the next of them.
-  void ShowCommandNotice(const QString& text);
+  // Runs a find or navigation command. A notice it shows lasts until the
+  // next such command, which clears it first.
+  void RunNoticeCommand(const std::function<void()>& command);
   // The main menu item whose shortcut the key is, or nullptr.
   QAction* MenuShortcut(const QKeyEvent& key) const;
 
@@ -213,5 +215,6 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   FindDialog* findDialog_ = nullptr;
   QString progressFull_;
   QString progressShort_;
+  QString noticeText_;
   bool commandNotice_ = false;
 };

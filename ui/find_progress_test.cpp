@@ -118,6 +118,14 @@ class FindProgressTest : public QObject {
     form.MenuItem_NextUntranslated->trigger();
     QCOMPARE(form.CurrentRow(), 301);
     QCOMPARE(form.Label_Notice->toolTip(), QStringLiteral("Всё переведено"));
+    // The next such command takes its own notice away, and leaves another's.
+    Monsters[9].Text_Rus_Male.clear();
+    form.MenuItem_NextUntranslated->trigger();
+    QCOMPARE(form.CurrentRow(), 10);
+    QCOMPARE(form.Label_Notice->toolTip(), QString());
+    form.ShowNotice(QStringLiteral("Журнал недоступен"));
+    form.MenuItem_PreviousUntranslated->trigger();
+    QCOMPARE(form.Label_Notice->toolTip(), QStringLiteral("Журнал недоступен"));
   }
 
   void findListGoesToTheMatch() {
