@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <functional>
+#include <vector>
 
 #include "edit/editor.h"
 #include "edit/editor_view.h"
@@ -12,6 +13,7 @@
 class AnchorSet;
 class CopyrightHolder;
 class FindDialog;
+struct CommandControls;
 class MonsterGrid;
 class PageControl;
 class QAction;
@@ -52,8 +54,9 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void Tab_MaleResize();
   void Tab_FemaleResize();
   void FormClose(QCloseEvent* event);
-  // Enter and Escape, routed by the control that holds the focus, before
-  // that control and the menus see the key. True when the key was handled.
+  // Enter and Escape, routed by the control that holds the focus (see
+  // RouteFocusKey), before that control and the menus see the key. True when
+  // the key was handled.
   bool FormShortCut(int key);
 
   void SelectMonster(int row);
@@ -63,7 +66,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void GridDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected);
   void PagesDrawTab(QPainter& painter, int index, const QRect& rect, bool active);
 
-  // Command handlers.
+  // Command handlers. Each command of the menus, the buttons and the list's
+  // context menu is a row of MainWindowCommands() (ui/command_table.cpp).
   void GridSelectCell(int row);
   void Btn_EditClick();
   void Btn_OKClick();
@@ -195,7 +199,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   // Runs a find or navigation command. A notice it shows lasts until the
   // next such command, which clears it first.
   void RunNoticeCommand(const std::function<void()>& command);
-  // The main menu item whose shortcut the key is, or nullptr.
+  // The menu item of the command whose shortcut the key is, or nullptr.
   QAction* MenuShortcut(const QKeyEvent& key) const;
 
   AnchorSet* clientAnchors_ = nullptr;
@@ -210,6 +214,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   QFileDialog* dialogs_[2] = {};
   QString dialogDirectories_[2];
   QString dialogFileNames_[2];
+  // The controls of each row of MainWindowCommands().
+  std::vector<CommandControls> commandControls_;
   Editor editor_;
   FindReplace find_;
   FindDialog* findDialog_ = nullptr;
