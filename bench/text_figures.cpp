@@ -64,11 +64,13 @@ std::vector<const AnsiString*> AllTexts() {
 }
 
 // Queries of every kind: one frequent letter (most matches), a frequent
-// letter then a rare one (each start compared, nothing found), a word, a long
+// letter then a rare one (each start compared, nothing found), a frequent
+// pair of letters, a word, a long
 // phrase whose first characters match often, Latin, and one found nowhere.
 const QStringList Queries = {
     QStringLiteral("о"),
     QStringLiteral("оъ"),
+    QStringLiteral("ст"),
     QStringLiteral("пещерам"),
     QStringLiteral("Этот зверь бродит по нижним пещерам в поисках всего, что блестит; нет"),
     QStringLiteral("monster"),
@@ -109,6 +111,8 @@ void FindFigures(bool quick) {
       std::fprintf(stderr, "kmd_bench: find found %lld, the floor %lld\n", (long long)found, (long long)floorFound);
       std::exit(1);
     }
+    std::printf("# find \"%s\": %.0f us (floor %.0f us), %lld matches\n", qUtf8Printable(q.left(12)), m, f,
+                (long long)found);
     if (m > worst) {
       worst = m;
       worstFloor = f;

@@ -130,6 +130,11 @@ qsizetype TextFinder::FindInRow(int row, const AnsiString& key, unsigned scopes,
     const AnsiString& lowered = LoweredText(row, field);
     const std::string_view text(lowered.constData(), size_t(lowered.size()));
     const std::string_view needle(key.constData(), size_t(key.size()));
+    if (needle.size() == 1 && qsizetype(out.size()) >= limit) {
+      // Only counted: a frequent letter would otherwise cost a call per match.
+      count += std::count(text.begin(), text.end(), needle[0]);
+      continue;
+    }
     for (size_t at = text.find(needle); at != text.npos; at = text.find(needle, at + needle.size())) {
       if (qsizetype(out.size()) < limit) out.push_back({row, field, qsizetype(at), key.size()});
       ++count;
