@@ -17,6 +17,8 @@ namespace {
 const QString NotFoundNotice = QStringLiteral("Не найдено: «%1»");
 const QString NothingToReplace = QStringLiteral("Совпадений в русских описаниях нет.");
 const QString ReplaceQuestion = QStringLiteral("Найдено совпадений: %1, монстров: %2.\nЗаменить все?");
+const QString ReplacementUnfit = QStringLiteral(
+    "Замена не выполнена: в тексте замены есть символы, которых не может быть в описании.");
 const QString ReplaceTooLong = QStringLiteral(
     "Замена не выполнена: описание монстра \"%1\" стало бы длиннее %2 символов.");
 
@@ -238,6 +240,10 @@ int FindReplace::ReplaceAll(const QString& query, const QString& replacement) {
   if (view_.IsEditMode()) return 0;
   const AnsiString key = LoweredQuery(query);
   const AnsiString with = UnicodeToAnsi(replacement);
+  if (AnsiToUnicode(with) != replacement) {
+    ShowError(ReplacementUnfit);
+    return 0;
+  }
   struct Change {
     int index;
     AnsiString male;

@@ -99,7 +99,8 @@ class FindReplace {
   // every monster but FixedMonster with replacement, as if each changed
   // record had been accepted, after telling how many matches in how many
   // monsters and asking. Refuses the whole replacement when a text would pass
-  // DescriptionLimit. Returns the number of matches replaced.
+  // DescriptionLimit or the replacement holds a character the code page
+  // lacks. Returns the number of matches replaced.
   int ReplaceAll(const QString& query, const QString& replacement);
   // True while the Russian texts are as the last replacement left them.
   bool CanUndoReplace() const;

@@ -361,6 +361,11 @@ class FindReplaceTest : public QObject {
     QCOMPARE(find_.ReplaceAll(QStringLiteral("нет"), QStringLiteral("да")), 0);
     QCOMPARE(find_.Find(QStringLiteral("нет"), FindEverywhere).total, 0);
     QCOMPARE(messages.entries.size(), 2);
+    view_.editing = false;
+    QCOMPARE(find_.ReplaceAll(QStringLiteral("нет"), QStringLiteral("да ✓")), 0);
+    QCOMPARE(messages.texts().last(),
+             QStringLiteral("Замена не выполнена: в тексте замены есть символы, которых не может быть в описании."));
+    QCOMPARE(Monsters[0].Text_Rus_Male, A("нет"));
   }
 };
 
