@@ -57,11 +57,11 @@ int LoadTranslations(QIODevice& file);
 // Writes the table and the current author's note to path, atomically: the old
 // file is replaced only when every byte was written. On success the saved
 // texts (Saved_Copyright, Saved_Rus_*) become the current ones; on failure
-// "Не могу сохранить файл." is shown and nothing changes.
-void SaveTranslations(const QString& path);
+// "Не могу сохранить файл." is shown and nothing changes. True when saved.
+bool SaveTranslations(const QString& path);
 // The same through a save file already named but not yet open (tests hand in
 // one whose writes fail).
-void SaveTranslations(QSaveFile& file);
+bool SaveTranslations(QSaveFile& file);
 // Writes the whole file to an open device; false when a write failed. Changes
 // no saved state.
 bool WriteTranslations(QIODevice& file);
