@@ -209,6 +209,9 @@ int main(int argc, char** argv) {
       if (own) QDir(QString::fromLocal8Bit(path)).removeRecursively();
     }
   } removeRuntimeDir{ownRuntimeDir, runtimeDir};
+  // The editor's children keep their journals there, never in the user's.
+  const QTemporaryDir dataHome;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
   QApplication app(argc, argv);
   FailingMessages messages;
   SetMessageSink(&messages);

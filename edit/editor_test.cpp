@@ -577,7 +577,7 @@ class EditorTest : public QObject {
     guest.Begin();
     QVERIFY(messages.entries.isEmpty());  // the journal is the first editor's: no question
     QVERIFY(!guest.Owned());
-    QCOMPARE(second, QStringList{QStringLiteral("Журнал восстановления ведёт другое окно редактора")});
+    QCOMPARE(second, QStringList{QStringLiteral("Журнал ведёт другое окно редактора")});
     Current().Text_Rus_Male = A("второй");
     guest.Changed();
     guest.Closed();

@@ -15,8 +15,8 @@
 namespace {
 
 const QString Unavailable = QStringLiteral("Журнал восстановления недоступен");
-const QString HeldElsewhere = QStringLiteral("Журнал восстановления ведёт другое окно редактора");
-const QString KeptAside = QStringLiteral("Журнал восстановления отложен: прежняя работа сохранена");
+const QString HeldElsewhere = QStringLiteral("Журнал ведёт другое окно редактора");
+const QString KeptAside = QStringLiteral("Журнал отложен до следующего запуска");
 const QString DeleteQuestion = QStringLiteral("Удалить несохранённую работу?");
 const QString OverwriteQuestion =
     QStringLiteral("Файл изменён другой программой после загрузки. Перезаписать его?");

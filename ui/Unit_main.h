@@ -2,12 +2,14 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <memory>
 
 #include "edit/editor.h"
 #include "edit/editor_view.h"
 
 class AnchorSet;
 class CopyrightHolder;
+class JournalKeeper;
 class MonsterGrid;
 class PageControl;
 class QAction;
@@ -54,6 +56,13 @@ class TForm_Main : public QMainWindow, public EditorView {
 
   void SelectMonster(int row);
   void SetStatus(const QString& text);
+  // One line in the status panel right of the mode; empty text clears it.
+  void ShowNotice(const QString& text);
+  // Starts keeping the recovery journal of the current directory's game in
+  // dataFolder, first offering back the work an editor left unsaved there.
+  // Called once, before the window takes input.
+  void StartJournal(const QString& dataFolder);
+  JournalKeeper* Journal() const { return journal_.get(); }
 
   // Painting of the list's cells and the pages' tabs.
   void GridDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected);
@@ -75,16 +84,19 @@ class TForm_Main : public QMainWindow, public EditorView {
   // EditorView.
   AnsiString PaneText(Pane pane) const override;
   void SetPaneText(Pane pane, const AnsiString& text) override;
+  void ReplacePaneText(Pane pane, const AnsiString& text) override;
   int CurrentRow() const override;
   void MakeRowCurrent(int row) override;
   void SetEditMode(bool editing) override;
   bool IsEditMode() const override;
   bool MalePageActive() const override;
+  void SetMalePageActive(bool male) override;
   void FocusPane(Pane pane) override;
   void FocusGrid() override;
   void RepaintGrid() override;
   bool RunFileDialog(FileDialogKind kind, QString& fileName) override;
   void SetDialogDirectory(FileDialogKind kind, const QString& directory) override;
+  void SetDialogFileName(const QString& fileName) override;
 
   QPlainTextEdit* Memo(Pane pane) const;
 
@@ -114,6 +126,7 @@ class TForm_Main : public QMainWindow, public EditorView {
   QPlainTextEdit* Memo_Rus_Female;
   QFrame* Panel_Status;
   QLabel* Label_Status;
+  QLabel* Label_Notice;
 
   QMenu* Menu_File;
   QAction* MenuItem_New;
@@ -175,4 +188,5 @@ class TForm_Main : public QMainWindow, public EditorView {
   QString dialogDirectories_[2];
   QString dialogFileNames_[2];
   Editor editor_;
+  std::unique_ptr<JournalKeeper> journal_;
 };
