@@ -21,7 +21,9 @@ quint32 Crc32(const char* data, qsizetype size) {
   return quint32(crc32(crc, reinterpret_cast<const Bytef*>(data), uInt(size)));
 }
 
-// Appends fields to a buffer sized once up front.
+// Appends fields to a buffer sized once up front. The body's checksum is
+// taken piece by piece as it is appended, while the piece is still in the
+// cache, rather than in a second pass over megabytes.
 class Writer {
  public:
   explicit Writer(qsizetype capacity) { data_.reserve(capacity); }
@@ -29,16 +31,23 @@ class Writer {
   void Int(T value) {
     char bytes[sizeof(T)];
     qToLittleEndian(value, bytes);
-    data_.append(bytes, sizeof(T));
+    Append(bytes, sizeof(T));
   }
   void Bytes(const QByteArray& bytes) {
     Int(quint32(bytes.size()));
-    data_.append(bytes);
+    Append(bytes.constData(), bytes.size());
   }
+  void Header(const char* bytes, qsizetype size) { data_.append(bytes, size); }
+  quint32 Checksum() const { return quint32(crc_); }
   QByteArray& Data() { return data_; }
 
  private:
+  void Append(const char* bytes, qsizetype size) {
+    data_.append(bytes, size);
+    crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(bytes), uInt(size));
+  }
   QByteArray data_;
+  uLong crc_ = crc32(0L, Z_NULL, 0);
 };
 
 // Takes fields off the body; every taker fails, and keeps failing, once a
@@ -145,10 +154,10 @@ QByteArray JournalBytes(const JournalState& s) {
   }
 
   Writer out(capacity);
-  out.Data().append(Magic, 4);
-  out.Int(JournalVersion);
-  out.Int(quint32(0));  // body size and checksum, filled in below
-  out.Int(quint32(0));
+  char header[HeaderSize] = {};  // body size and checksum filled in below
+  std::memcpy(header, Magic, 4);
+  qToLittleEndian(JournalVersion, header + 4);
+  out.Header(header, HeaderSize);
   out.Int(s.writtenAt);
   out.Bytes(folder);
   out.Bytes(fileName);
@@ -174,7 +183,7 @@ QByteArray JournalBytes(const JournalState& s) {
   const qsizetype body = bytes.size() - HeaderSize;
   if (quint32(body) > JournalBodyLimit) return {};
   qToLittleEndian(quint32(body), bytes.data() + 8);
-  qToLittleEndian(Crc32(bytes.constData() + HeaderSize, body), bytes.data() + 12);
+  qToLittleEndian(out.Checksum(), bytes.data() + 12);
   return bytes;
 }
 
