@@ -644,6 +644,31 @@ def case_save_over_unseen_change(c):
     c.expect_exit()
 
 
+def case_restore_then_undo(c):
+    """Restore replaces the typed text; Ctrl+Z in the pane brings it back, and Accept keeps it."""
+    source = c.path("Monsters.dat")
+    c.build(translation("", (0, "Сохранённый текст.", "")), source)
+    c.start()
+    c.main()
+    c.open_file(source)
+    c.key("Return")                          # Edit on row 1
+    settle()
+    c.type("Набрано. ")
+    c.key("ctrl+r")                          # Restore: the saved text again
+    settle()
+    c.key("ctrl+z")                          # the pane's undo: the typed text is back
+    settle()
+    c.key("ctrl+a")                          # Accept
+    settle()
+    saved = c.path("undone.dat")
+    c.save_as(saved)
+    expect_equal("text after Restore and undo", c.dump(saved),
+                 translation("", (0, "Набрано. Сохранённый текст.", "")))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
 CASES = {
     "start_up": case_start_up,
     "missing_kelva": missing_game_file("KELVA.exe"),
@@ -660,6 +685,7 @@ CASES = {
     "recover_after_kill": case_recover_after_kill,
     "recover_declined_and_deleted": case_recover_declined_and_deleted,
     "save_over_unseen_change": case_save_over_unseen_change,
+    "restore_then_undo": case_restore_then_undo,
 }
 
 
