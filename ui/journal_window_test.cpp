@@ -117,9 +117,10 @@ class JournalWindowTest : public QObject {
     ShownWindow second;
     second.form.StartJournal(dataDir_.path());
     QVERIFY(!second.form.Journal()->Owned());
-    QCOMPARE(second.form.Label_Notice->text(), QStringLiteral("Журнал ведёт другое окно редактора"));
+    // The label may shorten it to its room; the tooltip holds it whole.
+    QCOMPARE(second.form.Label_Notice->toolTip(), QStringLiteral("Журнал ведёт другое окно редактора"));
     QVERIFY(second.form.Label_Notice->parentWidget() == second.form.Panel_Status);
-    QCOMPARE(first.form.Label_Notice->text(), QString());
+    QCOMPARE(first.form.Label_Notice->toolTip(), QString());
     QVERIFY(messages.entries.isEmpty());
   }
 };
