@@ -3,10 +3,10 @@
 //
 //   kmd_bench [--quick] [FIGURE...]
 //
-// FIGURE is one of catalogue, load, save, search, find, untranslated, replace,
-// paint, startup, memory (all when none is given). --quick, or
-// KMD_BENCH_QUICK=1 in the environment, runs each figure a few times only: it
-// proves the program works and its figures mean little.
+// FIGURE is one of catalogue, load, save, journal, search, find, untranslated,
+// replace, paint, typing, startup, memory (all when none is given). --quick,
+// or KMD_BENCH_QUICK=1 in the environment, runs each figure a few times only:
+// it proves the program works and its figures mean little.
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +28,8 @@
 #include "data/monster_table.h"
 #include "edit/editor.h"
 #include "edit/editor_view.h"
+#include "edit/journal_keeper.h"
+#include "file/journal_file.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
 #include "platform/messages.h"
@@ -156,6 +158,40 @@ void Save(const Setup& s) {
   PrintTimeRatio("save", m, f);
 }
 
+// The recovery journal of the largest legal table (every text at its limit,
+// current and saved all different) as the journal keeper writes it: taken
+// from the table, put together and written atomically. The floor writes the
+// same bytes through QSaveFile in one write.
+void Journal(const Setup& s) {
+  ClearTranslations();
+  FillLargestTable();
+  for (int i = 0; i < MonsterCount; ++i) {
+    Monsters[i].Saved_Rus_Male = LongText(DescriptionLimit, i + 2 * MonsterCount);
+    Monsters[i].Saved_Rus_Female = LongText(DescriptionLimit, i + 3 * MonsterCount);
+  }
+  Saved_Copyright = AnsiString(CopyrightLimit, 's');
+  RecordingView view;
+  Editor editor(view);
+  JournalKeeper keeper(view, editor, s.gameDir, s.gameDir);
+  const QString measuredPath = QDir(s.gameDir).filePath(QStringLiteral("journal.kmj"));
+  const QString floorPath = QDir(s.gameDir).filePath(QStringLiteral("journal-floor.kmj"));
+  const QByteArray bytes = JournalBytes(keeper.Capture());
+  if (bytes.isEmpty()) Fail("the largest table makes no journal");
+  const auto [m, f] = MeasurePair(
+      s.quick ? 3 : 31,
+      [&] {
+        if (!SaveJournal(measuredPath, keeper.Capture())) Fail("cannot write the journal");
+      },
+      [&] {
+        QSaveFile file(floorPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+          Fail("cannot write the floor file");
+      });
+  std::printf("# largest journal: %lld bytes\n", qint64(bytes.size()));
+  PrintTimeRatio("journal write", m, f);  // goal: a ratio of at most 1.5
+  ClearTranslations();
+}
+
 void Search(const Setup& s) {
   if (!LoadGameNames(s.gameDir)) Fail("LoadGameNames failed");
   QStringList prefixes;
@@ -210,6 +246,9 @@ int main(int argc, char** argv) {
       if (own) QDir(QString::fromLocal8Bit(path)).removeRecursively();
     }
   } removeRuntimeDir{ownRuntimeDir, runtimeDir};
+  // The editor's children keep their journals there, never in the user's.
+  const QTemporaryDir dataHome;
+  qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
   QApplication app(argc, argv);
   FailingMessages messages;
   SetMessageSink(&messages);
@@ -240,6 +279,7 @@ int main(int argc, char** argv) {
   if (wanted("catalogue")) Catalogue(s);
   if (wanted("load")) Load(s);
   if (wanted("save")) Save(s);
+  if (wanted("journal")) Journal(s);
   if (wanted("search")) Search(s);
   if (wanted("find") || wanted("untranslated") || wanted("replace")) {
     ClearTranslations();
@@ -250,6 +290,7 @@ int main(int argc, char** argv) {
   }
   FigureContext context{s.gameDir, s.largestFile, s.quick};
   if (wanted("paint")) Paint(context);
+  if (wanted("typing")) TypingStall(context);
   if (wanted("startup")) Startup(context);
   if (wanted("memory")) {
     if (!WindowMemory(context))

@@ -16,6 +16,10 @@ struct FigureContext {
 };
 
 void Paint(const FigureContext& c);
+// Longest stall of the event loop while typing into a pane at its limit, with
+// the largest table and the recovery journal on; the floor is the same
+// typing without a journal.
+void TypingStall(const FigureContext& c);
 void Startup(const FigureContext& c);
 // False when there is no window to measure with.
 bool WindowMemory(const FigureContext& c);

@@ -5,6 +5,7 @@
 namespace bench {
 
 void Paint(const FigureContext&) { std::printf("paint: skipped, the main window is not built\n"); }
+void TypingStall(const FigureContext&) { std::printf("typing: skipped, the main window is not built\n"); }
 void Startup(const FigureContext&) { std::printf("start-up: skipped, the main window is not built\n"); }
 bool WindowMemory(const FigureContext&) { return false; }
 

@@ -3,7 +3,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTableView>
@@ -14,7 +19,9 @@
 #include "bench/bench_support.h"
 #include "bench/figures.h"
 #include "data/monster_table.h"
+#include "edit/journal_keeper.h"
 #include "file/translation_file.h"
+#include "platform/code_page.h"
 #include "ui/Unit_main.h"
 
 namespace bench {
@@ -131,6 +138,98 @@ void Paint(const FigureContext& c) {
   const auto [m, f] = MeasurePair(c.quick ? 3 : 201, [&] { grid->viewport()->repaint(); },
                                   [&] { plain.viewport()->repaint(); });
   PrintTimeRatio("paint", m, f);
+}
+
+namespace {
+
+// Types into the Russian male pane of a window on the first monster, whose
+// text is at its limit: bursts of keys 15 ms apart with pauses long enough
+// for the journal's timer (shortened to 50 ms so that it fires many times in
+// the run). Returns the longest gap between ticks of a 1 ms timer, in
+// microseconds: the longest time the event loop was held up.
+double LongestStall(bool journal, int bursts) {
+  ClearTranslations();
+  // Prose in lines of some seventy letters, as descriptions are written.
+  const AnsiString line = UnicodeToAnsi(QStringLiteral("Этот зверь бродит по нижним пещерам в поисках всего, что блестит.\r\n"));
+  AnsiString text;
+  while (text.size() < DescriptionLimit) text += line;
+  text.truncate(DescriptionLimit);
+  for (MonsterRecord& m : Monsters) {
+    m.Saved_Rus_Male = m.Text_Rus_Male = text;
+    m.Saved_Rus_Female = m.Text_Rus_Female = text;
+  }
+  QTemporaryDir data;
+  TForm_Main window;
+  window.show();
+  if (!WaitExposed(window)) return -1;
+  if (journal) {
+    window.StartJournal(data.path());
+    if (!window.Journal() || !window.Journal()->Owned()) return -1;
+    window.Journal()->TypingTimer().setInterval(50);
+  }
+  window.SelectMonster(1);
+  window.Btn_EditClick();
+  QPlainTextEdit* memo = window.Memo_Rus_Male;
+  memo->moveCursor(QTextCursor::End);
+  memo->setFocus();
+  QCoreApplication::processEvents();
+
+  double longest = 0;
+  QElapsedTimer clock;
+  QTimer probe;
+  probe.setTimerType(Qt::PreciseTimer);
+  probe.setInterval(1);
+  qint64 last = 0;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    longest = qMax(longest, double(now - last) / 1000.0);
+    last = now;
+  });
+  int keys = 0;
+  QTimer typist;
+  typist.setTimerType(Qt::PreciseTimer);
+  QEventLoop loop;
+  QObject::connect(&typist, &QTimer::timeout, [&] {
+    const QString letter = QStringLiteral("ж");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, letter);
+    QCoreApplication::sendEvent(memo, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, letter);
+    QCoreApplication::sendEvent(memo, &release);
+    ++keys;
+    if (keys == bursts * 20) loop.quit();
+    typist.setInterval(keys % 20 == 0 ? 150 : 15);
+  });
+  typist.setInterval(15);
+  clock.start();
+  probe.start();
+  typist.start();
+  loop.exec();
+  probe.stop();
+  if (window.Journal()) window.Journal()->Flush();
+  if (journal && !QFileInfo::exists(window.Journal()->JournalPath())) return -1;
+  window.Btn_CancelClick();
+  return longest;
+}
+
+}  // namespace
+
+void TypingStall(const FigureContext& c) {
+  const int runs = c.quick ? 1 : 5;
+  const int bursts = c.quick ? 2 : 10;
+  std::vector<double> with;
+  std::vector<double> without;
+  for (int i = 0; i < runs; ++i) {
+    with.push_back(LongestStall(true, bursts));
+    without.push_back(LongestStall(false, bursts));
+    if (with.back() < 0 || without.back() < 0) {
+      std::printf("typing: cannot type into the window\n");
+      return;
+    }
+  }
+  // Goal: the median run's longest stall under 16 ms.
+  PrintTimeRatio("typing stall", Median(with), Median(without));
+  PrintTimeRatio("typing stall worst run", Max(with), Max(without));
+  ClearTranslations();
 }
 
 void Startup(const FigureContext& c) {

@@ -58,6 +58,7 @@ void Editor::Accept() {
   }
   view_.RepaintGrid();
   view_.FocusGrid();
+  StateChanged();
 }
 
 void Editor::Cancel() {
@@ -68,13 +69,16 @@ void Editor::Cancel() {
     view_.SetPaneText(Pane::RusFemale, Monsters[row - 1].Text_Rus_Female);
   }
   view_.FocusGrid();
+  StateChanged();
 }
 
 void Editor::Restore() {
   const int row = view_.CurrentRow();
   if (row < 1 || row > MonsterCount) return;
-  view_.SetPaneText(Pane::RusMale, Monsters[row - 1].Saved_Rus_Male);
-  view_.SetPaneText(Pane::RusFemale, Monsters[row - 1].Saved_Rus_Female);
+  // As an edit of the panes, so that the pane's own undo brings the typed
+  // text back.
+  view_.ReplacePaneText(Pane::RusMale, Monsters[row - 1].Saved_Rus_Male);
+  view_.ReplacePaneText(Pane::RusFemale, Monsters[row - 1].Saved_Rus_Female);
 }
 
 bool Editor::TypedTextDiffers() const {
@@ -98,6 +102,7 @@ void Editor::New() {
   ClearTranslations();
   view_.RepaintGrid();
   SelectMonster(view_.CurrentRow());
+  StateChanged();
 }
 
 void Editor::Open() {
@@ -107,9 +112,13 @@ void Editor::Open() {
   view_.SetDialogDirectory(FileDialogKind::Open, DirectoryPart(fileName));
   if (!confirmed) return;
   ClearTranslations();
-  if (LoadTranslations(fileName) == 0) ClearTranslations();
+  if (LoadTranslations(fileName) == 0)
+    ClearTranslations();
+  else if (fileSeen)
+    fileSeen(fileName);
   view_.RepaintGrid();
   SelectMonster(view_.CurrentRow());
+  StateChanged();
 }
 
 void Editor::Save() {
@@ -120,9 +129,11 @@ void Editor::Save() {
   QString fileName;
   const bool confirmed = view_.RunFileDialog(FileDialogKind::Save, fileName);
   view_.SetDialogDirectory(FileDialogKind::Save, DirectoryPart(fileName));
-  if (!confirmed) return;
-  SaveTranslations(fileName);
+  if (!confirmed || (mayOverwrite && !mayOverwrite(fileName))) return;
+  const bool saved = SaveTranslations(fileName);
+  if (saved && fileSeen) fileSeen(fileName);
   view_.RepaintGrid();
+  if (saved) StateChanged();
 }
 
 bool Editor::CanClose() { return ConfirmDiscard(ExitQuestion, MessageIcon::Warning); }

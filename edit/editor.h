@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "edit/editor_view.h"
 #include "platform/messages.h"
@@ -38,10 +39,22 @@ class Editor {
   // file name gives the empty directory.
   static QString DirectoryPart(const QString& fileName);
 
+  // Hooks of the recovery journal (edit/journal_keeper.h); unset, nothing
+  // is called. stateChanged follows every command that changed the table,
+  // the note or the mode; fileSeen follows a translation file opened or
+  // saved; mayOverwrite is asked before Save writes over a file and a false
+  // answer leaves everything as it was.
+  std::function<void()> stateChanged;
+  std::function<void(const QString& fileName)> fileSeen;
+  std::function<bool(const QString& fileName)> mayOverwrite;
+
  private:
   // True when the user may go on discarding unsaved work (asks if needed).
   bool ConfirmDiscard(const QString& question, MessageIcon icon);
   bool TypedTextDiffers() const;
+  void StateChanged() {
+    if (stateChanged) stateChanged();
+  }
 
   EditorView& view_;
 };

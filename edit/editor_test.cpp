@@ -5,6 +5,8 @@
 
 #include "data/monster_table.h"
 #include "edit/editor.h"
+#include "edit/journal_keeper.h"
+#include "file/journal_file.h"
 #include "edit/multiline.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
@@ -75,12 +77,32 @@ class FakeView final : public EditorView {
     return a.confirmed;
   }
   void SetDialogDirectory(FileDialogKind kind, const QString& dir) override { directory[int(kind)] = dir; }
+  void SetMalePageActive(bool male) override { malePage = male; }
+  void SetDialogFileName(const QString& name) override { dialogFileName = name; }
+
+  QString dialogFileName;
 
   AnsiString& Pane_(Pane p) { return panes[int(p)]; }
 };
 
 // An ANSI text from a UTF-8 literal.
 AnsiString A(const char* utf8) { return UnicodeToAnsi(QString::fromUtf8(utf8)); }
+
+// The monster table's texts, the notes and the status column's marks.
+struct Table {
+  AnsiString note, savedNote;
+  QList<AnsiString> texts;
+  QList<RecordState> marks;
+  bool operator==(const Table&) const = default;
+  static Table Now() {
+    Table t{CurrentCopyright().CopyrightText(), Saved_Copyright, {}, {}};
+    for (const MonsterRecord& m : Monsters) {
+      t.texts << m.Text_Rus_Male << m.Saved_Rus_Male << m.Text_Rus_Female << m.Saved_Rus_Female;
+      t.marks << StateOf(m);
+    }
+    return t;
+  }
+};
 
 }  // namespace
 
@@ -94,6 +116,13 @@ class EditorTest : public QObject {
   MonsterRecord& Current() { return Monsters[view_.row - 1]; }
   void Type(Pane pane, const AnsiString& text) { view_.Pane_(pane) = text; }
   QString Path(const char* name) { return dir_.filePath(QLatin1String(name)); }
+  QString JournalFolder() { return dir_.filePath(QStringLiteral("data")); }
+  std::unique_ptr<JournalKeeper> Keeper(QStringList* notices = nullptr) {
+    auto keeper = std::make_unique<JournalKeeper>(view_, editor_, dir_.path(), JournalFolder());
+    if (notices) keeper->notice = [notices](const QString& text) { notices->append(text); };
+    return keeper;
+  }
+
 
  private Q_SLOTS:
   void init() {
@@ -106,6 +135,7 @@ class EditorTest : public QObject {
     view_ = FakeView();
     view_.editor = &editor_;
     editor_.SelectMonster(1);
+    QDir(JournalFolder()).removeRecursively();
   }
 
   void selectFillsAllFourPanes() {
@@ -458,6 +488,282 @@ class EditorTest : public QObject {
     QFETCH(QString, fileName);
     QFETCH(QString, directory);
     QCOMPARE(Editor::DirectoryPart(fileName), directory);
+  }
+
+  // --- The recovery journal ---
+
+  // Accepted, saved and typed work, then a crash: all of it comes back.
+  void journalRestoresTheWholeState() {
+    RecordingMessages messages;
+    Monsters[4].Text_Rus_Male = Monsters[4].Saved_Rus_Male = A("сохранённый");
+    Monsters[4].Text_Rus_Female = A("принятый");
+    Monsters[9].Saved_Rus_Female = A("удалённый");
+    Saved_Copyright = "saved";
+    CurrentCopyright().SetCopyrightText(A("примечание"));
+    view_.malePage = false;
+    view_.MakeRowCurrent(12);
+    QString journal;
+    const Table before = Table::Now();
+    {
+      auto keeper = Keeper();
+      keeper->Begin();
+      QVERIFY(keeper->Owned());
+      editor_.Edit();
+      Type(Pane::RusFemale, A("набранный\r\nтекст"));
+      keeper->Typed();
+      QVERIFY(keeper->TypingTimer().isActive());
+      QCOMPARE(keeper->TypingTimer().interval(), 2000);
+      QVERIFY(keeper->TypingTimer().isSingleShot());
+      QVERIFY(!QFile::exists(keeper->JournalPath()));
+      keeper->TypingTimer().setInterval(1);
+      keeper->Typed();
+      QTRY_VERIFY(!keeper->TypingTimer().isActive());
+      keeper->Flush();
+      journal = keeper->JournalPath();
+      QVERIFY(journal.startsWith(JournalFolder() + QLatin1Char('/')));
+      QVERIFY(QFile::exists(journal));
+    }  // the keeper goes as a killed editor would: the journal stays
+
+    ClearTranslations();
+    view_ = FakeView();
+    view_.editor = &editor_;
+    editor_.SelectMonster(1);
+    auto keeper = Keeper();
+    keeper->Begin();
+    QCOMPARE(messages.entries.size(), 1);
+    QVERIFY(messages.entries[0].question);
+    QVERIFY(messages.entries[0].text.contains(QStringLiteral("(изменено описаний: 2). Восстановить её?")));
+    QVERIFY(messages.entries[0].text.startsWith(
+        QStringLiteral("Найдена несохранённая работа от ") +
+        QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy"))));
+    QCOMPARE(Table::Now(), before);
+    QCOMPARE(view_.row, 12);
+    QVERIFY(!view_.malePage);
+    QVERIFY(view_.editing);
+    QCOMPARE(view_.Pane_(Pane::RusFemale), A("набранный\r\nтекст"));
+    QCOMPARE(view_.Pane_(Pane::EngMale), AnsiString("male 11"));
+  }
+
+  // Nothing unsaved, no journal: after Save, after New, at close.
+  void journalGoesWhenNothingIsUnsaved() {
+    RecordingMessages messages;
+    auto keeper = Keeper();
+    keeper->Begin();
+    int change = 0;
+    auto write = [&] {
+      Current().Text_Rus_Male = "changed " + QByteArray::number(++change);
+      keeper->Changed();
+      keeper->Flush();
+      return QFile::exists(keeper->JournalPath());
+    };
+    QVERIFY(write());
+    view_.dialogAnswers = {{true, Path("saved.dat")}};
+    editor_.Save();
+    keeper->Flush();
+    QVERIFY(!QFile::exists(keeper->JournalPath()));
+    QCOMPARE(view_.dialogFileName, QString());
+
+    QVERIFY(write());
+    editor_.New();  // answered Yes
+    keeper->Flush();
+    QVERIFY(!QFile::exists(keeper->JournalPath()));
+
+    QVERIFY(write());
+    editor_.SelectMonster(1);
+    editor_.Edit();
+    editor_.Accept();  // the same text again: still unsaved
+    keeper->Flush();
+    QVERIFY(QFile::exists(keeper->JournalPath()));
+    keeper->Closed();
+    QVERIFY(!QFile::exists(keeper->JournalPath()));
+  }
+
+  void secondEditorWorksWithoutAJournal() {
+    QStringList first, second;
+    auto owner = Keeper(&first);
+    owner->Begin();
+    Current().Text_Rus_Male = A("первый");
+    owner->Changed();
+    owner->Flush();
+    const QByteArray written = [&] {
+      QFile f(owner->JournalPath());
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    FakeView otherView;
+    Editor other(otherView);
+    otherView.editor = &other;
+    JournalKeeper guest(otherView, other, dir_.path(), JournalFolder());
+    guest.notice = [&second](const QString& text) { second.append(text); };
+    RecordingMessages messages;
+    guest.Begin();
+    QVERIFY(messages.entries.isEmpty());  // the journal is the first editor's: no question
+    QVERIFY(!guest.Owned());
+    QCOMPARE(second, QStringList{QStringLiteral("Журнал ведёт другое окно редактора")});
+    Current().Text_Rus_Male = A("второй");
+    guest.Changed();
+    guest.Closed();
+    guest.Flush();
+    QFile f(owner->JournalPath());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), written);
+    QVERIFY(first.isEmpty());
+  }
+
+  void recoveryDeclined_data() {
+    QTest::addColumn<bool>("deleteIt");
+    QTest::newRow("deleted") << true;
+    QTest::newRow("kept") << false;
+  }
+  void recoveryDeclined() {
+    QFETCH(bool, deleteIt);
+    QString journal;
+    {
+      auto keeper = Keeper();
+      keeper->Begin();
+      Current().Text_Rus_Male = A("брошенный");
+      keeper->Changed();
+      keeper->Flush();
+      journal = keeper->JournalPath();
+    }
+    ClearTranslations();
+    RecordingMessages messages;
+    messages.answers = {false, deleteIt};
+    QStringList notices;
+    auto keeper = Keeper(&notices);
+    keeper->Begin();
+    QCOMPARE(messages.entries.size(), 2);
+    QCOMPARE(messages.entries[1].text, QStringLiteral("Удалить несохранённую работу?"));
+    QVERIFY(!IsModified());
+    QCOMPARE(QFile::exists(journal), !deleteIt);
+    QCOMPARE(keeper->Owned(), deleteIt);
+    if (deleteIt) return;
+    // Kept for the next start, and not written over by this editor.
+    const QDateTime written = QFileInfo(journal).lastModified();
+    Current().Text_Rus_Male = A("новый");
+    keeper->Changed();
+    keeper->Closed();
+    keeper->Flush();
+    QVERIFY(QFile::exists(journal));
+    QCOMPARE(QFileInfo(journal).lastModified(), written);
+    QCOMPARE(notices.size(), 1);
+  }
+
+  void damagedJournalIsPutAside() {
+    QString journal;
+    QByteArray bytes;
+    {
+      auto keeper = Keeper();
+      keeper->Begin();
+      Current().Text_Rus_Male = A("текст");
+      keeper->Changed();
+      keeper->Flush();
+      journal = keeper->JournalPath();
+      QFile f(journal);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      bytes = f.readAll();
+    }
+    {
+      QFile f(journal);
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(bytes.left(bytes.size() - 1));
+    }
+    ClearTranslations();
+    RecordingMessages messages;
+    auto keeper = Keeper();
+    keeper->Begin();
+    QCOMPARE(messages.entries.size(), 1);
+    QCOMPARE(messages.entries[0].icon, MessageIcon::Warning);
+    QVERIFY(messages.entries[0].text.startsWith(
+        QStringLiteral("Журнал восстановления повреждён и не может быть прочитан.\nОн отложен как ")));
+    QVERIFY(!QFile::exists(journal));
+    const QStringList aside = QDir(JournalFolder()).entryList({QStringLiteral("*.damaged-*")});
+    QCOMPARE(aside.size(), 1);
+    QFile f(QDir(JournalFolder()).filePath(aside[0]));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), bytes.left(bytes.size() - 1));
+    QVERIFY(!IsModified());
+    QVERIFY(keeper->Owned());
+  }
+
+  void unwritableJournalSaysSoOnceAndRetries() {
+    QStringList notices;
+    auto keeper = Keeper(&notices);
+    keeper->Begin();
+    QVERIFY(QDir().mkpath(keeper->JournalPath()));  // a folder where the journal goes
+    Current().Text_Rus_Male = A("раз");
+    keeper->Changed();
+    keeper->Flush();
+    keeper->Changed();
+    keeper->Flush();
+    QCOMPARE(notices, QStringList{QStringLiteral("Журнал восстановления недоступен")});
+    QVERIFY(QDir().rmdir(keeper->JournalPath()));
+    keeper->Changed();
+    keeper->Flush();
+    QVERIFY(QFile::exists(keeper->JournalPath()));
+    QCOMPARE(notices.size(), 2);
+    QCOMPARE(notices.last(), QString());  // the notice is cleared again
+  }
+
+  // Save over a file another program changed since it was opened.
+  void saveAsksBeforeWritingOverAnUnseenChange_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("unchanged") << QString() << true << false;
+    QTest::newRow("rewritten, Yes") << QStringLiteral("rewrite") << true << true;
+    QTest::newRow("rewritten, No") << QStringLiteral("rewrite") << false << true;
+    QTest::newRow("same size and time, other bytes") << QStringLiteral("bytes") << false << true;
+    QTest::newRow("deleted") << QStringLiteral("delete") << true << false;
+    QTest::newRow("saved elsewhere") << QStringLiteral("elsewhere") << true << false;
+  }
+  void saveAsksBeforeWritingOverAnUnseenChange() {
+    QFETCH(QString, change);
+    QFETCH(bool, answer);
+    QFETCH(bool, asked);
+    const QString file = Path("shared.dat");
+    Current().Text_Rus_Male = A("первое");
+    view_.dialogAnswers = {{true, file}};
+    auto keeper = Keeper();
+    editor_.Save();
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray mine = f.readAll();
+    f.close();
+    const QDateTime time = QFileInfo(file).lastModified();
+    QByteArray theirs = mine;
+    if (change == QStringLiteral("rewrite")) {
+      theirs += "other";
+    } else if (change == QStringLiteral("bytes")) {
+      theirs[theirs.size() - 6] = char(theirs[theirs.size() - 6] ^ 1);
+    }
+    if (change == QStringLiteral("delete")) {
+      QVERIFY(QFile::remove(file));
+    } else if (theirs != mine) {
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(theirs);
+      f.close();
+      if (change == QStringLiteral("bytes")) {
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
+        f.close();
+      }
+    }
+    Current().Text_Rus_Male = A("второе");
+    RecordingMessages messages;
+    messages.answers = {answer};
+    view_.dialogAnswers = {{true, change == QStringLiteral("elsewhere") ? Path("other.dat") : file}};
+    editor_.Save();
+    QCOMPARE(messages.entries.size(), asked ? 1 : 0);
+    if (asked) {
+      QCOMPARE(messages.entries[0].text,
+               QStringLiteral("Файл изменён другой программой после загрузки. Перезаписать его?"));
+      QCOMPARE(messages.entries[0].icon, MessageIcon::Warning);
+    }
+    QCOMPARE(IsModified(), !answer);
+    if (!answer) {
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QCOMPARE(f.readAll(), theirs);
+    }
   }
 };
 

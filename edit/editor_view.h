@@ -24,6 +24,9 @@ class EditorView {
   // Gives the pane a text, first rewriting its line breaks (NormalizeLineBreaks);
   // a pane whose text already equals the result is left untouched.
   virtual void SetPaneText(Pane pane, const AnsiString& text) = 0;
+  // The same as an edit the user could have typed: one step of the pane's
+  // own undo, which brings the text before it back.
+  virtual void ReplacePaneText(Pane pane, const AnsiString& text) { SetPaneText(pane, text); }
 
   // The list's current row.
   virtual int CurrentRow() const = 0;
@@ -39,6 +42,7 @@ class EditorView {
 
   // True when the active page is the Male one.
   virtual bool MalePageActive() const = 0;
+  virtual void SetMalePageActive(bool male) { (void)male; }
   virtual void FocusPane(Pane pane) = 0;
   virtual void FocusGrid() = 0;
   virtual void RepaintGrid() = 0;
@@ -48,4 +52,6 @@ class EditorView {
   // was confirmed.
   virtual bool RunFileDialog(FileDialogKind kind, QString& fileName) = 0;
   virtual void SetDialogDirectory(FileDialogKind kind, const QString& directory) = 0;
+  // The file name both dialogs offer next.
+  virtual void SetDialogFileName(const QString& fileName) { (void)fileName; }
 };

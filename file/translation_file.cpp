@@ -220,12 +220,12 @@ bool WriteTranslations(QIODevice& file) {
   return ok && WriteInt16(file, 0) && WriteInt16(file, 1);
 }
 
-void SaveTranslations(const QString& path) {
+bool SaveTranslations(const QString& path) {
   QSaveFile file(path);
-  SaveTranslations(file);
+  return SaveTranslations(file);
 }
 
-void SaveTranslations(QSaveFile& file) {
+bool SaveTranslations(QSaveFile& file) {
   // Written beside the target and put in its place only when every write
   // succeeded, so a full disk or a failing device leaves the old file whole
   // and the work still marked unsaved.
@@ -247,11 +247,12 @@ void SaveTranslations(QSaveFile& file) {
       file.write(data) != data.size() || !file.commit()) {
     file.cancelWriting();
     ShowError(CannotSave);
-    return;
+    return false;
   }
   Saved_Copyright = note;
   for (MonsterRecord& m : Monsters) {
     m.Saved_Rus_Male = m.Text_Rus_Male;
     m.Saved_Rus_Female = m.Text_Rus_Female;
   }
+  return true;
 }

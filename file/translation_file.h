@@ -61,11 +61,12 @@ int LoadTranslations(QIODevice& file);
 // place. On success the saved
 // texts (Saved_Copyright, Saved_Rus_*) become the current ones; on failure
 // "Не могу сохранить файл." is shown and nothing changes. A target that
-// exists and is not a regular file (or a link to one) is a failure.
-void SaveTranslations(const QString& path);
+// exists and is not a regular file (or a link to one) is a failure. True
+// when saved.
+bool SaveTranslations(const QString& path);
 // The same through a save file already named but not yet open (tests hand in
 // one whose writes fail).
-void SaveTranslations(QSaveFile& file);
+bool SaveTranslations(QSaveFile& file);
 // Writes the whole file to an open device; false when a write failed. Changes
 // no saved state.
 bool WriteTranslations(QIODevice& file);

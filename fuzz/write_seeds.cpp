@@ -13,6 +13,7 @@
 
 #include "data/game_catalogue.h"
 #include "data/monster_table.h"
+#include "file/journal_file.h"
 #include "file/translation_file.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/game_input.h"
@@ -163,6 +164,29 @@ bool CatalogueSeeds(const QString& dir) {
   return true;
 }
 
+bool JournalSeeds(const QString& dir) {
+  JournalState state;
+  QList<QPair<QString, QByteArray>> seeds{{"smallest", JournalBytes(state)}};
+  state.writtenAt = 1'800'000'000'000;
+  state.gameFolder = QStringLiteral("/игры/Кельва");
+  state.fileName = QStringLiteral("/home/t/Monsters.dat");
+  state.fileSize = 15;
+  state.fileHash = QByteArray(20, 'h');
+  state.note = "note";
+  state.savedNote = "saved";
+  state.row = 415;
+  state.femalePage = true;
+  state.editing = true;
+  state.typedMale = "typed\r\nmale";
+  for (int i : {0, 7, 414}) state.records.append({qint16(i), "m", "", "f" + QByteArray::number(i), "f"});
+  seeds.append({"editing-three-records", JournalBytes(state)});
+  const QByteArray full = seeds.last().second;
+  seeds.append({"cut", full.left(full.size() - 3)});
+  for (const auto& [name, bytes] : seeds)
+    if (bytes.isEmpty() || !Save(dir, name, bytes)) return false;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,7 +199,8 @@ int main(int argc, char** argv) {
   const QDir out(QString::fromLocal8Bit(argv[1]));
   const bool ok = TranslationSeeds(out.filePath(QStringLiteral("fuzz_load_translations"))) &&
                   CodedStringSeeds(out.filePath(QStringLiteral("fuzz_read_coded_string"))) &&
-                  CatalogueSeeds(out.filePath(QStringLiteral("fuzz_game_catalogue")));
+                  CatalogueSeeds(out.filePath(QStringLiteral("fuzz_game_catalogue"))) &&
+                  JournalSeeds(out.filePath(QStringLiteral("fuzz_read_journal")));
   if (!ok) std::fprintf(stderr, "write_seeds: cannot write the seeds into %s\n", argv[1]);
   return ok ? 0 : 1;
 }

@@ -21,6 +21,7 @@
 #include <QToolButton>
 
 #include "data/monster_table.h"
+#include "edit/journal_keeper.h"
 #include "edit/multiline.h"
 #include "edit/progress.h"
 #include "platform/code_page.h"
@@ -143,6 +144,7 @@ TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this), f
 
 TForm_Main::~TForm_Main() {
   qApp->removeEventFilter(this);
+  journal_.reset();
   FormDestroy();
   SetCopyrightHolder(previousCopyright_);
   delete copyright_;
@@ -442,10 +444,12 @@ void TForm_Main::Tab_FemaleResize() {
 }
 
 void TForm_Main::FormClose(QCloseEvent* event) {
-  if (editor_.CanClose())
+  if (editor_.CanClose()) {
     event->accept();
-  else
+    if (journal_) journal_->Closed();
+  } else {
     event->ignore();
+  }
 }
 
 void TForm_Main::KeepDesignedClientHeight() {
@@ -485,6 +489,13 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
   QWidget* focus = QApplication::focusWidget();
   if (!focus || watched != focus || focus->window() != this) return false;
   auto* key = static_cast<QKeyEvent*>(event);
+  // Redo has Ctrl+Y beside Ctrl+Shift+Z in the panes, on every platform.
+  if (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier &&
+      (focus == Memo_Rus_Male || focus == Memo_Rus_Female)) {
+    event->accept();
+    if (type == QEvent::KeyPress) static_cast<QPlainTextEdit*>(focus)->redo();
+    return true;
+  }
   if (QAction* item = MenuShortcut(*key)) {
     // Claimed at ShortcutOverride so that neither a text control nor Qt's
     // own shortcut handling takes it; run once, at KeyPress, if enabled.
@@ -504,6 +515,18 @@ void TForm_Main::showEvent(QShowEvent* event) {
 void TForm_Main::closeEvent(QCloseEvent* event) { FormClose(event); }
 
 void TForm_Main::SelectMonster(int row) { editor_.SelectMonster(row); }
+
+void TForm_Main::StartJournal(const QString& dataFolder) {
+  if (journal_) return;
+  journal_ = std::make_unique<JournalKeeper>(*this, editor_, QDir::currentPath(), dataFolder);
+  journal_->notice = [this](const QString& text) { ShowNotice(text); };
+  for (QPlainTextEdit* memo : {Memo_Rus_Male, Memo_Rus_Female})
+    connect(memo, &QPlainTextEdit::textChanged, this, [this] {
+      if (IsEditMode()) journal_->Typed();
+    });
+  connect(Edit_Copyright, &QLineEdit::textEdited, this, [this] { journal_->Typed(); });
+  journal_->Begin();
+}
 
 void TForm_Main::SetStatus(const QString& text) {
   Label_Status->setText(text);
@@ -669,6 +692,18 @@ void TForm_Main::SetPaneText(Pane pane, const AnsiString& text) {
   if (MemoPlainText(memo) != shown) memo->setPlainText(shown);
 }
 
+void TForm_Main::ReplacePaneText(Pane pane, const AnsiString& text) {
+  QPlainTextEdit* memo = Memo(pane);
+  const QString shown = MemoTextFromAnsi(text);
+  if (MemoPlainText(memo) == shown) return;
+  QTextCursor cursor(memo->document());
+  cursor.beginEditBlock();
+  cursor.select(QTextCursor::Document);
+  cursor.insertText(shown);
+  cursor.endEditBlock();
+  memo->setTextCursor(cursor);
+}
+
 int TForm_Main::CurrentRow() const { return Grid->Row(); }
 
 void TForm_Main::MakeRowCurrent(int row) {
@@ -741,6 +776,15 @@ bool TForm_Main::RunFileDialog(FileDialogKind kind, QString& fileName) {
   if (confirmed) last = QDir::toNativeSeparators(dialog->selectedFiles().constFirst());
   fileName = last;
   return confirmed;
+}
+
+void TForm_Main::SetDialogFileName(const QString& fileName) {
+  dialogFileNames_[0] = dialogFileNames_[1] = fileName;
+  const QString directory = Editor::DirectoryPart(fileName);
+  if (!directory.isEmpty()) {
+    SetDialogDirectory(FileDialogKind::Open, directory);
+    SetDialogDirectory(FileDialogKind::Save, directory);
+  }
 }
 
 void TForm_Main::SetDialogDirectory(FileDialogKind kind, const QString& directory) {

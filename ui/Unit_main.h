@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "edit/editor.h"
@@ -14,6 +15,7 @@ class AnchorSet;
 class CopyrightHolder;
 class FindDialog;
 struct CommandControls;
+class JournalKeeper;
 class MonsterGrid;
 class PageControl;
 class QAction;
@@ -61,6 +63,11 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
 
   void SelectMonster(int row);
   void SetStatus(const QString& text);
+  // Starts keeping the recovery journal of the current directory's game in
+  // dataFolder, first offering back the work an editor left unsaved there.
+  // Called once, before the window takes input.
+  void StartJournal(const QString& dataFolder);
+  JournalKeeper* Journal() const { return journal_.get(); }
 
   // Painting of the list's cells and the pages' tabs.
   void GridDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected);
@@ -95,6 +102,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   // EditorView.
   AnsiString PaneText(Pane pane) const override;
   void SetPaneText(Pane pane, const AnsiString& text) override;
+  void ReplacePaneText(Pane pane, const AnsiString& text) override;
   int CurrentRow() const override;
   void MakeRowCurrent(int row) override;
   void SetEditMode(bool editing) override;
@@ -105,6 +113,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void RepaintGrid() override;
   bool RunFileDialog(FileDialogKind kind, QString& fileName) override;
   void SetDialogDirectory(FileDialogKind kind, const QString& directory) override;
+  void SetDialogFileName(const QString& fileName) override;
 
   // NavigationView. A notice stays until the next one; an empty text clears it.
   void SetMalePageActive(bool male) override;
@@ -218,6 +227,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   // The controls of each row of MainWindowCommands().
   std::vector<CommandControls> commandControls_;
   Editor editor_;
+  std::unique_ptr<JournalKeeper> journal_;
   FindReplace find_;
   FindDialog* findDialog_ = nullptr;
   QString progressFull_;

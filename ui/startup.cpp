@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "data/game_catalogue.h"
+#include "edit/journal_keeper.h"
 #include "platform/messages.h"
 #include "ui/Unit_main.h"
 #include "ui/look.h"
@@ -82,6 +83,9 @@ bool InstallQtTranslations(QCoreApplication& app) {
 
 int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
   EditorApplication app(argc, argv);
+  // Names the user's data folder (the recovery journal), whatever the
+  // program file is called.
+  QCoreApplication::setApplicationName(QStringLiteral("monster-editor"));
   InstallQtTranslations(app);
   QApplication::setFont(UiFont());
   MessageBoxSink boxes;
@@ -98,6 +102,7 @@ int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
     auto window = std::make_unique<TForm_Main>();
     if (hooks.windowBuilt) hooks.windowBuilt(*window);
     if (hooks.firstPaint) new FirstPaintWatch(*window, hooks.firstPaint);
+    window->StartJournal(hooks.journalFolder.isEmpty() ? JournalKeeper::DefaultFolder() : hooks.journalFolder);
     window->show();
     app.exec();
   } catch (...) {

@@ -28,11 +28,14 @@ struct EditorHooks {
   std::function<void(TForm_Main& window)> firstPaint;
   // Takes the place of the message boxes when set.
   MessageSink* messages = nullptr;
+  // Where the recovery journal lives; empty: the user's data folder.
+  QString journalFolder;
 };
 
 // The program: creates the application object, shows messages in boxes,
 // reads the game's names and descriptions from the current directory and,
-// when that worked, shows the main window and runs the event loop until it
-// has closed. An exception that escapes the building of the window is shown
-// in an error box. Returns 0 in every case.
+// when that worked, offers back the work a previous run left unsaved, shows
+// the main window and runs the event loop until it has closed. An exception
+// that escapes the building of the window is shown in an error box. Returns
+// 0 in every case.
 int RunEditor(int argc, char** argv, const EditorHooks& hooks = {});

@@ -44,7 +44,9 @@ class Throwing : public QObject {
 };
 
 // Runs the editor in dir as the program does, with hooks.
-int RunIn(const QString& dir, const EditorHooks& hooks) {
+int RunIn(const QString& dir, EditorHooks hooks) {
+  QTemporaryDir data;
+  hooks.journalFolder = data.path();
   const QString home = QDir::currentPath();
   QDir::setCurrent(dir);
   char name[] = "monster-editor";

@@ -53,8 +53,11 @@ class Case:
 
     # --- the editor ---
 
-    def start(self, missing=()):
-        """Writes the sample game (less the files in missing) and starts the editor."""
+    def start(self, missing=(), data_home=None):
+        """Writes the sample game (less the files in missing) and starts the editor.
+
+        Each run has a user data folder of its own unless data_home names one
+        to share with another run."""
         if self.editor:
             self.editor.stop()
         if self.runs == 0:
@@ -63,7 +66,9 @@ class Case:
                 os.remove(os.path.join(self.folder, name))
         self.runs += 1
         log = os.path.join(self.folder, f"editor-{self.runs}.log")
-        self.editor = Editor(self.procs, self.args.editor, self.folder, log)
+        data_home = data_home or self.path(f".data-{self.runs}")
+        self.editor = Editor(self.procs, self.args.editor, self.folder, log, data_home)
+        self.window = None
         return self.editor
 
     def main(self):
@@ -534,6 +539,134 @@ def case_description_limit(c):
     c.expect_exit()
 
 
+def journal_files(data_home):
+    folder = os.path.join(data_home, "monster-editor")
+    if not os.path.isdir(folder):
+        return []
+    return sorted(n for n in os.listdir(folder) if n.endswith(".kmj"))
+
+
+def work_then_kill(c, data_home):
+    """Accepts a text on row 1, types into row 2's pane, waits for the journal, kills the editor."""
+    c.start(data_home=data_home)
+    c.main()
+    c.key("Return")                          # Edit on row 1
+    settle()
+    c.type("Принятый текст.")
+    c.key("Return")                          # Accept
+    settle()
+    c.key("Down")                            # row 2
+    settle()
+    c.key("ctrl+c")                          # Edit
+    settle()
+    c.type("Набранный текст")
+    settle(3.0)                              # the journal is written 2 s after the last key
+    wait_until("the recovery journal", lambda: journal_files(data_home), timeout=5)
+    c.shot()
+    c.editor.kill()
+
+
+def case_recover_after_kill(c):
+    """kill -9 while editing; the next start offers the work back, Yes restores it, Save keeps it."""
+    data_home = c.path(".data-shared")
+    work_then_kill(c, data_home)
+    c.start(data_home=data_home)
+    c.answer_box("Return", "recovery question, answered Yes (the default)")
+    c.main()
+    # Back in edit mode on row 2 with the typed text: Accept takes it.
+    c.key("ctrl+a")
+    settle()
+    if not c.is_modified():
+        raise Failure("the recovered work does not count as changed")
+    saved = c.path("recovered.dat")
+    c.save_as(saved)
+    expect_equal("saved recovered work", c.dump(saved),
+                 translation("", (0, "Принятый текст.", ""), (1, "Набранный текст", "")))
+    wait_until("the journal removed after Save", lambda: not journal_files(data_home), timeout=5)
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
+def case_recover_declined_and_deleted(c):
+    """No to the recovery question, Yes to deleting: the work is gone and is not offered again."""
+    data_home = c.path(".data-shared")
+    work_then_kill(c, data_home)
+    c.start(data_home=data_home)
+    c.answer_box("Escape", "recovery question, answered No")
+    c.answer_box("Return", "delete question, answered Yes")
+    c.main()
+    if c.is_modified():
+        raise Failure("declined work was restored all the same")
+    if journal_files(data_home):
+        raise Failure("the journal is still there after it was deleted")
+    c.key("Escape")
+    c.expect_exit()
+    c.start(data_home=data_home)
+    c.main()
+    c.editor.assert_no_box("at the start after the journal was deleted")
+    c.key("Escape")
+    c.expect_exit()
+
+
+def case_save_over_unseen_change(c):
+    """kmd rewrites the open file; Save over it asks first, No keeps kmd's file, Yes writes over it."""
+    source = c.path("Monsters.dat")
+    c.build(translation("", (0, "Первый текст.", "")), source)
+    c.start()
+    c.main()
+    c.open_file(source)
+    c.key("Return")                          # Edit on row 1
+    settle()
+    c.type("Дописано. ")
+    c.key("Return")                          # Accept
+    settle()
+    theirs = translation("kmd", (5, "Текст другой программы.", ""))
+    c.build(theirs, source)
+    for answer, expected in (("Escape", theirs), ("Return", None)):
+        dialog = c.file_dialog("ctrl+s", "save")
+        settle(0.2)
+        c.type(source)
+        settle(0.3)
+        c.key("Return")
+        # The dialog's own question about an existing file: Yes.
+        confirm = wait_until("the dialog's replace question",
+                             lambda: [w for w in c.editor.file_dialogs() if w != dialog], timeout=10)[0]
+        confirm.focus()
+        c.key("Cyrillic_de")
+        c.editor.wait_gone(confirm, "replace question")
+        c.editor.wait_gone(dialog, "save dialog")
+        c.answer_box(answer, "file changed by another program")
+        if expected:
+            expect_equal("kmd's file after No", c.dump(source), expected)
+            if not c.is_modified():
+                raise Failure("after No the work no longer counts as changed")
+    expect_equal("file after Yes", c.dump(source), translation("", (0, "Дописано. Первый текст.", "")))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
+def case_restore_then_undo(c):
+    """Restore replaces the typed text; Ctrl+Z in the pane brings it back, and Accept keeps it."""
+    source = c.path("Monsters.dat")
+    c.build(translation("", (0, "Сохранённый текст.", "")), source)
+    c.start()
+    c.main()
+    c.open_file(source)
+    c.key("Return")                          # Edit on row 1
+    settle()
+    c.type("Набрано. ")
+    c.key("ctrl+r")                          # Restore: the saved text again
+    settle()
+    c.key("ctrl+z")                          # the pane's undo: the typed text is back
+    settle()
+    c.key("ctrl+a")                          # Accept
+    settle()
+    saved = c.path("undone.dat")
+    c.save_as(saved)
+    expect_equal("text after Restore and undo", c.dump(saved),
+                 translation("", (0, "Набрано. Сохранённый текст.", "")))
 def snap(c, step):
     """A screenshot of a step on the way, beside the case's last one."""
     c.shot()
@@ -623,6 +756,10 @@ CASES = {
     "fixed_monster": case_fixed_monster,
     "note_limit": case_note_limit,
     "description_limit": case_description_limit,
+    "recover_after_kill": case_recover_after_kill,
+    "recover_declined_and_deleted": case_recover_declined_and_deleted,
+    "save_over_unseen_change": case_save_over_unseen_change,
+    "restore_then_undo": case_restore_then_undo,
     "progress_find_replace": case_progress_find_replace,
 }
 

@@ -209,12 +209,16 @@ class Window:
 class Editor:
     """One run of monster-editor in a folder, and its windows."""
 
-    def __init__(self, procs, binary, folder, log_path):
+    def __init__(self, procs, binary, folder, log_path, data_home):
+        """data_home is the process's user data folder, where it keeps its
+        recovery journal: a run sees another's journal only when given the
+        same one."""
         self._procs = procs
         env = dict(os.environ)
         env.pop("QT_QPA_PLATFORM", None)
+        os.makedirs(data_home, exist_ok=True)
         env.update(LC_ALL="C.UTF-8", HOME=folder, XDG_CONFIG_HOME=os.path.join(folder, ".config"),
-                   XDG_RUNTIME_DIR=self._runtime_dir(folder))
+                   XDG_DATA_HOME=data_home, XDG_RUNTIME_DIR=self._runtime_dir(folder))
         self._log = open(log_path, "wb")
         self.proc = procs.start([binary], cwd=folder, env=env, stdout=self._log, stderr=subprocess.STDOUT)
         self.main_seen = False
@@ -240,6 +244,11 @@ class Editor:
     def stop(self):
         self._procs.stop(self.proc)
         self._log.close()
+
+    def kill(self):
+        """Ends the editor at once (SIGKILL), as a crash or a power cut would."""
+        self.proc.kill()
+        self.proc.wait(10)
 
     # --- its windows ---
 

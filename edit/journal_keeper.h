@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "edit/editor.h"
+#include "edit/editor_view.h"
+
+struct JournalState;
+
+// What this editor last saw of a translation file on disk.
+struct FileStamp {
+  qint64 size = -1;  // -1: there was no file
+  qint64 time = 0;   // modification time, ms since 1970 UTC
+  QByteArray hash;   // SHA-1 of the content
+  bool operator==(const FileStamp&) const = default;
+
+  static FileStamp Of(const QString& path);
+};
+
+// Keeps the recovery journal of one editor in one game folder: writes it
+// after each change of the working state, removes it when nothing is
+// unsaved, offers it back at start-up, and guards Save against writing over
+// a file another program changed since this editor read or wrote it.
+//
+// The journal lives in dataFolder, one per game folder, and is held with a
+// lock file beside it for as long as the keeper lives; a second editor in
+// the same game folder works without one. Journals are written on a thread
+// of their own from a copy of the state taken at once (the texts are shared,
+// not copied), so a write never holds up typing; writes and removals happen
+// in the order asked.
+//
+// Nothing is written to the translation file or the game's files.
+class JournalKeeper : public QObject {
+ public:
+  static constexpr int TypingDelay = 2000;  // ms from the last keystroke to the write
+
+  // Hooks itself into editor (its stateChanged, fileSeen and mayOverwrite).
+  JournalKeeper(EditorView& view, Editor& editor, const QString& gameFolder, const QString& dataFolder);
+  ~JournalKeeper() override;
+
+  // The standard place of the user's journals.
+  static QString DefaultFolder();
+  QString JournalPath() const { return path_; }
+  bool Owned() const { return owned_; }
+
+  // Takes the journal's lock and, when a journal of a finished editor is
+  // there, asks whether to restore it (restoring the whole state), and if not
+  // whether to delete it. Call once, before the window takes input.
+  void Begin();
+
+  // A change of state: the journal is written, or removed when nothing is
+  // left unsaved.
+  void Changed();
+  // A keystroke in a Russian pane or the note: Changed() after TypingDelay,
+  // counted from the last one.
+  void Typed();
+  // The window closes through its close guard: nothing is kept.
+  void Closed();
+  // Waits until every write and removal asked for so far is done and reported.
+  void Flush();
+
+  // A one-line notice for the status panel (journal unavailable, ...).
+  std::function<void(const QString& text)> notice;
+  QTimer& TypingTimer() { return typing_; }
+
+  // The journal of the present state (public for the benchmarks and tests).
+  JournalState Capture() const;
+  void Apply(const JournalState& state);
+
+ private:
+  void Queue(std::function<bool()> job);
+  void Reported(bool ok);
+  bool Unsaved() const;
+  bool MayOverwrite(const QString& fileName);
+  void Say(const QString& text);
+
+  EditorView& view_;
+  Editor& editor_;
+  QString gameFolder_;
+  QString path_;
+  std::unique_ptr<QLockFile> lock_;
+  bool owned_ = false;
+  bool failing_ = false;
+  QTimer typing_;
+  QThreadPool writer_;
+  QString fileName_;
+  FileStamp stamp_;
+};

@@ -1,0 +1,225 @@
+#include "file/journal_file.h"
+
+#include <QBuffer>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QtEndian>
+#include <cstring>
+#include <zlib.h>
+
+#include "data/monster_table.h"
+#include "file/translation_file.h"
+
+namespace {
+
+const char Magic[4] = {'K', 'M', 'D', 'J'};
+constexpr qsizetype HeaderSize = 16;
+
+quint32 Crc32(const char* data, qsizetype size) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  // zlib takes at most 4 GiB a call; bodies are far below.
+  return quint32(crc32(crc, reinterpret_cast<const Bytef*>(data), uInt(size)));
+}
+
+// Appends fields to a buffer sized once up front. The body's checksum is
+// taken piece by piece as it is appended, while the piece is still in the
+// cache, rather than in a second pass over megabytes.
+class Writer {
+ public:
+  explicit Writer(qsizetype capacity) { data_.reserve(capacity); }
+  template <class T>
+  void Int(T value) {
+    char bytes[sizeof(T)];
+    qToLittleEndian(value, bytes);
+    Append(bytes, sizeof(T));
+  }
+  void Bytes(const QByteArray& bytes) {
+    Int(quint32(bytes.size()));
+    Append(bytes.constData(), bytes.size());
+  }
+  void Header(const char* bytes, qsizetype size) { data_.append(bytes, size); }
+  quint32 Checksum() const { return quint32(crc_); }
+  QByteArray& Data() { return data_; }
+
+ private:
+  void Append(const char* bytes, qsizetype size) {
+    data_.append(bytes, size);
+    crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(bytes), uInt(size));
+  }
+  QByteArray data_;
+  uLong crc_ = crc32(0L, Z_NULL, 0);
+};
+
+// Takes fields off the body; every taker fails, and keeps failing, once a
+// field runs past the end.
+class Reader {
+ public:
+  Reader(const char* data, qsizetype size) : data_(data), left_(size) {}
+  template <class T>
+  bool Int(T& value) {
+    if (left_ < qsizetype(sizeof(T))) return false;
+    value = qFromLittleEndian<T>(data_);
+    Skip(sizeof(T));
+    return true;
+  }
+  bool Flag(bool& value) {
+    quint8 byte = 0;
+    if (!Int(byte) || byte > 1) return false;
+    value = byte == 1;
+    return true;
+  }
+  bool Bytes(QByteArray& bytes, quint32 limit) {
+    quint32 size = 0;
+    if (!Int(size) || size > limit || qsizetype(size) > left_) return false;
+    bytes = QByteArray(data_, qsizetype(size));
+    Skip(size);
+    return true;
+  }
+  bool Utf8(QString& text) {
+    QByteArray bytes;
+    if (!Bytes(bytes, JournalTextLimit)) return false;
+    // A leading BOM is kept as a character: what was read writes back the same.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    text = decoder.decode(bytes);
+    return !decoder.hasError();
+  }
+  bool AtEnd() const { return left_ == 0; }
+
+ private:
+  void Skip(qsizetype n) {
+    data_ += n;
+    left_ -= n;
+  }
+  const char* data_;
+  qsizetype left_;
+};
+
+bool Parse(Reader& in, JournalState& s) {
+  qint16 count = 0;
+  quint8 page = 0;
+  if (!in.Int(s.writtenAt) || !in.Utf8(s.gameFolder) || !in.Utf8(s.fileName) || !in.Int(s.fileSize) ||
+      !in.Int(s.fileTime) || !in.Bytes(s.fileHash, 20) || !in.Bytes(s.note, JournalTextLimit) ||
+      !in.Bytes(s.savedNote, CopyrightLimit) || !in.Int(s.row) || !in.Int(page) || !in.Flag(s.editing) ||
+      !in.Bytes(s.typedMale, JournalTextLimit) || !in.Bytes(s.typedFemale, JournalTextLimit) ||
+      !in.Int(count))
+    return false;
+  if (s.fileSize < -1 || (!s.fileHash.isEmpty() && s.fileHash.size() != 20) || s.row < 1 ||
+      s.row > MonsterCount || page > 1 || count < 0 || count > MonsterCount)
+    return false;
+  if (!s.editing && (!s.typedMale.isEmpty() || !s.typedFemale.isEmpty())) return false;
+  s.femalePage = page == 1;
+  s.records.resize(count);
+  int previous = -1;
+  for (JournalRecord& r : s.records) {
+    if (!in.Int(r.index) || r.index <= previous || r.index >= MonsterCount) return false;
+    previous = r.index;
+    if (!in.Bytes(r.textMale, DescriptionLimit) || !in.Bytes(r.savedMale, DescriptionLimit) ||
+        !in.Bytes(r.textFemale, DescriptionLimit) || !in.Bytes(r.savedFemale, DescriptionLimit))
+      return false;
+  }
+  return in.AtEnd();
+}
+
+}  // namespace
+
+int JournalState::ChangedDescriptions() const {
+  int n = 0;
+  for (const JournalRecord& r : records)
+    if (r.textMale != r.savedMale || r.textFemale != r.savedFemale) ++n;
+  return n;
+}
+
+QByteArray JournalBytes(const JournalState& s) {
+  auto fits = [](const QByteArray& text, quint32 limit) { return quint32(text.size()) <= limit; };
+  if (!fits(s.note, JournalTextLimit) || !fits(s.savedNote, CopyrightLimit) || !fits(s.typedMale, JournalTextLimit) ||
+      !fits(s.typedFemale, JournalTextLimit) || (!s.fileHash.isEmpty() && s.fileHash.size() != 20) ||
+      s.row < 1 || s.row > MonsterCount || s.records.size() > MonsterCount || s.fileSize < -1 ||
+      (!s.editing && (!s.typedMale.isEmpty() || !s.typedFemale.isEmpty())))
+    return {};
+  const QByteArray folder = s.gameFolder.toUtf8();
+  const QByteArray fileName = s.fileName.toUtf8();
+  if (!fits(folder, JournalTextLimit) || !fits(fileName, JournalTextLimit)) return {};
+
+  qsizetype capacity = HeaderSize + 128 + folder.size() + fileName.size() + s.note.size() + s.savedNote.size() +
+                       s.typedMale.size() + s.typedFemale.size();
+  int previous = -1;
+  for (const JournalRecord& r : s.records) {
+    if (r.index <= previous || r.index >= MonsterCount) return {};
+    for (const AnsiString* t : {&r.textMale, &r.savedMale, &r.textFemale, &r.savedFemale}) {
+      if (!fits(*t, DescriptionLimit)) return {};
+      capacity += 4 + t->size();
+    }
+    capacity += 2;
+    previous = r.index;
+  }
+
+  Writer out(capacity);
+  char header[HeaderSize] = {};  // body size and checksum filled in below
+  std::memcpy(header, Magic, 4);
+  qToLittleEndian(JournalVersion, header + 4);
+  out.Header(header, HeaderSize);
+  out.Int(s.writtenAt);
+  out.Bytes(folder);
+  out.Bytes(fileName);
+  out.Int(s.fileSize);
+  out.Int(s.fileTime);
+  out.Bytes(s.fileHash);
+  out.Bytes(s.note);
+  out.Bytes(s.savedNote);
+  out.Int(s.row);
+  out.Int(quint8(s.femalePage ? 1 : 0));
+  out.Int(quint8(s.editing ? 1 : 0));
+  out.Bytes(s.typedMale);
+  out.Bytes(s.typedFemale);
+  out.Int(qint16(s.records.size()));
+  for (const JournalRecord& r : s.records) {
+    out.Int(r.index);
+    out.Bytes(r.textMale);
+    out.Bytes(r.savedMale);
+    out.Bytes(r.textFemale);
+    out.Bytes(r.savedFemale);
+  }
+  QByteArray& bytes = out.Data();
+  const qsizetype body = bytes.size() - HeaderSize;
+  if (quint32(body) > JournalBodyLimit) return {};
+  qToLittleEndian(quint32(body), bytes.data() + 8);
+  qToLittleEndian(out.Checksum(), bytes.data() + 12);
+  return bytes;
+}
+
+bool SaveJournal(const QString& path, const JournalState& state) {
+  const QByteArray bytes = JournalBytes(state);
+  if (bytes.isEmpty()) return false;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    file.cancelWriting();
+    return false;
+  }
+  return true;
+}
+
+bool ReadJournal(const QByteArray& bytes, JournalState& state) {
+  if (bytes.size() < HeaderSize || std::memcmp(bytes.constData(), Magic, 4) != 0) return false;
+  const char* header = bytes.constData();
+  if (qFromLittleEndian<qint32>(header + 4) != JournalVersion) return false;
+  const quint32 body = qFromLittleEndian<quint32>(header + 8);
+  if (body > JournalBodyLimit || qsizetype(body) != bytes.size() - HeaderSize) return false;
+  if (qFromLittleEndian<quint32>(header + 12) != Crc32(header + HeaderSize, body)) return false;
+  Reader in(header + HeaderSize, body);
+  JournalState read;
+  if (!Parse(in, read)) return false;
+  state = std::move(read);
+  return true;
+}
+
+bool ReadJournal(QIODevice& file, JournalState& state) {
+  // The size is checked before the body is taken, so a damaged size field
+  // cannot make the reader allocate more than the limit.
+  char header[HeaderSize];
+  if (file.read(header, HeaderSize) != HeaderSize) return false;
+  const quint32 body = qFromLittleEndian<quint32>(header + 8);
+  if (body > JournalBodyLimit) return false;
+  QByteArray bytes(header, HeaderSize);
+  bytes += file.read(qint64(body) + 1);  // one byte more shows a trailing excess
+  return ReadJournal(bytes, state);
+}

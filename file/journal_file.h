@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include "platform/ansi_string.h"
+
+class QIODevice;
+
+// The recovery journal: the whole unsaved working state of one editor, kept
+// in the user's data folder so that a crash or a killed process loses at
+// most the last two seconds of typing. A format of our own; all integers
+// little-endian, int16/int32/int64 signed, uint32 unsigned.
+//
+//   offset  size    field        content
+//   0       4       magic        "KMDJ" (4B 4D 44 4A)
+//   4       4       version      int32 JournalVersion
+//   8       4       body size    uint32 S, at most JournalBodyLimit
+//   12      4       checksum     uint32 CRC-32 (zlib) of the S body bytes
+//   16      S       body         see below; the file ends with it
+//
+// Body:
+//   0       8       written at   int64, milliseconds since 1970-01-01 UTC
+//   8       varies  game folder  string, UTF-8
+//   ...     varies  file name    string, UTF-8: translation file last opened or saved
+//   ...     8       file size    int64, its size as last seen, -1 when none
+//   ...     8       file time    int64, its modification time as last seen (ms UTC)
+//   ...     varies  file hash    string, empty or the 20 bytes of its SHA-1
+//   ...     varies  note         string, ANSI: the current author's note
+//   ...     varies  saved note   string, ANSI, at most CopyrightLimit bytes
+//   ...     4       row          int32, the list's current row, 1..MonsterCount
+//   ...     1       page         0 Male, 1 Female
+//   ...     1       editing      0 viewing, 1 editing
+//   ...     varies  typed male   string, ANSI: Memo_Rus_Male's text while editing
+//   ...     varies  typed female string, ANSI; both empty when viewing
+//   ...     2       count        int16 R, 0..MonsterCount
+//   ...     R x     records      in strictly ascending index order
+//
+// Record:
+//   0       2       index        int16, 0..MonsterCount - 1
+//   2       varies  4 strings    ANSI, each at most DescriptionLimit bytes:
+//                                Text_Rus_Male, Saved_Rus_Male,
+//                                Text_Rus_Female, Saved_Rus_Female
+//
+// String:
+//   0       4       size         uint32 L
+//   4       L       bytes        as they are (no terminator, no scrambling)
+//
+// Fields other than the texts are checked too (a UTF-8 string must be valid
+// UTF-8, flags 0 or 1), and a body must be used up exactly: anything else,
+// a cut anywhere, a flipped byte, is refused whole.
+//
+// The smallest journal (nothing written at 0, every string empty, row 1,
+// Male, viewing, no records) is 16 + 60 bytes.
+
+inline constexpr qint32 JournalVersion = 1;
+// The largest legal table is about 13.6 MB; more is refused before reading.
+inline constexpr quint32 JournalBodyLimit = 64u << 20;
+// A typed pane or current note longer than this is not journalled.
+inline constexpr quint32 JournalTextLimit = 4u << 20;
+
+struct JournalRecord {
+  qint16 index = 0;
+  AnsiString textMale;
+  AnsiString savedMale;
+  AnsiString textFemale;
+  AnsiString savedFemale;
+  bool operator==(const JournalRecord&) const = default;
+};
+
+struct JournalState {
+  qint64 writtenAt = 0;
+  QString gameFolder;
+  QString fileName;
+  qint64 fileSize = -1;
+  qint64 fileTime = 0;
+  QByteArray fileHash;
+  AnsiString note;
+  AnsiString savedNote;
+  qint32 row = 1;
+  bool femalePage = false;
+  bool editing = false;
+  AnsiString typedMale;
+  AnsiString typedFemale;
+  QList<JournalRecord> records;
+  bool operator==(const JournalState&) const = default;
+
+  // Records whose current texts differ from their saved ones.
+  int ChangedDescriptions() const;
+};
+
+// The journal's bytes; empty when the state cannot be journalled (a text
+// over its limit, a record out of order or range).
+QByteArray JournalBytes(const JournalState& state);
+
+// Writes the journal to path atomically: the old journal is replaced only
+// when every byte was written. False when it could not be (the old one then
+// stays as it was).
+bool SaveJournal(const QString& path, const JournalState& state);
+
+// Reads a whole journal. False, with state untouched, when it is not one
+// this version wrote in full.
+bool ReadJournal(QIODevice& file, JournalState& state);
+bool ReadJournal(const QByteArray& bytes, JournalState& state);

@@ -1,0 +1,267 @@
+// The recovery journal's format: what is written reads back equal, anything
+// cut or damaged is refused whole, and a writer killed at any moment leaves
+// either no journal or one that holds a state that was really written.
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QtEndian>
+#include <zlib.h>
+
+#include "data/monster_table.h"
+#include "file/journal_file.h"
+#include "file/translation_file.h"
+
+namespace {
+
+// A state of every kind of field, with texts that differ between records
+// and depend on generation, so that a mix of two states shows.
+JournalState Sample(int generation = 7, int records = 3, int textSize = 12) {
+  JournalState s;
+  s.writtenAt = 1'800'000'000'000 + generation;
+  s.gameFolder = QStringLiteral("/игры/Кельва");
+  s.fileName = QStringLiteral("/home/переводчик/Monsters.dat");
+  s.fileSize = 4321;
+  s.fileTime = 1'700'000'000'123;
+  s.fileHash = QByteArray(20, '\x5A');
+  s.note = "note " + QByteArray::number(generation);
+  s.savedNote = "saved note";
+  s.row = 42;
+  s.femalePage = true;
+  s.editing = true;
+  s.typedMale = "typed\r\n\xE0\xE1";
+  s.typedFemale = "typed female " + QByteArray::number(generation);
+  for (int i = 0; i < records; ++i) {
+    const QByteArray g = QByteArray::number(generation) + ':' + QByteArray::number(i) + ':';
+    JournalRecord r;
+    r.index = qint16(i * (MonsterCount / qMax(records, 1)));
+    r.textMale = (g + "m").leftJustified(textSize, 'm');
+    r.savedMale = i % 2 ? r.textMale : QByteArray();
+    r.textFemale = (g + "f").leftJustified(textSize, 'f');
+    r.savedFemale = "old";
+    s.records.append(r);
+  }
+  return s;
+}
+
+// Puts a new body size and checksum into bytes, so that a damaged field is
+// met by the field checks rather than by the checksum.
+QByteArray Resealed(QByteArray bytes) {
+  const qsizetype body = bytes.size() - 16;
+  qToLittleEndian(quint32(body), bytes.data() + 8);
+  const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData() + 16), uInt(body));
+  qToLittleEndian(quint32(crc), bytes.data() + 12);
+  return bytes;
+}
+
+// Offsets in the body of Sample(): the row field and what follows it.
+qsizetype RowOffset(const JournalState& s) {
+  return 16 + 8 + 4 + s.gameFolder.toUtf8().size() + 4 + s.fileName.toUtf8().size() + 8 + 8 + 4 + s.fileHash.size() +
+         4 + s.note.size() + 4 + s.savedNote.size();
+}
+
+// The child of killedWritersLeaveWrittenStates: writes generation after
+// generation to path until it is killed.
+int WriteForever(const QString& path) {
+  for (int generation = 1;; ++generation) {
+    if (!SaveJournal(path, Sample(generation, MonsterCount, 2000))) return 2;
+    if (generation == 1) QFile(path + QStringLiteral(".ready")).open(QIODevice::WriteOnly);
+  }
+}
+
+}  // namespace
+
+class JournalFileTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void roundTrip_data() {
+    QTest::addColumn<int>("records");
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("empty table, viewing") << 0 << false;
+    QTest::newRow("three records, editing") << 3 << true;
+    QTest::newRow("every record") << int(MonsterCount) << true;
+  }
+  void roundTrip() {
+    QFETCH(int, records);
+    QFETCH(bool, editing);
+    JournalState s = Sample(3, records);
+    s.editing = editing;
+    if (!editing) s.typedMale = s.typedFemale = AnsiString();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("j"));
+    QVERIFY(SaveJournal(path, s));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    JournalState back;
+    QVERIFY(ReadJournal(file, back));
+    QCOMPARE(back, s);
+    QCOMPARE(back.ChangedDescriptions(), records);
+  }
+
+  void smallestJournal() {
+    const QByteArray bytes = JournalBytes(JournalState());
+    QCOMPARE(bytes.size(), 16 + 60);
+    QCOMPARE(bytes.left(8), QByteArray("KMDJ\x01\x00\x00\x00", 8));
+    QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 8), 60u);
+    JournalState back = Sample();
+    QVERIFY(ReadJournal(bytes, back));
+    QCOMPARE(back, JournalState());
+  }
+
+  void everyCutIsRefused() {
+    const QByteArray bytes = JournalBytes(Sample(5, 4));
+    const JournalState untouched = Sample(9);
+    for (qsizetype n = 0; n < bytes.size(); ++n) {
+      JournalState s = untouched;
+      QBuffer cut;
+      cut.setData(bytes.left(n));
+      cut.open(QIODevice::ReadOnly);
+      if (ReadJournal(cut, s) || !(s == untouched)) QFAIL(qPrintable(QStringLiteral("cut at %1 accepted").arg(n)));
+    }
+  }
+
+  void everyFlippedByteIsRefused() {
+    const QByteArray bytes = JournalBytes(Sample(5, 4));
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+      QByteArray damaged = bytes;
+      damaged[i] = char(damaged[i] ^ 0x10);
+      JournalState s;
+      if (ReadJournal(damaged, s)) QFAIL(qPrintable(QStringLiteral("flip at %1 accepted").arg(i)));
+    }
+  }
+
+  // Fields out of range behind a valid checksum.
+  void badFieldsAreRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const JournalState s = Sample(1, 2);
+    const QByteArray good = JournalBytes(s);
+    const qsizetype row = RowOffset(s);
+    auto patched = [&](qsizetype at, const QByteArray& with) {
+      QByteArray b = good;
+      b.replace(at, with.size(), with);
+      return Resealed(b);
+    };
+    QTest::newRow("version 2") << QByteArray(good).replace(4, 1, "\x02");
+    QTest::newRow("trailing byte") << good + '\0';
+    QTest::newRow("resealed trailing byte") << Resealed(good + '\0');
+    QTest::newRow("row 0") << patched(row, QByteArray("\0\0\0\0", 4));
+    QTest::newRow("row 416") << patched(row, QByteArray("\xA0\x01\0\0", 4));
+    QTest::newRow("page 2") << patched(row + 4, "\x02");
+    QTest::newRow("editing 2") << patched(row + 5, "\x02");
+    QTest::newRow("bad UTF-8 in the folder") << patched(16 + 8 + 4, "\xFF");
+    QTest::newRow("string size past the end") << patched(16 + 8, "\xFF\xFF\0\0");
+    JournalState viewing = s;
+    viewing.editing = false;
+    viewing.typedMale = viewing.typedFemale = AnsiString();
+    QTest::newRow("typed text while viewing")
+        << Resealed(JournalBytes(viewing).replace(row + 5 + 1, 4, QByteArray("\x01\0\0\0", 4)).insert(row + 10, 'x'));
+    JournalState long_ = s;
+    long_.records[0].textMale = AnsiString(DescriptionLimit, 'x');
+    QByteArray longer = JournalBytes(long_);
+    const qsizetype at = longer.indexOf(QByteArray("\xFF\x1F\0\0", 4));
+    QVERIFY(at > 0);
+    QTest::newRow("description over the limit")
+        << Resealed(longer.replace(at, 4, QByteArray("\0\x20\0\0", 4)).insert(at + 4, 'x'));
+  }
+  void badFieldsAreRefused() {
+    QFETCH(QByteArray, bytes);
+    JournalState s;
+    QVERIFY(!ReadJournal(bytes, s));
+    QCOMPARE(s, JournalState());
+  }
+
+  void recordsOutOfOrderAreRefused_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::newRow("repeated") << 5 << 5;
+    QTest::newRow("descending") << 6 << 5;
+    QTest::newRow("index 415") << 5 << int(MonsterCount);
+    QTest::newRow("index -1") << -1 << 5;
+  }
+  void recordsOutOfOrderAreRefused() {
+    QFETCH(int, first);
+    QFETCH(int, second);
+    JournalState s = Sample(1, 2);
+    QVERIFY(!JournalBytes(s).isEmpty());
+    s.records[0].index = qint16(first);
+    s.records[1].index = qint16(second);
+    QVERIFY(JournalBytes(s).isEmpty());  // the writer will not make one
+    // and the reader refuses one made by hand
+    JournalState ok = Sample(1, 2);
+    ok.records[0].index = 1;
+    ok.records[1].index = 2;
+    QByteArray bytes = JournalBytes(ok);
+    // Each index sits before its record's first string: 4 bytes of size, then "1:<i>:m".
+    const qsizetype firstAt = bytes.indexOf("1:0:m") - 6;
+    const qsizetype secondAt = bytes.indexOf("1:1:m") - 6;
+    QVERIFY(firstAt > 0 && secondAt > firstAt);
+    char index[2];
+    qToLittleEndian(qint16(first), index);
+    bytes.replace(firstAt, 2, QByteArray(index, 2));
+    qToLittleEndian(qint16(second), index);
+    bytes.replace(secondAt, 2, QByteArray(index, 2));
+    JournalState back;
+    QVERIFY(!ReadJournal(Resealed(bytes), back));
+  }
+
+  void writerRefusesWhatItCannotStore() {
+    JournalState s = Sample();
+    s.savedNote = AnsiString(CopyrightLimit + 1, 'n');
+    QVERIFY(JournalBytes(s).isEmpty());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("j"));
+    QVERIFY(SaveJournal(path, Sample()));
+    QVERIFY(!SaveJournal(path, s));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    JournalState back;
+    QVERIFY(ReadJournal(file, back));
+    QCOMPARE(back, Sample());  // the old journal stays
+    QVERIFY(!SaveJournal(dir.filePath(QStringLiteral("missing/j")), Sample()));
+  }
+
+  void killedWritersLeaveWrittenStates() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("journal"));
+    QRandomGenerator random(20261216);
+    int seen = 0;
+    for (int round = 0; round < 60; ++round) {
+      QFile::remove(path + QStringLiteral(".ready"));
+      QProcess writer;
+      writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--write-journals"), path});
+      QVERIFY(writer.waitForStarted());
+      for (int i = 0; i < 500 && !QFile::exists(path + QStringLiteral(".ready")); ++i) QThread::msleep(2);
+      QThread::usleep(random.bounded(150'000));
+      writer.kill();
+      QVERIFY(writer.waitForFinished());
+      QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      JournalState back;
+      QVERIFY2(ReadJournal(file, back), qPrintable(QStringLiteral("round %1").arg(round)));
+      const int generation = int(back.writtenAt - Sample(0).writtenAt);
+      QVERIFY(generation >= 1);
+      QCOMPARE(back, Sample(generation, MonsterCount, 2000));
+      seen += generation > 1;
+    }
+    QVERIFY(seen > 0);  // some kills fell after the first write
+  }
+};
+
+int main(int argc, char** argv) {
+  if (argc == 3 && qstrcmp(argv[1], "--write-journals") == 0) {
+    QCoreApplication app(argc, argv);
+    return WriteForever(QString::fromLocal8Bit(argv[2]));
+  }
+  QCoreApplication app(argc, argv);
+  JournalFileTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "journal_file_test.moc"

@@ -1,0 +1,129 @@
+// The window's side of the recovery journal and of Restore: the pane's own
+// undo brings back what Restore replaced, typing writes the journal two
+// seconds later, and a journal left by a killed editor comes back into the
+// window's controls.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "data/game_catalogue.h"
+#include "data/monster_table.h"
+#include "edit/journal_keeper.h"
+#include "platform/code_page.h"
+#include "tests/support/recording_messages.h"
+#include "tests/support/shown_window.h"
+#include "tools/sample_game.h"
+#include "ui/Unit_main.h"
+#include "ui/monster_grid.h"
+#include "ui/page_control.h"
+
+class JournalWindowTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir gameDir_;
+  QTemporaryDir dataDir_;
+
+  static void Key(QWidget* to, int key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(to, Qt::Key(key), modifiers);
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(WriteSampleGame(gameDir_.path()));
+    QVERIFY(LoadGameNames(gameDir_.path()));
+    QVERIFY(QDir::setCurrent(gameDir_.path()));
+  }
+  void init() {
+    ClearTranslations();
+    QDir(dataDir_.path()).removeRecursively();
+  }
+
+  void restoreIsUndoneByThePanesUndo_data() {
+    QTest::addColumn<int>("redoKey");
+    QTest::addColumn<int>("redoModifiers");
+    QTest::newRow("Ctrl+Y") << int(Qt::Key_Y) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Shift+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier);
+  }
+  void restoreIsUndoneByThePanesUndo() {
+    QFETCH(int, redoKey);
+    QFETCH(int, redoModifiers);
+    Monsters[0].Text_Rus_Male = Monsters[0].Saved_Rus_Male = UnicodeToAnsi(QStringLiteral("сохранённый"));
+    ShownWindow w;
+    w.form.SelectMonster(1);
+    w.form.Btn_EditClick();
+    QPlainTextEdit* memo = w.form.Memo_Rus_Male;
+    QCOMPARE(QApplication::focusWidget(), memo);
+    memo->moveCursor(QTextCursor::End);
+    Type(memo, QStringLiteral(" и набранный"));
+    Key(memo, Qt::Key_R, Qt::ControlModifier);  // Restore
+    QCOMPARE(memo->toPlainText(), QStringLiteral("сохранённый"));
+    QVERIFY(w.form.IsEditMode());
+    Key(memo, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(memo->toPlainText(), QStringLiteral("сохранённый и набранный"));
+    Key(memo, redoKey, Qt::KeyboardModifiers(redoModifiers));
+    QCOMPARE(memo->toPlainText(), QStringLiteral("сохранённый"));
+  }
+
+  void typingWritesTheJournalAndItComesBack() {
+    QString journal;
+    {
+      RecordingMessages messages;
+      ShownWindow w;
+      w.form.StartJournal(dataDir_.path());
+      JournalKeeper* keeper = w.form.Journal();
+      QVERIFY(keeper && keeper->Owned());
+      QVERIFY(messages.entries.isEmpty());
+      journal = keeper->JournalPath();
+      w.form.Grid->MoveToRow(5);
+      w.form.Pages->setCurrentWidget(w.form.Tab_Female);
+      w.form.Btn_EditClick();
+      QVERIFY(!keeper->TypingTimer().isActive());
+      Type(w.form.Memo_Rus_Female, QStringLiteral("самка"));
+      QVERIFY(keeper->TypingTimer().isActive());
+      QCOMPARE(keeper->TypingTimer().remainingTime() > 1000, true);
+      QVERIFY(!QFile::exists(journal));
+      keeper->TypingTimer().setInterval(1);
+      Type(w.form.Memo_Rus_Female, QStringLiteral("!"));
+      QTRY_VERIFY(!keeper->TypingTimer().isActive());
+      keeper->Flush();
+      QVERIFY(QFile::exists(journal));
+      // The window goes as a killed editor's would: no close guard.
+      w.form.Journal()->TypingTimer().stop();
+    }
+    QVERIFY(QFile::exists(journal));
+    ClearTranslations();
+    RecordingMessages messages;
+    ShownWindow w;
+    w.form.StartJournal(dataDir_.path());
+    QCOMPARE(messages.entries.size(), 1);
+    QCOMPARE(w.form.Grid->Row(), 5);
+    QVERIFY(!w.form.MalePageActive());
+    QVERIFY(w.form.IsEditMode());
+    QCOMPARE(w.form.Memo_Rus_Female->toPlainText(), QStringLiteral("самка!"));
+    // Closing through the guard (answered Yes) leaves no journal.
+    QVERIFY(w.form.close());
+    QVERIFY(!QFile::exists(journal));
+  }
+
+  void secondWindowSaysItHasNoJournal() {
+    RecordingMessages messages;
+    ShownWindow first;
+    first.form.StartJournal(dataDir_.path());
+    ShownWindow second;
+    second.form.StartJournal(dataDir_.path());
+    QVERIFY(!second.form.Journal()->Owned());
+    // The label may shorten it to its room; the tooltip holds it whole.
+    QCOMPARE(second.form.Label_Notice->toolTip(), QStringLiteral("Журнал ведёт другое окно редактора"));
+    QVERIFY(second.form.Label_Notice->parentWidget() == second.form.Panel_Status);
+    QCOMPARE(first.form.Label_Notice->toolTip(), QString());
+    QVERIFY(messages.entries.isEmpty());
+  }
+};
+
+QTEST_MAIN(JournalWindowTest)
+#include "journal_window_test.moc"
