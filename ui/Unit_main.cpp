@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 
 #include "data/monster_table.h"
@@ -26,8 +27,10 @@
 #include "ui/anchors.h"
 #include "ui/glyphs.h"
 #include "ui/look.h"
+#include "ui/marked_line_edit.h"
 #include "ui/monster_grid.h"
 #include "ui/page_control.h"
+#include "ui/text_marks.h"
 
 namespace {
 
@@ -101,6 +104,9 @@ TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this) {
   copyright_->SetCopyrightText(CurrentCopyright().CopyrightText());
   previousCopyright_ = SetCopyrightHolder(copyright_);
   CreateMenus();
+  marks_ = new TextMarks(*this);
+  Menu_Edit->addSeparator();
+  Menu_Edit->addAction(marks_->SpellingItem);
   dialogFileNames_[0] = dialogFileNames_[1] = QStringLiteral("Monsters.dat");
   Connect();
   FormCreate();
@@ -158,7 +164,7 @@ void TForm_Main::CreateControls() {
   Label_Copyright->setFont(bold);
   clientAnchors_->Add(Label_Copyright, QRect(16, 44, 81, 16), AnchorLeftTop);
 
-  Edit_Copyright = new QLineEdit(client);
+  Edit_Copyright = new MarkedLineEdit(client);
   Edit_Copyright->setObjectName(QStringLiteral("Edit_Copyright"));
   Edit_Copyright->setAccessibleName(Label_Copyright->text());
   Label_Copyright->setBuddy(Edit_Copyright);
@@ -208,6 +214,10 @@ void TForm_Main::CreateControls() {
   Label_Status->setFont(bold);
   Label_Status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   statusAnchors_->Add(Label_Status, QRect(4, 4, 91, 16), AnchorLeftTop);
+  Label_Notice = new QLabel(Panel_Status);
+  Label_Notice->setObjectName(QStringLiteral("Label_Notice"));
+  Label_Notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  statusAnchors_->Add(Label_Notice, QRect(100, 4, 221, 16), AnchorLeft | AnchorTop | AnchorRight);
 
   setTabOrder(Edit_Copyright, Grid);
   setTabOrder(Grid, Edit_Search);
@@ -560,11 +570,18 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
 void TForm_Main::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!event->spontaneous()) FormShow();
+  // The dictionary loads once the window is up, beside the event loop.
+  QTimer::singleShot(0, marks_, [marks = marks_] { marks->StartLoading(); });
 }
 
 void TForm_Main::closeEvent(QCloseEvent* event) { FormClose(event); }
 
 void TForm_Main::SelectMonster(int row) { editor_.SelectMonster(row); }
+
+void TForm_Main::ShowNotice(const QString& text) {
+  Label_Notice->setText(text);
+  Label_Notice->setToolTip(text);
+}
 
 void TForm_Main::SetStatus(const QString& text) {
   Label_Status->setText(text);
@@ -662,6 +679,7 @@ void TForm_Main::SetPaneText(Pane pane, const AnsiString& text) {
   QPlainTextEdit* memo = Memo(pane);
   const QString shown = MemoTextFromAnsi(text);
   if (MemoPlainText(memo) != shown) memo->setPlainText(shown);
+  if (marks_) marks_->ScheduleCount();
 }
 
 int TForm_Main::CurrentRow() const { return Grid->Row(); }
@@ -682,6 +700,7 @@ void TForm_Main::SetEditMode(bool editing) {
   for (QToolButton* button : {Btn_OK, Btn_Cancel, Btn_Restore}) button->setEnabled(editing);
   for (QAction* item : {MenuItem_OK, MenuItem_Cancel, MenuItem_Restore}) item->setEnabled(editing);
   SetStatus(editing ? EditingText : ViewingText);
+  if (marks_) marks_->ScheduleCount();
 }
 
 bool TForm_Main::IsEditMode() const { return MenuItem_OK->isEnabled(); }

@@ -19,6 +19,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QToolButton;
+class TextMarks;
 
 // Layout constants, in pixels.
 inline constexpr int Border = 4;          // margin left and right of each half of the window
@@ -54,6 +55,10 @@ class TForm_Main : public QMainWindow, public EditorView {
 
   void SelectMonster(int row);
   void SetStatus(const QString& text);
+  // A one-line notice in the status panel, right of the mode; empty clears it.
+  void ShowNotice(const QString& text);
+  // The marks on the texts, the spelling and the glossary.
+  TextMarks* Marks() const { return marks_; }
 
   // Painting of the list's cells and the pages' tabs.
   void GridDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected);
@@ -114,6 +119,7 @@ class TForm_Main : public QMainWindow, public EditorView {
   QPlainTextEdit* Memo_Rus_Female;
   QFrame* Panel_Status;
   QLabel* Label_Status;
+  QLabel* Label_Notice;
 
   QMenu* Menu_File;
   QAction* MenuItem_New;
@@ -167,6 +173,7 @@ class TForm_Main : public QMainWindow, public EditorView {
   AnchorSet* femaleAnchors_ = nullptr;
   AnchorSet* statusAnchors_ = nullptr;
   CopyrightEdit* copyright_ = nullptr;
+  TextMarks* marks_ = nullptr;
   CopyrightHolder* previousCopyright_ = nullptr;
   // The window's size as last fitted to the menu bar; another size means
   // the user has resized it.
