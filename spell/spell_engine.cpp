@@ -40,6 +40,10 @@ bool SpellEngine::LoadDictionary(const QString& affPath, const QString& dicPath)
   dicPath_.clear();
   cache_.clear();
   problem_.clear();
+  if (!QFileInfo(affPath).isFile() || !QFileInfo(dicPath).isFile()) {
+    problem_ = QStringLiteral("словарь %1 не найден").arg(QDir::toNativeSeparators(dicPath));
+    return false;
+  }
   auto hunspell = std::make_unique<Hunspell>(QFile::encodeName(affPath).constData(),
                                              QFile::encodeName(dicPath).constData());
   // Hunspell reads any file without complaint; a dictionary that gave it no

@@ -96,8 +96,6 @@ TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this) {
   previousCopyright_ = SetCopyrightHolder(copyright_);
   CreateMenus();
   marks_ = new TextMarks(*this);
-  Menu_Edit->addSeparator();
-  Menu_Edit->addAction(marks_->SpellingItem);
   dialogFileNames_[0] = dialogFileNames_[1] = QStringLiteral("Monsters.dat");
   Connect();
   FormCreate();
@@ -505,6 +503,7 @@ void TForm_Main::Btn_NewClick() { editor_.New(); }
 void TForm_Main::Btn_LoadClick() { editor_.Open(); }
 void TForm_Main::Btn_SaveClick() { editor_.Save(); }
 void TForm_Main::MenuItem_ExitClick() { close(); }
+void TForm_Main::MenuItem_SpellingClick() { marks_->SetSpellingShown(MenuItem_Spelling->isChecked()); }
 void TForm_Main::MenuItem_AboutClick() { TForm_About::ShowModal(this); }
 void TForm_Main::Edit_SearchChange() { editor_.Search(Edit_Search->text()); }
 

@@ -79,6 +79,7 @@ class TForm_Main : public QMainWindow, public EditorView {
   void Btn_SaveClick();
   void MenuItem_ExitClick();
   void MenuItem_AboutClick();
+  void MenuItem_SpellingClick();
   void Edit_SearchChange();
 
   // EditorView.
@@ -135,6 +136,7 @@ class TForm_Main : public QMainWindow, public EditorView {
   QAction* MenuItem_OK;
   QAction* MenuItem_Cancel;
   QAction* MenuItem_Restore;
+  QAction* MenuItem_Spelling;
   QAction* Menu_About;
 
   QMenu* Popup;

@@ -38,6 +38,8 @@ const Command Commands[] = {
     {.name = "Restore", .handler = &F::Btn_RestoreClick, .caption = "&Восстановить", .menu = Menu::Edit,
      .separatorBefore = true, .key = Qt::CTRL | Qt::Key_R, .mode = Mode::Editing, .glyph = "Pic_Restore",
      .button = &F::Btn_Restore, .menuItem = &F::MenuItem_Restore},
+    {.name = "Spelling", .handler = &F::MenuItem_SpellingClick, .caption = "Проверка &орфографии",
+     .menu = Menu::Edit, .separatorBefore = true, .key = Qt::Key_F7, .menuItem = &F::MenuItem_Spelling},
     {.name = "About", .handler = &F::MenuItem_AboutClick, .caption = "&О программе", .menu = Menu::Bar,
      .menuItem = &F::Menu_About},
 };

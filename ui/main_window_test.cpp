@@ -199,6 +199,7 @@ void MainWindowTest::menusAndDialogs() {
       {form.MenuItem_OK, "MenuItem_OK", "&Принять", "Ctrl+A"},
       {form.MenuItem_Cancel, "MenuItem_Cancel", "&Отменить", "Ctrl+U"},
       {form.MenuItem_Restore, "MenuItem_Restore", "&Восстановить", "Ctrl+R"},
+      {form.MenuItem_Spelling, "MenuItem_Spelling", "Проверка &орфографии", "F7"},
       {form.Menu_About, "Menu_About", "&О программе", ""},
       {form.PopupItem_Edit, "PopupItem_Edit", "&Изменить", ""},
       {form.PopupItem_New, "PopupItem_New", "&Новый", ""},
@@ -219,8 +220,9 @@ void MainWindowTest::menusAndDialogs() {
   QCOMPARE(bar[2], form.Menu_About);
   QCOMPARE(form.Menu_File->actions().size(), 5);
   QVERIFY(form.Menu_File->actions()[3]->isSeparator());
-  QCOMPARE(form.Menu_Edit->actions().size(), 5);
+  QCOMPARE(form.Menu_Edit->actions().size(), 7);
   QVERIFY(form.Menu_Edit->actions()[3]->isSeparator());
+  QVERIFY(form.Menu_Edit->actions()[5]->isSeparator());
   const QList<QAction*> popup = form.Popup->actions();
   QCOMPARE(popup.size(), 5);
   QCOMPARE(popup[0], form.PopupItem_Edit);

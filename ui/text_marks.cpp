@@ -69,13 +69,10 @@ TextMarks::TextMarks(TForm_Main& window) : QObject(&window), window_(window) {
       menu->popup(memo->viewport()->mapToGlobal(pos));
     });
   }
-  SpellingItem = new QAction(QStringLiteral("Проверка &орфографии"), &window_);
-  SpellingItem->setObjectName(QStringLiteral("MenuItem_Spelling"));
+  SpellingItem = window_.MenuItem_Spelling;
   SpellingItem->setCheckable(true);
   SpellingItem->setChecked(true);
   SpellingItem->setEnabled(false);  // until a dictionary is in use
-  SpellingItem->setShortcut(QKeySequence(Qt::Key_F7));
-  connect(SpellingItem, &QAction::toggled, this, &TextMarks::SetSpellingShown);
 }
 
 TextMarks::~TextMarks() {

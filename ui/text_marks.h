@@ -40,7 +40,7 @@ class TextMarks : public QObject {
   // first; the caller owns it.
   QMenu* ContextMenu(QPlainTextEdit* memo, const QPoint& pos);
 
-  // The "Проверка орфографии" item, for the Правка menu.
+  // The window's "Проверка орфографии" item, made checkable here.
   QAction* SpellingItem = nullptr;
 
  protected:
