@@ -243,6 +243,9 @@ int main(int argc, char** argv) {
   FigureContext context{s.gameDir, s.largestFile, s.quick};
   if (wanted("paint")) Paint(context);
   if (wanted("startup")) Startup(context);
+  if (wanted("spelling")) Spelling(context);
+  if (wanted("typing")) Typing(context);
+  if (wanted("spellstart")) SpellStartup(context);
   if (wanted("memory")) {
     if (!WindowMemory(context))
       MemoryFigure(context, QCoreApplication::applicationFilePath(), {QStringLiteral("--memory-child")}, {},

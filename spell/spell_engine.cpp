@@ -141,6 +141,13 @@ bool SpellEngine::IsCorrect(const QString& word) {
   return right;
 }
 
+int SpellEngine::PlainCheck(const std::vector<std::string>& encodedWords) {
+  int right = 0;
+  if (hunspell_)
+    for (const std::string& w : encodedWords) right += hunspell_->spell(w) ? 1 : 0;
+  return right;
+}
+
 QStringList SpellEngine::Suggestions(const QString& word) {
   QStringList result;
   std::string encoded;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
+#include <vector>
 
 class Hunspell;
 class QStringDecoder;
@@ -56,11 +58,17 @@ class SpellEngine {
   void Ignore(const QString& word);
 
   bool IsCorrect(const QString& word);
+  // Forgets the cached results (for measuring the first check of a text).
+  void ForgetResults() { cache_.clear(); }
+  // The benchmark's floor: Hunspell's own check of each word, already in the
+  // dictionary's encoding, with nothing around it. The number of right words.
+  int PlainCheck(const std::vector<std::string>& encodedWords);
+  // word in the dictionary's encoding; false when it has no such characters.
+  bool Encode(const QString& word, std::string& out);
   // At most MaxSuggestions replacements for word, best first.
   QStringList Suggestions(const QString& word);
 
  private:
-  bool Encode(const QString& word, std::string& out);
   void AddWord(const QString& word);
 
   std::unique_ptr<Hunspell> hunspell_;
