@@ -28,7 +28,7 @@ constexpr int MaximalPane = 8191;
 // (seeded) from the dictionary's own word list, with commas and full stops
 // here and there; every eleventh word misspelt by a doubled letter, and
 // "«" "»" around every seventh when quotes is set.
-QString RussianText(const QString& dicPath, bool quotes) {
+QString RussianText(const QString& dicPath, bool quotes, bool paragraphs = false) {
   QFile dic(dicPath);
   if (!dic.open(QIODevice::ReadOnly)) return {};
   QStringList words;
@@ -47,6 +47,7 @@ QString RussianText(const QString& dicPath, bool quotes) {
     if (n % 11 == 5) word.insert(2, word[1]);
     if (quotes && n % 7 == 3) word = u'«' + word + u'»';
     text += word + (n % 13 == 12 ? QStringLiteral(". ") : n % 5 == 4 ? QStringLiteral(", ") : QStringLiteral(" "));
+    if (paragraphs && n % 100 == 99) text += u'\n';
   }
   text.truncate(MaximalPane);
   return text;
@@ -149,17 +150,22 @@ void Typing(const FigureContext& c) {
   plain.resize(window.Memo_Rus_Male->size());
   plain.show();
   WaitExposed(plain);
-  std::vector<double> marked, bare;
   const int runs = c.quick ? 1 : 15;
-  for (int i = 0; i < runs; ++i) {
-    // A new word each run, so that its spelling is not in the cache.
-    const QString typed = word + QString::number(i);
-    marked.push_back(LongestKey(window.Memo_Rus_Male, text, typed));
-    bare.push_back(LongestKey(&plain, text, typed));
+  for (bool paragraphs : {false, true}) {
+    const QString pane = paragraphs ? RussianText(window.Marks()->Engine()->DictionaryPath(), true, true) : text;
+    std::vector<double> marked, bare;
+    for (int i = 0; i < runs; ++i) {
+      // A new word each run, so that its spelling is not in the cache.
+      const QString typed = word + QString::number(i + (paragraphs ? 100 : 0));
+      marked.push_back(LongestKey(window.Memo_Rus_Male, pane, typed));
+      bare.push_back(LongestKey(&plain, pane, typed));
+    }
+    const char* name = paragraphs ? "typing: longest key, maximal pane in paragraphs of 100 words, both marks on"
+                                  : "typing: longest key, maximal pane in one paragraph, both marks on";
+    PrintTimeRatio(name, Median(marked), Median(bare));
+    std::printf("typing: the longest key of all runs%s: %.1f ms (goal: under 16 ms)\n",
+                paragraphs ? " (paragraphs)" : "", Max(marked) / 1000);
   }
-  PrintTimeRatio("typing: longest key in a maximal pane, both marks on (median of runs)", Median(marked),
-                 Median(bare));
-  std::printf("typing: the longest of all runs: %.1f ms (goal: under 16 ms)\n", Max(marked) / 1000);
   window.Btn_CancelClick();
   std::fflush(stdout);
 }

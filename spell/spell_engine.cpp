@@ -73,7 +73,11 @@ bool SpellEngine::LoadDictionary(const QString& affPath, const QString& dicPath)
 
 bool SpellEngine::Encode(const QString& word, std::string& out) {
   if (utf8_) {
-    out = word.toStdString();
+    // Straight into the string: a UTF-16 unit gives at most three bytes.
+    out.resize(size_t(word.size()) * 3);
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    char* end = utf8.appendToBuffer(out.data(), word);
+    out.resize(size_t(end - out.data()));
     return true;
   }
   const QByteArray bytes = encoder_->encode(word);
@@ -135,9 +139,9 @@ void SpellEngine::Ignore(const QString& word) {
 bool SpellEngine::IsCorrect(const QString& word) {
   if (!hunspell_) return true;
   if (const auto it = cache_.constFind(word); it != cache_.constEnd()) return *it;
-  std::string encoded;
-  const bool right = ignored_.contains(word) || (Encode(word, encoded) && hunspell_->spell(encoded));
-  cache_.insert(word, right);
+  thread_local std::string encoded;
+  const bool right = (!ignored_.isEmpty() && ignored_.contains(word)) || (Encode(word, encoded) && hunspell_->spell(encoded));
+  cache_.emplace(word, right);
   return right;
 }
 

@@ -58,8 +58,13 @@ class SpellEngine {
   void Ignore(const QString& word);
 
   bool IsCorrect(const QString& word);
-  // Forgets the cached results (for measuring the first check of a text).
-  void ForgetResults() { cache_.clear(); }
+  // Forgets the cached results, keeping their room (for measuring the first
+  // check of a text: in use the cache only grows).
+  void ForgetResults() {
+    const qsizetype room = cache_.capacity();
+    cache_.clear();
+    cache_.reserve(room);
+  }
   // The benchmark's floor: Hunspell's own check of each word, already in the
   // dictionary's encoding, with nothing around it. The number of right words.
   int PlainCheck(const std::vector<std::string>& encodedWords);
