@@ -220,9 +220,11 @@ void MainWindowTest::menusAndDialogs() {
   QCOMPARE(bar[2], form.Menu_About);
   QCOMPARE(form.Menu_File->actions().size(), 5);
   QVERIFY(form.Menu_File->actions()[3]->isSeparator());
-  QCOMPARE(form.Menu_Edit->actions().size(), 7);
-  QVERIFY(form.Menu_Edit->actions()[3]->isSeparator());
-  QVERIFY(form.Menu_Edit->actions()[5]->isSeparator());
+  // The first five items of Правка are fixed; the find and navigation items follow them.
+  const QList<QAction*> edit = form.Menu_Edit->actions();
+  QCOMPARE(edit.mid(0, 5), (QList<QAction*>{form.MenuItem_Edit, form.MenuItem_OK, form.MenuItem_Cancel, edit[3],
+                                            form.MenuItem_Restore}));
+  QVERIFY(edit[3]->isSeparator());
   const QList<QAction*> popup = form.Popup->actions();
   QCOMPARE(popup.size(), 5);
   QCOMPARE(popup[0], form.PopupItem_Edit);

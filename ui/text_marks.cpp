@@ -147,7 +147,7 @@ void TextMarks::UpdateCount() {
   const QString notice = count ? QStringLiteral("Знаков не для файла: %1").arg(count) : QString();
   if (notice == countNotice_) return;
   // A notice of someone else's stays until the count has one to give.
-  if (!notice.isEmpty() || window_.Label_Notice->text() == countNotice_) window_.ShowNotice(notice);
+  if (!notice.isEmpty() || window_.Label_Notice->toolTip() == countNotice_) window_.ShowNotice(notice);
   countNotice_ = notice;
 }
 

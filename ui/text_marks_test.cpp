@@ -179,11 +179,11 @@ class TextMarksTest : public QObject {
     QCOMPARE(memo->toPlainText(), QStringLiteral("Он «ёж» - и…\nвторая «строка»"));
 
     form.Btn_OKClick();
-    QTRY_COMPARE(form.Label_Notice->text(), QStringLiteral("Знаков не для файла: 5"));
+    QTRY_COMPARE(form.Label_Notice->toolTip(), QStringLiteral("Знаков не для файла: 5"));
     // Nothing to count on another monster.
     form.SelectMonster(2);
     form.MakeRowCurrent(2);
-    QTRY_COMPARE(form.Label_Notice->text(), QString());
+    QTRY_COMPARE(form.Label_Notice->toolTip(), QString());
     // View mode: the menu offers nothing that changes the text.
     form.MakeRowCurrent(1);
     menu.reset(form.Marks()->ContextMenu(memo, CentreOf(memo, 3, 4)));
