@@ -4,7 +4,8 @@
 //   kmd_bench [--quick] [FIGURE...]
 //
 // FIGURE is one of catalogue, load, save, journal, search, find, untranslated,
-// replace, paint, typing, startup, memory (all when none is given). --quick,
+// replace, paint, typing, startup, memory, spelling, marktyping, spellstart
+// (all when none is given). --quick,
 // or KMD_BENCH_QUICK=1 in the environment, runs each figure a few times only:
 // it proves the program works and its figures mean little.
 
@@ -292,6 +293,9 @@ int main(int argc, char** argv) {
   if (wanted("paint")) Paint(context);
   if (wanted("typing")) TypingStall(context);
   if (wanted("startup")) Startup(context);
+  if (wanted("spelling")) Spelling(context);
+  if (wanted("marktyping")) MarkTyping(context);
+  if (wanted("spellstart")) SpellStartup(context);
   if (wanted("memory")) {
     if (!WindowMemory(context))
       MemoryFigure(context, QCoreApplication::applicationFilePath(), {QStringLiteral("--memory-child")}, {},

@@ -3,6 +3,7 @@
 // since its parent spawned it, peak RSS) and exits. With KMD_BENCH_LOAD=path
 // in the environment it first opens that translation file as the Open
 // command does after its dialog, so the probe shows what the file costs.
+// With KMD_BENCH_SPELL=1 it waits for the dictionary before the probe.
 #include <QByteArray>
 #include <cstdio>
 #include <unistd.h>
@@ -11,7 +12,9 @@
 #include "data/monster_table.h"
 #include "file/translation_file.h"
 #include "platform/messages.h"
+#include "spell/spell_engine.h"
 #include "ui/Unit_main.h"
+#include "ui/text_marks.h"
 #include "ui/startup.h"
 
 namespace {
@@ -43,6 +46,11 @@ int main(int argc, char** argv) {
       window.RepaintGrid();
       window.SelectMonster(window.CurrentRow());
       window.repaint();
+    }
+    // KMD_BENCH_SPELL=1: the probe waits until the dictionary is in use.
+    if (qEnvironmentVariableIntValue("KMD_BENCH_SPELL") == 1) {
+      window.Marks()->WaitForSpelling();
+      if (!window.Marks()->Engine()->IsOn()) _exit(1);
     }
     bench::PrintProbe();
     _exit(0);

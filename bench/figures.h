@@ -21,6 +21,13 @@ void Paint(const FigureContext& c);
 // typing without a journal.
 void TypingStall(const FigureContext& c);
 void Startup(const FigureContext& c);
+// Checking a maximal Russian pane against Hunspell's own loop over its words.
+void Spelling(const FigureContext& c);
+// The longest stall of the event loop while a word is typed into a maximal
+// pane with every kind of mark on, against the same pane without marks.
+void MarkTyping(const FigureContext& c);
+// Start-up with the dictionary against start-up without one.
+void SpellStartup(const FigureContext& c);
 // False when there is no window to measure with.
 bool WindowMemory(const FigureContext& c);
 

@@ -298,6 +298,7 @@ void AnsiToOemCopy(const char* from, char* to, qsizetype n, std::uint8_t mask) {
 void AnsiToOemBuff(char* buf, qsizetype n) { AnsiToOemCopy(buf, buf, n, 0); }
 char OemToAnsiChar(char c) { return char(OemToAnsiTable()[std::uint8_t(c)]); }
 char AnsiToOemChar(char c) { return char(AnsiToOemTable()[std::uint8_t(c)]); }
+QChar OemCharToUnicode(char c) { return QChar(UnicodeOf(OemUpper, std::uint8_t(c))); }
 
 QString AnsiToUnicode(const AnsiString& text) {
   QString result(text.size(), Qt::Uninitialized);

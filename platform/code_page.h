@@ -30,6 +30,8 @@ void AnsiToOemBuff(char* buf, qsizetype n);
 
 char OemToAnsiChar(char c);
 char AnsiToOemChar(char c);
+// The Unicode character of an OEM byte, as code page 866 shows it.
+QChar OemCharToUnicode(char c);
 
 // ANSI -> Unicode. Every byte maps to one character; 0x98, which code page
 // 1251 leaves undefined, shows as '?'.

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 
 #include "data/monster_table.h"
@@ -33,8 +34,10 @@
 #include "ui/glyphs.h"
 #include "ui/key_router.h"
 #include "ui/look.h"
+#include "ui/marked_line_edit.h"
 #include "ui/monster_grid.h"
 #include "ui/page_control.h"
+#include "ui/text_marks.h"
 
 namespace {
 
@@ -126,6 +129,7 @@ TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this), f
   copyright_->SetCopyrightText(CurrentCopyright().CopyrightText());
   previousCopyright_ = SetCopyrightHolder(copyright_);
   CreateMenus();
+  marks_ = new TextMarks(*this);
   dialogFileNames_[0] = dialogFileNames_[1] = QStringLiteral("Monsters.dat");
   Connect();
   FormCreate();
@@ -184,7 +188,7 @@ void TForm_Main::CreateControls() {
   Label_Copyright->setFont(bold);
   clientAnchors_->Add(Label_Copyright, QRect(16, 44, 81, 16), AnchorLeftTop);
 
-  Edit_Copyright = new QLineEdit(client);
+  Edit_Copyright = new MarkedLineEdit(client);
   Edit_Copyright->setObjectName(QStringLiteral("Edit_Copyright"));
   Edit_Copyright->setAccessibleName(Label_Copyright->text());
   Label_Copyright->setBuddy(Edit_Copyright);
@@ -510,6 +514,8 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
 void TForm_Main::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!event->spontaneous()) FormShow();
+  // The dictionary loads once the window is up, beside the event loop.
+  QTimer::singleShot(0, marks_, [marks = marks_] { marks->StartLoading(); });
 }
 
 void TForm_Main::closeEvent(QCloseEvent* event) { FormClose(event); }
@@ -605,6 +611,7 @@ void TForm_Main::Btn_NewClick() { editor_.New(); }
 void TForm_Main::Btn_LoadClick() { editor_.Open(); }
 void TForm_Main::Btn_SaveClick() { editor_.Save(); }
 void TForm_Main::MenuItem_ExitClick() { close(); }
+void TForm_Main::MenuItem_SpellingClick() { marks_->SetSpellingShown(MenuItem_Spelling->isChecked()); }
 void TForm_Main::MenuItem_AboutClick() { TForm_About::ShowModal(this); }
 void TForm_Main::Edit_SearchChange() { editor_.Search(Edit_Search->text()); }
 
@@ -690,6 +697,7 @@ void TForm_Main::SetPaneText(Pane pane, const AnsiString& text) {
   QPlainTextEdit* memo = Memo(pane);
   const QString shown = MemoTextFromAnsi(text);
   if (MemoPlainText(memo) != shown) memo->setPlainText(shown);
+  if (marks_) marks_->ScheduleCount();
 }
 
 void TForm_Main::ReplacePaneText(Pane pane, const AnsiString& text) {
@@ -722,6 +730,7 @@ void TForm_Main::SetEditMode(bool editing) {
       commandControls_[i].SetEnabled(editing == (commands[i].mode == CommandMode::Editing));
   SetStatus(editing ? EditingText : ViewingText);
   if (findDialog_) findDialog_->SetEditMode(editing);
+  if (marks_) marks_->ScheduleCount();
 }
 
 bool TForm_Main::IsEditMode() const { return MenuItem_OK->isEnabled(); }

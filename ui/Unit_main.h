@@ -27,6 +27,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QToolButton;
+class TextMarks;
 
 // Layout constants, in pixels.
 inline constexpr int Border = 4;          // margin left and right of each half of the window
@@ -68,6 +69,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   // Called once, before the window takes input.
   void StartJournal(const QString& dataFolder);
   JournalKeeper* Journal() const { return journal_.get(); }
+  // The marks on the texts, the spelling and the glossary.
+  TextMarks* Marks() const { return marks_; }
 
   // Painting of the list's cells and the pages' tabs.
   void GridDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected);
@@ -85,6 +88,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void Btn_SaveClick();
   void MenuItem_ExitClick();
   void MenuItem_AboutClick();
+  void MenuItem_SpellingClick();
   void Edit_SearchChange();
   void MenuItem_NextUntranslatedClick();
   void MenuItem_PreviousUntranslatedClick();
@@ -168,6 +172,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   QAction* MenuItem_FindPrevious;
   QAction* MenuItem_Replace;
   QAction* MenuItem_UndoReplace;
+  QAction* MenuItem_Spelling;
   QAction* Menu_About;
 
   QMenu* Popup;
@@ -216,6 +221,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   AnchorSet* femaleAnchors_ = nullptr;
   AnchorSet* statusAnchors_ = nullptr;
   CopyrightEdit* copyright_ = nullptr;
+  TextMarks* marks_ = nullptr;
   CopyrightHolder* previousCopyright_ = nullptr;
   // The window's size as last fitted to the menu bar; another size means
   // the user has resized it.

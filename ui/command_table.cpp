@@ -56,6 +56,8 @@ const Command Commands[] = {
     {.name = "UndoReplace", .handler = &F::MenuItem_UndoReplaceClick, .caption = "Отменить за&мену",
      .menu = Menu::Edit, .key = Qt::CTRL | Qt::SHIFT | Qt::Key_H, .mode = Mode::Viewing,
      .menuItem = &F::MenuItem_UndoReplace},
+    {.name = "Spelling", .handler = &F::MenuItem_SpellingClick, .caption = "Проверка &орфографии",
+     .menu = Menu::Edit, .separatorBefore = true, .key = Qt::Key_F7, .menuItem = &F::MenuItem_Spelling},
     {.name = "About", .handler = &F::MenuItem_AboutClick, .caption = "&О программе", .menu = Menu::Bar,
      .menuItem = &F::Menu_About},
 };

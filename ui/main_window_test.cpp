@@ -228,6 +228,7 @@ void MainWindowTest::menusAndDialogs() {
       {form.MenuItem_OK, "MenuItem_OK", "&Принять", "Ctrl+A"},
       {form.MenuItem_Cancel, "MenuItem_Cancel", "&Отменить", "Ctrl+U"},
       {form.MenuItem_Restore, "MenuItem_Restore", "&Восстановить", "Ctrl+R"},
+      {form.MenuItem_Spelling, "MenuItem_Spelling", "Проверка &орфографии", "F7"},
       {form.Menu_About, "Menu_About", "&О программе", ""},
       {form.PopupItem_Edit, "PopupItem_Edit", "&Изменить", ""},
       {form.PopupItem_New, "PopupItem_New", "&Новый", ""},

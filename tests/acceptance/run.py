@@ -22,7 +22,7 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from xsession import (OPEN_TITLE, TITLE, Clipboard, Display, Editor, Failure, Layout, Processes,  # noqa: E402
-                      run, settle, wait_until, xdotool)
+                      pixels, run, settle, wait_until, xdotool)
 
 # A design position: Btn_Edit's left edge.
 BTN_EDIT = 116
@@ -741,6 +741,67 @@ def case_progress_find_replace(c):
     c.shot()
     c.key("Escape")
     c.expect_exit()
+def pane_marks(c):
+    """Bounding boxes (window coordinates) of the orange ground and of the red
+    wave on the Russian pane of the Male page, each None when absent."""
+    x0 = c.layout.pages_left()
+    y0 = c.layout.russian_memo()[1] - 125
+    width, height = c.layout.width - x0, 160
+    found = {"orange": [], "red": []}
+    seen = pixels(c.layout.screen_x + x0, c.layout.screen_y + y0, width, height)
+    for i, p in enumerate(seen):
+        if p is None:
+            continue
+        r, g, b = p
+        if p == (255, 165, 0):
+            found["orange"].append((x0 + i % width, y0 + i // width))
+        elif r - max(g, b) >= 100:
+            # The wave is drawn smoothed: red laid over the pane's blue.
+            found["red"].append((x0 + i % width, y0 + i // width))
+
+    def box(points):
+        if not points:
+            return None
+        xs, ys = [p[0] for p in points], [p[1] for p in points]
+        return min(xs), min(ys), max(xs), max(ys)
+    return box(found["orange"]), box(found["red"])
+
+
+def case_marks_and_replacement(c):
+    """A pasted text shows its «quoted» word on orange and its misspelt word
+    with a red wave; the context menu replaces the guillemets; the file holds
+    the replacement."""
+    c.start()
+    c.main()
+    search(c, "cave r")                      # row 42, monster 41
+    c.key("Return")                          # Edit
+    settle()
+    c.paste("Кот «ёж» чудовеще живёт в пещерах.")
+    # The dictionary loads in the background after the window is shown.
+    orange, red = wait_until("both marks on the Russian pane",
+                             lambda: all(pane_marks(c)) and pane_marks(c), timeout=15)
+    c.shot()
+    # Both guillemets come before the misspelt word, on the same line.
+    if not (orange[2] < red[0] and orange[1] <= red[3] + 2 and red[1] - orange[3] < 12):
+        raise Failure(f"marks out of place: orange {orange}, red {red}")
+    c.window.click((orange[0] + orange[2]) // 2 if orange[2] - orange[0] < 10 else orange[0] + 2,
+                   (orange[1] + orange[3]) // 2, button=3)
+    settle(0.6)
+    c.key("Down", "Down", "Return")          # "Заменить все такие знаки"
+    settle(0.4)
+    c.focus_main()
+    orange, red = pane_marks(c)
+    if orange or not red:
+        c.shot()
+        raise Failure(f"after the replacement: orange {orange}, red {red} (expected no orange, the wave kept)")
+    c.click(c.layout.russian_memo())
+    c.key("Return")                          # Accept, from the Russian pane
+    settle()
+    saved = c.path("marks.dat")
+    c.save_as(saved)
+    expect_equal("saved translation", c.dump(saved),
+                 translation("", (41, "Кот \"ёж\" чудовеще живёт в пещерах.", "")))
+    c.shot()
 
 
 CASES = {
@@ -761,6 +822,7 @@ CASES = {
     "save_over_unseen_change": case_save_over_unseen_change,
     "restore_then_undo": case_restore_then_undo,
     "progress_find_replace": case_progress_find_replace,
+    "marks_and_replacement": case_marks_and_replacement,
 }
 
 

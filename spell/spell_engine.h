@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Hunspell;
+class QStringDecoder;
+class QStringEncoder;
+
+// Russian spelling over Hunspell and a dictionary of the system's, the
+// user's own word list and the words known for the session.
+//
+// Until a dictionary is loaded the engine is off: every word is right and
+// there are no suggestions. Results are cached per word, so a text checked
+// again costs a hash look-up per word. Not for use from two threads at once;
+// it may be loaded in one thread and then used in another.
+class SpellEngine {
+ public:
+  static constexpr int MaxSuggestions = 7;
+
+  SpellEngine();
+  ~SpellEngine();
+
+  // The folders a dictionary is looked for in, in order: each of DICPATH's
+  // (separated as PATH is), then "hunspell", "myspell" and "myspell/dicts"
+  // in every data folder of the system.
+  static QStringList DictionaryFolders();
+  // Loads language's .aff and .dic from the first folder holding both.
+  // False when none does or the dictionary cannot be used; the engine stays off.
+  bool LoadDictionary(const QString& language = QStringLiteral("ru_RU"));
+  bool LoadDictionary(const QString& affPath, const QString& dicPath);
+  bool IsOn() const { return hunspell_ != nullptr; }
+  // The .dic file in use, or empty.
+  QString DictionaryPath() const { return dicPath_; }
+  // Why the last load failed (in Russian), or empty.
+  QString Problem() const { return problem_; }
+
+  // The checked words of each of texts become right for the session (the
+  // names of the game's monsters, which no dictionary has).
+  void AddKnownWords(const QStringList& texts);
+
+  // Loads the user's list from path (see word_list.h) and takes its words as
+  // right. A damaged list is refused whole: false with error set, and words
+  // added later are not written over it.
+  bool LoadPersonalList(const QString& path, QString& error);
+  // Takes word as right from now on and appends it to the user's list,
+  // written at once. False with error set when the list cannot be written
+  // (the word stays right for the session).
+  bool AddToPersonalList(const QString& word, QString& error);
+  QStringList PersonalWords() const { return personal_; }
+
+  // Takes word as right for the rest of the session.
+  void Ignore(const QString& word);
+
+  bool IsCorrect(const QString& word);
+  // Forgets the cached results, keeping their room (for measuring the first
+  // check of a text: in use the cache only grows).
+  void ForgetResults() {
+    const qsizetype room = cache_.capacity();
+    cache_.clear();
+    cache_.reserve(room);
+  }
+  // The benchmark's floor: Hunspell's own check of each word, already in the
+  // dictionary's encoding, with nothing around it. The number of right words.
+  int PlainCheck(const std::vector<std::string>& encodedWords);
+  // word in the dictionary's encoding; false when it has no such characters.
+  bool Encode(const QString& word, std::string& out);
+  // At most MaxSuggestions replacements for word, best first.
+  QStringList Suggestions(const QString& word);
+
+ private:
+  void AddWord(const QString& word);
+
+  std::unique_ptr<Hunspell> hunspell_;
+  std::unique_ptr<QStringEncoder> encoder_;
+  std::unique_ptr<QStringDecoder> decoder_;
+  bool utf8_ = true;
+  QString dicPath_;
+  QString problem_;
+  QHash<QString, bool> cache_;
+  QSet<QString> ignored_;
+  QStringList personal_;
+  QString personalPath_;
+  bool personalWritable_ = false;
+};
+
+// The Russian names of the game's monsters, as the monster table holds them.
+QStringList MonsterRussianNames();

@@ -1,0 +1,42 @@
+#include "ui/pane_highlighter.h"
+
+#include "platform/file_form.h"
+#include "spell/glossary.h"
+#include "spell/spell_engine.h"
+#include "spell/text_words.h"
+
+PaneHighlighter::PaneHighlighter(QTextDocument* document, Kind kind) : QSyntaxHighlighter(document), kind_(kind) {}
+
+void PaneHighlighter::SetSpelling(SpellEngine* engine) {
+  if (engine == engine_) return;
+  engine_ = engine;
+  rehighlight();
+}
+
+void PaneHighlighter::SetGlossary(const Glossary* glossary) {
+  glossary_ = glossary;
+  rehighlight();
+}
+
+void PaneHighlighter::highlightBlock(const QString& text) {
+  if (kind_ == Kind::English) {
+    if (!glossary_) return;
+    QTextCharFormat name;
+    name.setUnderlineStyle(QTextCharFormat::DotLine);
+    for (const GlossaryMatch& m : glossary_->Matches(text)) setFormat(int(m.start), int(m.length), name);
+    return;
+  }
+  if (engine_ && engine_->IsOn()) {
+    QTextCharFormat misspelt;
+    misspelt.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    misspelt.setUnderlineColor(MisspeltMark);
+    for (const WordSpan& w : CheckedWords(text))
+      if (!engine_->IsCorrect(text.mid(w.start, w.length))) setFormat(int(w.start), int(w.length), misspelt);
+  }
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (FileHolds(text[i])) continue;
+    QTextCharFormat f = format(int(i));
+    f.setBackground(UnheldMark);
+    setFormat(int(i), 1, f);
+  }
+}

@@ -1,0 +1,279 @@
+#include "ui/text_marks.h"
+
+#include <QAction>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QThread>
+#include <QTimer>
+#include <QToolTip>
+
+#include "data/monster_table.h"
+#include "platform/code_page.h"
+#include "platform/file_form.h"
+#include "spell/spell_engine.h"
+#include "spell/text_words.h"
+#include "spell/word_list.h"
+#include "ui/Unit_main.h"
+#include "ui/pane_highlighter.h"
+
+namespace {
+
+const Pane Panes[4] = {Pane::EngMale, Pane::RusMale, Pane::EngFemale, Pane::RusFemale};
+
+bool IsRussian(Pane pane) { return pane == Pane::RusMale || pane == Pane::RusFemale; }
+
+// The document position of the character under pos, or -1.
+int CharacterUnder(QPlainTextEdit* memo, const QPoint& pos) {
+  QTextCursor cursor = memo->cursorForPosition(pos);
+  int position = cursor.position();
+  // The nearest boundary may lie after the character the pointer is on.
+  if (pos.x() < memo->cursorRect(cursor).x() && !cursor.atBlockStart()) --position;
+  if (position >= memo->document()->characterCount() - 1) return -1;
+  return position;
+}
+
+struct WordAt {
+  QTextBlock block;
+  WordSpan span;
+  QString word;
+};
+
+WordAt CheckedWordUnder(QPlainTextEdit* memo, const QPoint& pos) {
+  const QTextCursor cursor = memo->cursorForPosition(pos);
+  const QTextBlock block = cursor.block();
+  const QString text = block.text();
+  const WordSpan span = CheckedWordAt(text, cursor.positionInBlock());
+  if (span.length == 0) return {};
+  return {block, span, text.mid(span.start, span.length)};
+}
+
+QString FileWillHold(QChar c) { return QStringLiteral("В файле будет: ") + FileFormOf(c); }
+
+}  // namespace
+
+TextMarks::TextMarks(TForm_Main& window) : QObject(&window), window_(window) {
+  glossary_ = Glossary::FromMonsters();
+  for (int i = 0; i < 4; ++i) {
+    QPlainTextEdit* memo = window_.Memo(Panes[i]);
+    highlighters_[i] = new PaneHighlighter(memo->document(), IsRussian(Panes[i]) ? PaneHighlighter::Kind::Russian
+                                                                                  : PaneHighlighter::Kind::English);
+    if (!IsRussian(Panes[i])) highlighters_[i]->SetGlossary(&glossary_);
+    memo->viewport()->installEventFilter(this);
+    memo->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(memo, &QWidget::customContextMenuRequested, this, [this, memo](const QPoint& pos) {
+      QMenu* menu = ContextMenu(memo, pos);
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->popup(memo->viewport()->mapToGlobal(pos));
+    });
+  }
+  SpellingItem = window_.MenuItem_Spelling;
+  SpellingItem->setCheckable(true);
+  SpellingItem->setChecked(true);
+  SpellingItem->setEnabled(false);  // until a dictionary is in use
+}
+
+TextMarks::~TextMarks() {
+  if (loader_) loader_->wait();
+}
+
+void TextMarks::StartLoading() {
+  if (loader_) return;
+  // The monster table is not written to after start-up, so the names may be
+  // read from the loading thread.
+  loader_ = QThread::create([this] {
+    auto engine = std::make_unique<SpellEngine>();
+    QString error;
+    const bool listRead = engine->LoadPersonalList(PersonalWordListPath(), error);
+    if (engine->LoadDictionary()) engine->AddKnownWords(MonsterRussianNames());
+    loading_ = std::move(engine);
+    if (!listRead) loadError_ = error;
+  });
+  loader_->setParent(this);
+  connect(loader_, &QThread::finished, this, &TextMarks::SpellingLoaded);
+  loader_->start(QThread::LowPriority);
+}
+
+void TextMarks::WaitForSpelling() {
+  StartLoading();
+  loader_->wait();
+  SpellingLoaded();
+}
+
+void TextMarks::SpellingLoaded() {
+  if (!loading_) return;
+  engine_ = std::move(loading_);
+  if (!engine_->IsOn()) {
+    window_.ShowNotice(QStringLiteral("Проверка орфографии выключена: ") + engine_->Problem());
+  } else if (!loadError_.isEmpty()) {
+    window_.ShowNotice(QStringLiteral("Личный словарь не прочитан: ") + loadError_);
+  }
+  SpellingItem->setEnabled(engine_->IsOn());
+  ApplySpelling();
+}
+
+bool TextMarks::SpellingShown() const { return engine_ && engine_->IsOn() && SpellingItem->isChecked(); }
+
+void TextMarks::SetSpellingShown(bool shown) {
+  if (SpellingItem->isChecked() != shown) SpellingItem->setChecked(shown);
+  ApplySpelling();
+}
+
+void TextMarks::ApplySpelling() {
+  for (PaneHighlighter* h : highlighters_)
+    if (h->PaneKind() == PaneHighlighter::Kind::Russian) h->SetSpelling(SpellingShown() ? engine_.get() : nullptr);
+}
+
+void TextMarks::RehighlightRussian() {
+  for (PaneHighlighter* h : highlighters_)
+    if (h->PaneKind() == PaneHighlighter::Kind::Russian) h->rehighlight();
+}
+
+void TextMarks::ScheduleCount() {
+  if (countScheduled_) return;
+  countScheduled_ = true;
+  QTimer::singleShot(0, this, &TextMarks::UpdateCount);
+}
+
+void TextMarks::UpdateCount() {
+  countScheduled_ = false;
+  const int row = window_.CurrentRow();
+  if (row < 1 || row > MonsterCount) return;
+  const MonsterRecord& monster = Monsters[row - 1];
+  const qsizetype count =
+      UnheldCount(AnsiToUnicode(monster.Text_Rus_Male)) + UnheldCount(AnsiToUnicode(monster.Text_Rus_Female));
+  const QString notice = count ? QStringLiteral("Знаков не для файла: %1").arg(count) : QString();
+  if (notice == countNotice_) return;
+  // A notice of someone else's stays until the count has one to give.
+  if (!notice.isEmpty() || window_.Label_Notice->toolTip() == countNotice_) window_.ShowNotice(notice);
+  countNotice_ = notice;
+}
+
+QPlainTextEdit* TextMarks::RussianPaneOf(QPlainTextEdit* english) const {
+  return english == window_.Memo_Eng_Male ? window_.Memo_Rus_Male : window_.Memo_Rus_Female;
+}
+
+void TextMarks::ReplaceAllUnheld(QPlainTextEdit* memo) {
+  QTextDocument* document = memo->document();
+  QTextCursor cursor(document);
+  cursor.beginEditBlock();
+  // From the end, so that the positions still to come stay put.
+  for (int position = document->characterCount() - 2; position >= 0; --position) {
+    const QChar c = document->characterAt(position);
+    if (FileHolds(c) || c == QChar::ParagraphSeparator) continue;
+    int length = 1;
+    if (c.isLowSurrogate() && position > 0 && document->characterAt(position - 1).isHighSurrogate()) {
+      --position;
+      length = 2;
+    }
+    cursor.setPosition(position);
+    cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+    cursor.insertText(ReplacementOf(document->characterAt(position)));
+  }
+  cursor.endEditBlock();
+}
+
+QMenu* TextMarks::ContextMenu(QPlainTextEdit* memo, const QPoint& pos) {
+  QMenu* menu = memo->createStandardContextMenu(memo->viewport()->mapToGlobal(pos));
+  QAction* first = menu->actions().value(0);
+  QList<QAction*> own;
+  auto add = [&](const QString& text, bool enabled, auto handler) {
+    auto* action = new QAction(text, menu);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, handler);
+    own.append(action);
+  };
+  const bool editing = !memo->isReadOnly();
+  if (memo == window_.Memo_Eng_Male || memo == window_.Memo_Eng_Female) {
+    const QTextCursor cursor = memo->cursorForPosition(pos);
+    const QString text = cursor.block().text();
+    for (const GlossaryMatch& m : glossary_.Matches(text)) {
+      if (cursor.positionInBlock() < m.start || cursor.positionInBlock() > m.start + m.length) continue;
+      const QString russian = glossary_.Entries()[m.entry].russian;
+      QPlainTextEdit* target = RussianPaneOf(memo);
+      add(QStringLiteral("Вставить «%1»").arg(russian), window_.IsEditMode(), [target, russian] {
+        target->textCursor().insertText(russian);
+        target->setFocus();
+      });
+      break;
+    }
+  } else {
+    const WordAt word = CheckedWordUnder(memo, pos);
+    if (SpellingShown() && !word.word.isEmpty() && !engine_->IsCorrect(word.word)) {
+      const QStringList suggestions = engine_->Suggestions(word.word);
+      for (const QString& s : suggestions)
+        add(s, editing, [memo, word, s] {
+          QTextCursor cursor(word.block);
+          cursor.setPosition(word.block.position() + int(word.span.start));
+          cursor.setPosition(word.block.position() + int(word.span.start + word.span.length),
+                             QTextCursor::KeepAnchor);
+          cursor.insertText(s);
+          memo->setTextCursor(cursor);
+        });
+      if (suggestions.isEmpty()) add(QStringLiteral("(нет вариантов)"), false, [] {});
+      add(QStringLiteral("Пропустить"), true, [this, word] {
+        engine_->Ignore(word.word);
+        RehighlightRussian();
+      });
+      add(QStringLiteral("Добавить в словарь"), true, [this, word] {
+        QString error;
+        if (!engine_->AddToPersonalList(word.word, error))
+          window_.ShowNotice(QStringLiteral("Слово не записано в личный словарь: ") + error);
+        RehighlightRussian();
+      });
+    }
+    const int at = CharacterUnder(memo, pos);
+    const QChar c = at >= 0 ? memo->document()->characterAt(at) : QChar();
+    if (at >= 0 && !FileHolds(c)) {
+      const QString replacement = ReplacementOf(c);
+      const QString caption = replacement.isEmpty() ? QStringLiteral("Убрать этот знак")
+                                                    : QStringLiteral("Заменить на %1").arg(replacement);
+      add(caption, editing, [memo, at, c] {
+        QTextCursor cursor(memo->document());
+        const bool pair = c.isHighSurrogate() && memo->document()->characterAt(at + 1).isLowSurrogate();
+        cursor.setPosition(at);
+        cursor.setPosition(at + (pair ? 2 : 1), QTextCursor::KeepAnchor);
+        cursor.insertText(ReplacementOf(c));
+      });
+    }
+    if (UnheldCount(memo->toPlainText()) > 0)
+      add(QStringLiteral("Заменить все такие знаки"), editing, [this, memo] { ReplaceAllUnheld(memo); });
+  }
+  if (!own.isEmpty()) {
+    menu->insertActions(first, own);
+    menu->insertSeparator(first);
+  }
+  return menu;
+}
+
+QString TextMarks::TooltipAt(QPlainTextEdit* memo, const QPoint& pos) {
+  if (memo == window_.Memo_Eng_Male || memo == window_.Memo_Eng_Female) {
+    const QTextCursor cursor = memo->cursorForPosition(pos);
+    for (const GlossaryMatch& m : glossary_.Matches(cursor.block().text()))
+      if (cursor.positionInBlock() >= m.start && cursor.positionInBlock() <= m.start + m.length)
+        return glossary_.Entries()[m.entry].russian;
+    return {};
+  }
+  const int at = CharacterUnder(memo, pos);
+  if (at < 0) return {};
+  const QChar c = memo->document()->characterAt(at);
+  return FileHolds(c) || c == QChar::ParagraphSeparator ? QString() : FileWillHold(c);
+}
+
+bool TextMarks::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return false;
+  for (Pane pane : Panes) {
+    QPlainTextEdit* memo = window_.Memo(pane);
+    if (watched != memo->viewport()) continue;
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = TooltipAt(memo, help->pos());
+    if (tip.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), tip, memo->viewport());
+    return true;
+  }
+  return false;
+}

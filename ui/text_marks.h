@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <memory>
+
+#include "spell/glossary.h"
+
+class PaneHighlighter;
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class QThread;
+class SpellEngine;
+class TForm_Main;
+
+// The marks on the window's texts and what goes with them: the highlighters
+// of the four panes, their tooltips and context menu items, the spelling
+// engine (loaded in the background once the window is shown, as the
+// dictionary takes longer to load than the window to appear), the
+// "Проверка орфографии" switch, and the count of characters the file cannot
+// hold in the current monster's accepted texts.
+class TextMarks : public QObject {
+ public:
+  explicit TextMarks(TForm_Main& window);
+  ~TextMarks() override;
+
+  // Starts loading the dictionary; once, later calls do nothing.
+  void StartLoading();
+  // Blocks until the dictionary is loaded (or found missing) and in use.
+  void WaitForSpelling();
+  SpellEngine* Engine() const { return engine_.get(); }
+  bool SpellingShown() const;
+  void SetSpellingShown(bool shown);
+
+  // Counts again, once control is back in the event loop.
+  void ScheduleCount();
+
+  // The context menu of memo at pos (viewport coordinates), its own items
+  // first; the caller owns it.
+  QMenu* ContextMenu(QPlainTextEdit* memo, const QPoint& pos);
+
+  // The window's "Проверка орфографии" item, made checkable here.
+  QAction* SpellingItem = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SpellingLoaded();
+  void UpdateCount();
+  void ApplySpelling();
+  void RehighlightRussian();
+  void ReplaceAllUnheld(QPlainTextEdit* memo);
+  QPlainTextEdit* RussianPaneOf(QPlainTextEdit* english) const;
+  QString TooltipAt(QPlainTextEdit* memo, const QPoint& pos);
+
+  TForm_Main& window_;
+  Glossary glossary_;
+  PaneHighlighter* highlighters_[4] = {};
+  std::unique_ptr<SpellEngine> engine_;
+  std::unique_ptr<SpellEngine> loading_;
+  QThread* loader_ = nullptr;
+  QString loadError_;
+  bool countScheduled_ = false;
+  QString countNotice_;
+};
