@@ -24,6 +24,12 @@ const Command Commands[] = {
      "                   из файла перевода"},
     {"build", RunBuild,
      "build JSON ФАЙЛ    записать файл перевода из JSON того же вида, что выводит dump"},
+    {"export-po", RunExportPo,
+     "export-po [--game КАТАЛОГ] [--from ФАЙЛ] PO\n"
+     "                   записать работу в файл PO (gettext) для Poedit и других программ"},
+    {"import-po", RunImportPo,
+     "import-po [--game КАТАЛОГ] [--base ФАЙЛ] [--strict] PO ФАЙЛ\n"
+     "                   записать файл перевода из файла PO"},
 };
 
 int Usage(int code) {
