@@ -90,14 +90,82 @@ bool WriteFile(po_file_t file, const QByteArray& name, LibraryCall& call) {
   return written;
 }
 
-QByteArray ToPo(const AnsiString& text) {
-  return AnsiToUnicode(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).toUtf8();
+// A table text with its line breaks as "\n": CR LF, and a lone CR or LF, are
+// each one line break.
+QString WithPoBreaks(const AnsiString& text) {
+  QString s = AnsiToUnicode(text);
+  s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
-// A PO text with its line breaks as the table has them.
+QByteArray ToPo(const AnsiString& text) { return WithPoBreaks(text).toUtf8(); }
+
+// A PO text with its line breaks as the table has them (CR LF), CR LF, CR and
+// LF each counting as one.
 QString WithTableBreaks(QString text) {
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
+// msgfmt -c refuses an entry whose msgid and msgstr do not both begin, and
+// both end, with "\n". A translation's first and last line break are
+// therefore written relative to the English text (see the header); the end
+// is settled first, then the start of what remains, and reading undoes them
+// in the same order. text and the result use "\n" for a line break.
+QString EdgesToPo(QString text, const QString& english) {
+  if (text.isEmpty() || english.isEmpty()) return text;
+  const QChar lf(u'\n');
+  QString prefix, suffix;
+  const bool englishEnds = english.endsWith(lf), englishStarts = english.startsWith(lf);
+  if (text.endsWith(lf)) {
+    text.chop(1);
+    suffix = englishEnds ? QStringLiteral("\r\n") : QStringLiteral("\r");
+  } else if (englishEnds) {
+    suffix = lf;
+  }
+  if (text.startsWith(lf)) {
+    text.remove(0, 1);
+    prefix = englishStarts ? QStringLiteral("\n\r") : QStringLiteral("\r");
+  } else if (englishStarts) {
+    prefix = lf;
+  }
+  return prefix + text + suffix;
+}
+
+// The inverse of EdgesToPo for a msgstr read from a PO, where a translator
+// may also have typed plain "\n"s; returns the text with "\n" line breaks
+// (a CR inside the text is one too).
+QString EdgesFromPo(QString text, const QString& english) {
+  if (!english.isEmpty()) {
+    const QChar lf(u'\n'), cr(u'\r');
+    QString prefix, suffix;
+    if (english.endsWith(lf)) {
+      if (text.endsWith(QLatin1String("\r\n"))) {
+        text.chop(2);
+        suffix = lf;
+      } else if (text.endsWith(lf)) {
+        text.chop(1);
+      }
+    } else if (text.endsWith(cr)) {
+      text.chop(1);
+      suffix = lf;
+    }
+    if (english.startsWith(lf)) {
+      if (text.startsWith(QLatin1String("\n\r"))) {
+        text.remove(0, 2);
+        prefix = lf;
+      } else if (text.startsWith(lf)) {
+        text.remove(0, 1);
+      }
+    } else if (text.startsWith(cr)) {
+      text.remove(0, 1);
+      prefix = lf;
+    }
+    text = prefix + text + suffix;
+  }
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 void AddMessage(po_message_iterator_t at, const char* context, const QByteArray& msgid, const QByteArray& msgstr,
@@ -204,7 +272,8 @@ QByteArray ExportPoBytes(QString* error) {
     for (int page = 0; page < 2; ++page) {
       if (eng[page]->isEmpty() && rus[page]->isEmpty()) continue;
       const QByteArray context = QByteArray("monster ") + QByteArray::number(i) + ' ' + PageNames[page];
-      AddMessage(at, context.constData(), ToPo(*eng[page]), ToPo(*rus[page]),
+      const QString english = WithPoBreaks(*eng[page]);
+      AddMessage(at, context.constData(), english.toUtf8(), EdgesToPo(WithPoBreaks(*rus[page]), english).toUtf8(),
                  ToPo(m.Name_Eng) + " / " + ToPo(m.Name_Rus));
     }
   }
@@ -350,7 +419,7 @@ PoReport ImportPo(const QString& path, PoTexts& out) {
                                 "перевод взят").arg(context));
 
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = WithTableBreaks(decoder(msgstr));
+    const QString text = WithTableBreaks(EdgesFromPo(decoder(msgstr), QString::fromUtf8(msgid)));
     if (decoder.hasError()) {
       fail(line, QStringLiteral("%1: перевод не в UTF-8").arg(context));
       continue;

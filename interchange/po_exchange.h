@@ -30,8 +30,18 @@
 //               msgstr "<Russian text>"             ("" when untranslated)
 //             A description with no English text has msgid "": with its
 //             msgctxt the entry is not a header, and msgfmt accepts it.
-//   line breaks  CR LF in the table, "\n" in the PO; on import every "\n"
-//             (and a CR LF the PO may have inside a string) becomes CR LF.
+//   line breaks  CR LF in the table (a lone CR or LF counts as one), "\n" in
+//             the PO; on import "\n", "\r\n" and "\r" each become CR LF.
+//             msgfmt wants msgid and msgstr to agree on a line break at the
+//             very start and at the very end, so a translation's break there
+//             is written against the English (msgid non-empty):
+//                                    English has one   English has none
+//               translation has one      "\r\n"           "\r"
+//               translation has none     "\n"             (nothing)
+//             at the end; at the start the same with "\n\r" for "\r\n". The
+//             end is settled first, then the start of what remains. A
+//             translator who ends a line as the English does ("\n" after
+//             "\n") thus adds no line break.
 //   characters   UTF-8 in the PO, code page 1251 in the table.
 //
 // Import takes every entry with a non-empty, non-fuzzy msgstr whose msgctxt

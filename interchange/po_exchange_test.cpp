@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -118,6 +119,45 @@ class PoExchangeTest : public QObject {
     // Empty msgstr: the text is left as it was.
     QVERIFY(!texts.texts[0][1]);
     QVERIFY(!texts.texts[2][0]);
+  }
+
+  // msgfmt -c wants msgid and msgstr to agree on a line break at the start
+  // and at the end; the export writes translations so that they do and the
+  // import gives back the same texts. Every text of 'a' and line breaks up to
+  // four long, against English texts with and without breaks at either end.
+  void edgeLineBreaksSurviveAndPassMsgfmt() {
+    for (MonsterRecord& m : Monsters) m = MonsterRecord();
+    const AnsiString englishes[4] = {"E", "\r\nE", "E\r\n", "\r\nE\r\n"};
+    QList<AnsiString> russians;
+    for (int length = 1; length <= 4; ++length)
+      for (int bits = 0; bits < (1 << length); ++bits) {
+        AnsiString r;
+        for (int k = 0; k < length; ++k) r += (bits >> k) & 1 ? "\r\n" : "a";
+        russians.append(r);
+      }
+    int n = 0;
+    for (const AnsiString& english : englishes)
+      for (const AnsiString& russian : russians) {
+        Monsters[n / 2].Text_Eng_Male = Monsters[n / 2].Text_Eng_Female = english;
+        (n % 2 ? Monsters[n / 2].Text_Rus_Female : Monsters[n / 2].Text_Rus_Male) = russian;
+        ++n;
+      }
+    QVERIFY(n / 2 < MonsterCount);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("edges.po"));
+    QCOMPARE(ExportPo(path), QString());
+
+    QProcess msgfmt;
+    msgfmt.start(QStringLiteral("msgfmt"), {QStringLiteral("-c"), QStringLiteral("-o"), QStringLiteral("/dev/null"), path});
+    QVERIFY(msgfmt.waitForFinished(30000));
+    QVERIFY2(msgfmt.exitCode() == 0, msgfmt.readAllStandardError().constData());
+
+    PoTexts texts;
+    QCOMPARE(ImportPo(path, texts).Lines(path), QString());
+    for (int k = 0; k < n; ++k) {
+      const MonsterRecord& m = Monsters[k / 2];
+      QCOMPARE(texts.texts[k / 2][k % 2].value_or("<none>"), k % 2 ? m.Text_Rus_Female : m.Text_Rus_Male);
+    }
   }
 
   void exportToUnwritablePathFails() {
