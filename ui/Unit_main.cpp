@@ -24,7 +24,9 @@
 #include "platform/code_page.h"
 #include "ui/Unit_about.h"
 #include "ui/anchors.h"
+#include "ui/command_table.h"
 #include "ui/glyphs.h"
+#include "ui/key_router.h"
 #include "ui/look.h"
 #include "ui/monster_grid.h"
 #include "ui/page_control.h"
@@ -62,17 +64,6 @@ QString MemoPlainText(const QPlainTextEdit* memo) {
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   text.replace(QChar::LineSeparator, QLatin1Char('\n'));
   return text;
-}
-
-// Writes text with its top at y, in font and colour, clipped to clip.
-void WriteText(QPainter& painter, const QRect& clip, int x, int y, const QString& text, const QFont& font,
-               const QColor& colour) {
-  painter.save();
-  painter.setClipRect(clip);
-  painter.setFont(font);
-  painter.setPen(colour);
-  painter.drawText(QPoint(x, y + QFontMetrics(font).ascent()), text);
-  painter.restore();
 }
 
 }  // namespace
@@ -258,35 +249,11 @@ void TForm_Main::CreatePage(QWidget* page, const QString& caption, QLabel*& labe
 void TForm_Main::CreateMenus() {
   Menu_File = menuBar()->addMenu(QStringLiteral("&Файл"));
   Menu_File->setObjectName(QStringLiteral("Menu_File"));
-  auto item = [](QMenu* menu, QAction*& target, const char* name, const QString& caption, QKeyCombination key) {
-    target = menu->addAction(caption);
-    target->setObjectName(QLatin1String(name));
-    if (key != QKeyCombination()) target->setShortcut(QKeySequence(key));
-  };
-  item(Menu_File, MenuItem_New, "MenuItem_New", QStringLiteral("&Новый"), Qt::CTRL | Qt::Key_N);
-  item(Menu_File, MenuItem_Load, "MenuItem_Load", QStringLiteral("&Открыть"), Qt::CTRL | Qt::Key_O);
-  item(Menu_File, MenuItem_Save, "MenuItem_Save", QStringLiteral("&Сохранить"), Qt::CTRL | Qt::Key_S);
-  Menu_File->addSeparator();
-  item(Menu_File, MenuItem_Exit, "MenuItem_Exit", QStringLiteral("В&ыход"), Qt::CTRL | Qt::Key_X);
-
   Menu_Edit = menuBar()->addMenu(QStringLiteral("&Правка"));
   Menu_Edit->setObjectName(QStringLiteral("Menu_Edit"));
-  item(Menu_Edit, MenuItem_Edit, "MenuItem_Edit", QStringLiteral("&Изменить"), Qt::CTRL | Qt::Key_C);
-  item(Menu_Edit, MenuItem_OK, "MenuItem_OK", QStringLiteral("&Принять"), Qt::CTRL | Qt::Key_A);
-  item(Menu_Edit, MenuItem_Cancel, "MenuItem_Cancel", QStringLiteral("&Отменить"), Qt::CTRL | Qt::Key_U);
-  Menu_Edit->addSeparator();
-  item(Menu_Edit, MenuItem_Restore, "MenuItem_Restore", QStringLiteral("&Восстановить"), Qt::CTRL | Qt::Key_R);
-
-  Menu_About = menuBar()->addAction(QStringLiteral("&О программе"));
-  Menu_About->setObjectName(QStringLiteral("Menu_About"));
-
   Popup = new QMenu(this);
   Popup->setObjectName(QStringLiteral("Popup"));
-  item(Popup, PopupItem_Edit, "PopupItem_Edit", QStringLiteral("&Изменить"), QKeyCombination());
-  Popup->addSeparator();
-  item(Popup, PopupItem_New, "PopupItem_New", QStringLiteral("&Новый"), QKeyCombination());
-  item(Popup, PopupItem_Load, "PopupItem_Load", QStringLiteral("&Открыть"), QKeyCombination());
-  item(Popup, PopupItem_Save, "PopupItem_Save", QStringLiteral("&Сохранить"), QKeyCombination());
+  commandControls_ = MakeCommandControls(*this);
 }
 
 QFileDialog* TForm_Main::OpenDialog() { return FileDialog(FileDialogKind::Open); }
@@ -318,33 +285,14 @@ QFileDialog* TForm_Main::FileDialog(FileDialogKind kind) {
 }
 
 void TForm_Main::Connect() {
-  auto click = [this](QToolButton* button, void (TForm_Main::*handler)()) {
-    connect(button, &QToolButton::clicked, this, handler);
-  };
-  auto trigger = [this](QAction* action, void (TForm_Main::*handler)()) {
-    connect(action, &QAction::triggered, this, handler);
-  };
-  click(Btn_New, &TForm_Main::Btn_NewClick);
-  trigger(MenuItem_New, &TForm_Main::Btn_NewClick);
-  trigger(PopupItem_New, &TForm_Main::Btn_NewClick);
-  click(Btn_Load, &TForm_Main::Btn_LoadClick);
-  trigger(MenuItem_Load, &TForm_Main::Btn_LoadClick);
-  trigger(PopupItem_Load, &TForm_Main::Btn_LoadClick);
-  click(Btn_Save, &TForm_Main::Btn_SaveClick);
-  trigger(MenuItem_Save, &TForm_Main::Btn_SaveClick);
-  trigger(PopupItem_Save, &TForm_Main::Btn_SaveClick);
-  trigger(MenuItem_Exit, &TForm_Main::MenuItem_ExitClick);
-  click(Btn_Edit, &TForm_Main::Btn_EditClick);
-  trigger(MenuItem_Edit, &TForm_Main::Btn_EditClick);
-  trigger(PopupItem_Edit, &TForm_Main::Btn_EditClick);
+  const std::span<const Command> commands = MainWindowCommands();
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const CommandControls& controls = commandControls_[i];
+    if (controls.button) connect(controls.button, &QToolButton::clicked, this, commands[i].handler);
+    for (QAction* item : {controls.menuItem, controls.popupItem})
+      if (item) connect(item, &QAction::triggered, this, commands[i].handler);
+  }
   connect(Grid, &MonsterGrid::gridDoubleClicked, this, &TForm_Main::Btn_EditClick);
-  click(Btn_OK, &TForm_Main::Btn_OKClick);
-  trigger(MenuItem_OK, &TForm_Main::Btn_OKClick);
-  click(Btn_Cancel, &TForm_Main::Btn_CancelClick);
-  trigger(MenuItem_Cancel, &TForm_Main::Btn_CancelClick);
-  click(Btn_Restore, &TForm_Main::Btn_RestoreClick);
-  trigger(MenuItem_Restore, &TForm_Main::Btn_RestoreClick);
-  trigger(Menu_About, &TForm_Main::MenuItem_AboutClick);
   connect(Grid, &MonsterGrid::cellSelected, this, &TForm_Main::GridSelectCell);
   connect(Edit_Search, &QLineEdit::textChanged, this, &TForm_Main::Edit_SearchChange);
   connect(Grid, &QWidget::customContextMenuRequested, this,
@@ -378,26 +326,9 @@ void TForm_Main::FormCreate() {
 
   SetEditMode(false);
 
-  const struct {
-    const char* glyph;
-    QToolButton* button;
-    QAction* menuItem;
-    QAction* popupItem;
-  } glyphs[] = {
-      {"Pic_New", Btn_New, MenuItem_New, PopupItem_New},
-      {"Pic_Load", Btn_Load, MenuItem_Load, PopupItem_Load},
-      {"Pic_Save", Btn_Save, MenuItem_Save, PopupItem_Save},
-      {"Pic_Edit", Btn_Edit, MenuItem_Edit, PopupItem_Edit},
-      {"Pic_OK", Btn_OK, MenuItem_OK, nullptr},
-      {"Pic_Cancel", Btn_Cancel, MenuItem_Cancel, nullptr},
-      {"Pic_Restore", Btn_Restore, MenuItem_Restore, nullptr},
-  };
-  for (const auto& g : glyphs) {
-    const QIcon icon = GlyphIcon(g.glyph);
-    g.button->setIcon(icon);
-    g.menuItem->setIcon(icon);
-    if (g.popupItem) g.popupItem->setIcon(icon);
-  }
+  const std::span<const Command> commands = MainWindowCommands();
+  for (size_t i = 0; i < commands.size(); ++i)
+    if (commands[i].glyph) commandControls_[i].SetIcon(GlyphIcon(commands[i].glyph));
 
   Bmp_Modified = LoadGlyph("Pic_Modified");
   Bmp_Present = LoadGlyph("Pic_Present");
@@ -484,54 +415,11 @@ void TForm_Main::KeepDesignedClientHeight() {
   fittedSize_ = size();
 }
 
-bool TForm_Main::FormShortCut(int key) {
-  QWidget* focus = QApplication::focusWidget();
-  const bool inRussianPane = focus == Memo_Rus_Male || focus == Memo_Rus_Female;
-  const bool inEnglishPane = focus == Memo_Eng_Male || focus == Memo_Eng_Female;
-  switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      if ((Btn_OK->isEnabled() && inRussianPane) || inEnglishPane) {
-        Btn_OKClick();
-        return true;
-      }
-      if (Btn_Edit->isEnabled() && (focus == Grid || focus == Edit_Search)) {
-        Btn_EditClick();
-        return true;
-      }
-      return false;
-    case Qt::Key_Escape:
-      if ((Btn_Cancel->isEnabled() && inRussianPane) || inEnglishPane)
-        Btn_CancelClick();
-      else
-        close();
-      return true;
-    default:
-      return false;
-  }
-}
+bool TForm_Main::FormShortCut(int key) { return RouteFocusKey(*this, key); }
 
 QAction* TForm_Main::MenuShortcut(const QKeyEvent& key) const {
-  if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) return nullptr;
-  // With a Cyrillic keyboard layout the key arrives as the Russian letter on
-  // the same key cap (ЙЦУКЕН); the shortcut is that of the Latin letter.
-  int code = key.key();
-  switch (code) {
-    case 0x0422: code = Qt::Key_N; break;  // Т
-    case 0x0429: code = Qt::Key_O; break;  // Щ
-    case 0x042B: code = Qt::Key_S; break;  // Ы
-    case 0x0427: code = Qt::Key_X; break;  // Ч
-    case 0x0421: code = Qt::Key_C; break;  // С
-    case 0x0424: code = Qt::Key_A; break;  // Ф
-    case 0x0413: code = Qt::Key_U; break;  // Г
-    case 0x041A: code = Qt::Key_R; break;  // К
-    default: break;
-  }
-  const QKeySequence sequence(QKeyCombination(Qt::ControlModifier, Qt::Key(code)));
-  for (QAction* item : {MenuItem_New, MenuItem_Load, MenuItem_Save, MenuItem_Exit, MenuItem_Edit, MenuItem_OK,
-                        MenuItem_Cancel, MenuItem_Restore})
-    if (item->shortcut() == sequence) return item;
-  return nullptr;
+  const int command = CommandForKey(MainWindowCommands(), key);
+  return command < 0 ? nullptr : commandControls_[command].menuItem;
 }
 
 bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
@@ -577,48 +465,7 @@ void TForm_Main::SetStatus(const QString& text) {
 // --- Painting ---
 
 void TForm_Main::GridDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected) {
-  const QPalette& palette = Grid->palette();
-  auto system = [&](QPalette::ColorRole role) { return palette.color(QPalette::Active, role); };
-  const int textTop = rect.top() + (rect.height() - qAbs(UiFont().pixelSize())) / 2;
-
-  if (row == 0 || column == 0) {
-    // The header's look: a raised one-pixel frame around button face.
-    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), system(QPalette::Light));
-    painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), system(QPalette::Light));
-    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), system(QPalette::Dark));
-    painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), system(QPalette::Dark));
-    const QRect inside = rect.adjusted(1, 1, -1, -1);
-    painter.fillRect(inside, system(QPalette::Button));
-    const QString text = row == 0 ? GridCaption(column) : QString::number(row);
-    WriteText(painter, inside, rect.left() + (row == 0 ? 3 : 2), textTop, text, UiBoldFont(),
-              system(QPalette::ButtonText));
-    return;
-  }
-
-  const MonsterRecord& monster = Monsters[row - 1];
-  if (column == 1 || column == 2) {
-    painter.fillRect(rect, selected ? system(QPalette::Highlight) : Cream);
-    const AnsiString& name = column == 1 ? monster.Name_Eng : monster.Name_Rus;
-    WriteText(painter, rect, rect.left() + 2, textTop, AnsiToUnicode(name), UiFont(),
-              selected ? system(QPalette::HighlightedText) : QColor(Qt::black));
-    return;
-  }
-
-  painter.fillRect(rect, Cream);
-  const QPixmap* mark = nullptr;
-  switch (StateOf(monster)) {
-    case RecordState::Modified: mark = &Bmp_Modified; break;
-    case RecordState::Present: mark = &Bmp_Present; break;
-    case RecordState::None: break;
-  }
-  if (mark && !mark->isNull()) {
-    const QSize size = mark->deviceIndependentSize().toSize();
-    painter.save();
-    painter.setClipRect(rect);
-    painter.drawPixmap(rect.left() + (rect.width() - size.width()) / 2,
-                       rect.top() + (rect.height() - size.height()) / 2, *mark);
-    painter.restore();
-  }
+  DrawMonsterCell(painter, Grid->palette(), column, row, rect, selected, Bmp_Modified, Bmp_Present);
 }
 
 void TForm_Main::PagesDrawTab(QPainter& painter, int index, const QRect& rect, bool) {
@@ -676,11 +523,10 @@ void TForm_Main::SetEditMode(bool editing) {
   Edit_Search->setEnabled(!editing);
   SetReadOnly(Memo_Rus_Male, !editing);
   SetReadOnly(Memo_Rus_Female, !editing);
-  Btn_Edit->setEnabled(!editing);
-  MenuItem_Edit->setEnabled(!editing);
-  PopupItem_Edit->setEnabled(!editing);
-  for (QToolButton* button : {Btn_OK, Btn_Cancel, Btn_Restore}) button->setEnabled(editing);
-  for (QAction* item : {MenuItem_OK, MenuItem_Cancel, MenuItem_Restore}) item->setEnabled(editing);
+  const std::span<const Command> commands = MainWindowCommands();
+  for (size_t i = 0; i < commands.size(); ++i)
+    if (commands[i].mode != CommandMode::Always)
+      commandControls_[i].SetEnabled(editing == (commands[i].mode == CommandMode::Editing));
   SetStatus(editing ? EditingText : ViewingText);
 }
 

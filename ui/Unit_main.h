@@ -2,12 +2,14 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <vector>
 
 #include "edit/editor.h"
 #include "edit/editor_view.h"
 
 class AnchorSet;
 class CopyrightHolder;
+struct CommandControls;
 class MonsterGrid;
 class PageControl;
 class QAction;
@@ -48,8 +50,9 @@ class TForm_Main : public QMainWindow, public EditorView {
   void Tab_MaleResize();
   void Tab_FemaleResize();
   void FormClose(QCloseEvent* event);
-  // Enter and Escape, routed by the control that holds the focus, before
-  // that control and the menus see the key. True when the key was handled.
+  // Enter and Escape, routed by the control that holds the focus (see
+  // RouteFocusKey), before that control and the menus see the key. True when
+  // the key was handled.
   bool FormShortCut(int key);
 
   void SelectMonster(int row);
@@ -59,7 +62,8 @@ class TForm_Main : public QMainWindow, public EditorView {
   void GridDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected);
   void PagesDrawTab(QPainter& painter, int index, const QRect& rect, bool active);
 
-  // Command handlers.
+  // Command handlers. Each command of the menus, the buttons and the list's
+  // context menu is a row of MainWindowCommands() (ui/command_table.cpp).
   void GridSelectCell(int row);
   void Btn_EditClick();
   void Btn_OKClick();
@@ -159,7 +163,7 @@ class TForm_Main : public QMainWindow, public EditorView {
                   QPlainTextEdit* memoRus);
   void ShowGridPopup(QWidget* source, const QPoint& pos);
   void KeepDesignedClientHeight();
-  // The main menu item whose shortcut the key is, or nullptr.
+  // The menu item of the command whose shortcut the key is, or nullptr.
   QAction* MenuShortcut(const QKeyEvent& key) const;
 
   AnchorSet* clientAnchors_ = nullptr;
@@ -174,5 +178,7 @@ class TForm_Main : public QMainWindow, public EditorView {
   QFileDialog* dialogs_[2] = {};
   QString dialogDirectories_[2];
   QString dialogFileNames_[2];
+  // The controls of each row of MainWindowCommands().
+  std::vector<CommandControls> commandControls_;
   Editor editor_;
 };

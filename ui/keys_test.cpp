@@ -19,6 +19,8 @@
 #include "tools/sample_game.h"
 #include "ui/Unit_about.h"
 #include "ui/Unit_main.h"
+#include "ui/command_table.h"
+#include "ui/key_router.h"
 #include "ui/monster_grid.h"
 #include "ui/page_control.h"
 
@@ -155,6 +157,39 @@ class KeysTest : public QObject {
     // No key of the table ever put a line break into a pane.
     QVERIFY(!form.Memo_Rus_Male->toPlainText().contains(QLatin1Char('\n')));
     QVERIFY(messages.entries.isEmpty());
+  }
+
+  // Keys of commands yet to come: a letter from either layout, function keys
+  // with and without Shift; any other modifier makes another key.
+  void matchesCommandKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("command");
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("Ctrl+J") << int(Qt::Key_J) << ctrl << 0;
+    QTest::newRow("Ctrl+О") << 0x041E << ctrl << 0;
+    QTest::newRow("Ctrl+J keypad") << int(Qt::Key_J) << int(ctrl | Qt::KeypadModifier) << 0;
+    QTest::newRow("J") << int(Qt::Key_J) << int(Qt::NoModifier) << -1;
+    QTest::newRow("Ctrl+Shift+J") << int(Qt::Key_J) << int(ctrl | Qt::ShiftModifier) << -1;
+    QTest::newRow("F3") << int(Qt::Key_F3) << int(Qt::NoModifier) << 1;
+    QTest::newRow("Shift+F3") << int(Qt::Key_F3) << int(Qt::ShiftModifier) << 2;
+    QTest::newRow("Ctrl+F3") << int(Qt::Key_F3) << ctrl << -1;
+    QTest::newRow("Ctrl+Х") << 0x0425 << ctrl << 3;
+    QTest::newRow("Ctrl+Ё") << 0x0401 << ctrl << -1;
+  }
+  void matchesCommandKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, command);
+    const Command commands[] = {
+        {.name = "J", .handler = &TForm_Main::Btn_NewClick, .key = Qt::CTRL | Qt::Key_J},
+        {.name = "F3", .handler = &TForm_Main::Btn_NewClick, .key = QKeyCombination(Qt::Key_F3)},
+        {.name = "ShiftF3", .handler = &TForm_Main::Btn_NewClick, .key = Qt::SHIFT | Qt::Key_F3},
+        {.name = "Bracket", .handler = &TForm_Main::Btn_NewClick, .key = Qt::CTRL | Qt::Key_BracketLeft},
+        {.name = "None", .handler = &TForm_Main::Btn_NewClick},
+    };
+    const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(CommandForKey(commands, event), command);
   }
 
   // Ctrl+C never copies, Ctrl+X never cuts and Ctrl+A never selects all in

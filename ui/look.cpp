@@ -1,5 +1,8 @@
 #include "ui/look.h"
 
+#include <QFontMetrics>
+#include <QPainter>
+
 QFont UiFont() {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(UiFontPixelSize);
@@ -13,4 +16,14 @@ QFont UiBoldFont() {
   QFont font = UiFont();
   font.setBold(true);
   return font;
+}
+
+void WriteText(QPainter& painter, const QRect& clip, int x, int y, const QString& text, const QFont& font,
+               const QColor& colour) {
+  painter.save();
+  painter.setClipRect(clip);
+  painter.setFont(font);
+  painter.setPen(colour);
+  painter.drawText(QPoint(x, y + QFontMetrics(font).ascent()), text);
+  painter.restore();
 }

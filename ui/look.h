@@ -3,6 +3,10 @@
 #include <QColor>
 #include <QFont>
 
+class QPainter;
+class QRect;
+class QString;
+
 // Colours of the main window, as red, green, blue.
 inline const QColor Cream(255, 255, 224);
 inline const QColor MaleBlue(176, 255, 255);
@@ -14,3 +18,7 @@ inline const QColor GridSilver(192, 192, 192);
 inline constexpr int UiFontPixelSize = 12;
 QFont UiFont();
 QFont UiBoldFont();
+
+// Writes text with its top at y, in font and colour, clipped to clip.
+void WriteText(QPainter& painter, const QRect& clip, int x, int y, const QString& text, const QFont& font,
+               const QColor& colour);

@@ -9,6 +9,7 @@
 
 #include "data/monster_table.h"
 #include "platform/code_page.h"
+#include "ui/look.h"
 
 namespace {
 
@@ -34,6 +35,51 @@ QString GridCaption(int column) {
     case 1: return QStringLiteral("Английское название");
     case 2: return QStringLiteral("Русское название");
     default: return QString();
+  }
+}
+
+void DrawMonsterCell(QPainter& painter, const QPalette& palette, int column, int row, const QRect& rect,
+                     bool selected, const QPixmap& modifiedMark, const QPixmap& presentMark) {
+  auto system = [&](QPalette::ColorRole role) { return palette.color(QPalette::Active, role); };
+  const int textTop = rect.top() + (rect.height() - qAbs(UiFont().pixelSize())) / 2;
+
+  if (row == 0 || column == 0) {
+    // The header's look: a raised one-pixel frame around button face.
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), system(QPalette::Light));
+    painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), system(QPalette::Light));
+    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), system(QPalette::Dark));
+    painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), system(QPalette::Dark));
+    const QRect inside = rect.adjusted(1, 1, -1, -1);
+    painter.fillRect(inside, system(QPalette::Button));
+    const QString text = row == 0 ? GridCaption(column) : QString::number(row);
+    WriteText(painter, inside, rect.left() + (row == 0 ? 3 : 2), textTop, text, UiBoldFont(),
+              system(QPalette::ButtonText));
+    return;
+  }
+
+  const MonsterRecord& monster = Monsters[row - 1];
+  if (column == 1 || column == 2) {
+    painter.fillRect(rect, selected ? system(QPalette::Highlight) : Cream);
+    const AnsiString& name = column == 1 ? monster.Name_Eng : monster.Name_Rus;
+    WriteText(painter, rect, rect.left() + 2, textTop, AnsiToUnicode(name), UiFont(),
+              selected ? system(QPalette::HighlightedText) : QColor(Qt::black));
+    return;
+  }
+
+  painter.fillRect(rect, Cream);
+  const QPixmap* mark = nullptr;
+  switch (StateOf(monster)) {
+    case RecordState::Modified: mark = &modifiedMark; break;
+    case RecordState::Present: mark = &presentMark; break;
+    case RecordState::None: break;
+  }
+  if (mark && !mark->isNull()) {
+    const QSize size = mark->deviceIndependentSize().toSize();
+    painter.save();
+    painter.setClipRect(rect);
+    painter.drawPixmap(rect.left() + (rect.width() - size.width()) / 2,
+                       rect.top() + (rect.height() - size.height()) / 2, *mark);
+    painter.restore();
   }
 }
 

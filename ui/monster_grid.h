@@ -118,3 +118,9 @@ class GridHeader : public QHeaderView {
 
 // Captions of the header cells, columns 0..3.
 QString GridCaption(int column);
+
+// The look of one cell of the monster list (a MonsterGrid::DrawCell):
+// header cells raised, the names on cream or in the selection's colours, the
+// record's state as modifiedMark or presentMark centred in column 3.
+void DrawMonsterCell(QPainter& painter, const QPalette& palette, int column, int row, const QRect& rect,
+                     bool selected, const QPixmap& modifiedMark, const QPixmap& presentMark);

@@ -1,0 +1,93 @@
+#include "ui/command_table.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+using F = TForm_Main;
+using Menu = CommandMenu;
+using Mode = CommandMode;
+
+// Adding a command: a row here and its handler in TForm_Main.
+const Command Commands[] = {
+    {.name = "New", .handler = &F::Btn_NewClick, .caption = "&Новый", .menu = Menu::File,
+     .key = Qt::CTRL | Qt::Key_N, .glyph = "Pic_New", .button = &F::Btn_New, .menuItem = &F::MenuItem_New,
+     .popup = 2, .popupSeparatorBefore = true, .popupItem = &F::PopupItem_New},
+    {.name = "Load", .handler = &F::Btn_LoadClick, .caption = "&Открыть", .menu = Menu::File,
+     .key = Qt::CTRL | Qt::Key_O, .glyph = "Pic_Load", .button = &F::Btn_Load, .menuItem = &F::MenuItem_Load,
+     .popup = 3, .popupItem = &F::PopupItem_Load},
+    {.name = "Save", .handler = &F::Btn_SaveClick, .caption = "&Сохранить", .menu = Menu::File,
+     .key = Qt::CTRL | Qt::Key_S, .glyph = "Pic_Save", .button = &F::Btn_Save, .menuItem = &F::MenuItem_Save,
+     .popup = 4, .popupItem = &F::PopupItem_Save},
+    {.name = "Exit", .handler = &F::MenuItem_ExitClick, .caption = "В&ыход", .menu = Menu::File,
+     .separatorBefore = true, .key = Qt::CTRL | Qt::Key_X, .menuItem = &F::MenuItem_Exit},
+    {.name = "Edit", .handler = &F::Btn_EditClick, .caption = "&Изменить", .menu = Menu::Edit,
+     .key = Qt::CTRL | Qt::Key_C, .mode = Mode::Viewing, .glyph = "Pic_Edit", .button = &F::Btn_Edit,
+     .menuItem = &F::MenuItem_Edit, .popup = 1, .popupItem = &F::PopupItem_Edit},
+    {.name = "OK", .handler = &F::Btn_OKClick, .caption = "&Принять", .menu = Menu::Edit,
+     .key = Qt::CTRL | Qt::Key_A, .mode = Mode::Editing, .glyph = "Pic_OK", .button = &F::Btn_OK,
+     .menuItem = &F::MenuItem_OK},
+    {.name = "Cancel", .handler = &F::Btn_CancelClick, .caption = "&Отменить", .menu = Menu::Edit,
+     .key = Qt::CTRL | Qt::Key_U, .mode = Mode::Editing, .glyph = "Pic_Cancel", .button = &F::Btn_Cancel,
+     .menuItem = &F::MenuItem_Cancel},
+    {.name = "Restore", .handler = &F::Btn_RestoreClick, .caption = "&Восстановить", .menu = Menu::Edit,
+     .separatorBefore = true, .key = Qt::CTRL | Qt::Key_R, .mode = Mode::Editing, .glyph = "Pic_Restore",
+     .button = &F::Btn_Restore, .menuItem = &F::MenuItem_Restore},
+    {.name = "About", .handler = &F::MenuItem_AboutClick, .caption = "&О программе", .menu = Menu::Bar,
+     .menuItem = &F::Menu_About},
+};
+
+}  // namespace
+
+std::span<const Command> MainWindowCommands() { return Commands; }
+
+void CommandControls::SetEnabled(bool enabled) const {
+  if (button) button->setEnabled(enabled);
+  for (QAction* item : {menuItem, popupItem})
+    if (item) item->setEnabled(enabled);
+}
+
+void CommandControls::SetIcon(const QIcon& icon) const {
+  if (button) button->setIcon(icon);
+  for (QAction* item : {menuItem, popupItem})
+    if (item) item->setIcon(icon);
+}
+
+std::vector<CommandControls> MakeCommandControls(TForm_Main& form) {
+  std::vector<CommandControls> made(std::size(Commands));
+  std::vector<std::pair<int, size_t>> popupOrder;
+  for (size_t i = 0; i < std::size(Commands); ++i) {
+    const Command& command = Commands[i];
+    if (command.button) made[i].button = form.*command.button;
+    if (command.popup > 0) popupOrder.emplace_back(command.popup, i);
+    if (command.menu == CommandMenu::None) continue;
+    QAction* item;
+    if (command.menu == CommandMenu::Bar) {
+      item = form.menuBar()->addAction(QString::fromUtf8(command.caption));
+      item->setObjectName(QStringLiteral("Menu_") + QLatin1String(command.name));
+    } else {
+      QMenu* menu = command.menu == CommandMenu::File ? form.Menu_File : form.Menu_Edit;
+      if (command.separatorBefore) menu->addSeparator();
+      item = menu->addAction(QString::fromUtf8(command.caption));
+      item->setObjectName(QStringLiteral("MenuItem_") + QLatin1String(command.name));
+    }
+    if (command.key != QKeyCombination()) item->setShortcut(QKeySequence(command.key));
+    if (command.menuItem) form.*command.menuItem = item;
+    made[i].menuItem = item;
+  }
+  std::sort(popupOrder.begin(), popupOrder.end());
+  for (const auto& [place, i] : popupOrder) {
+    const Command& command = Commands[i];
+    if (command.popupSeparatorBefore) form.Popup->addSeparator();
+    QAction* item = form.Popup->addAction(QString::fromUtf8(command.caption));
+    item->setObjectName(QStringLiteral("PopupItem_") + QLatin1String(command.name));
+    if (command.popupItem) form.*command.popupItem = item;
+    made[i].popupItem = item;
+  }
+  return made;
+}

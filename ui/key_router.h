@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QKeyCombination>
+#include <span>
+
+class QKeyEvent;
+class TForm_Main;
+struct Command;
+
+// The Latin key on the same key cap as a Cyrillic capital letter in the
+// Russian (ЙЦУКЕН) layout; any other key as it is.
+int LatinKeyCap(int key);
+
+// The row of commands whose shortcut the key is, or -1. The keypad modifier
+// does not count, and a Cyrillic letter is taken as its key cap's Latin one,
+// so that the shortcuts work the same in either keyboard layout.
+int CommandForKey(std::span<const Command> commands, const QKeyEvent& key);
+
+// Enter and Escape, routed by the control of the form that holds the focus:
+// Enter accepts in a pane being edited (or in an English one), starts editing
+// from the list or the search box; Escape cancels in a pane being edited (or
+// in an English one), closes the window elsewhere. True when the key was
+// handled.
+bool RouteFocusKey(TForm_Main& form, int key);
