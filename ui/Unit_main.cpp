@@ -82,7 +82,7 @@ class TForm_Main::CopyrightEdit final : public CopyrightHolder {
   QLineEdit* edit_;
 };
 
-TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this) {
+TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this), po_(editor_, *this) {
   setObjectName(QStringLiteral("Form_Main"));
   setWindowTitle(QStringLiteral("Редактор описаний монстров"));
   setFont(UiFont());
@@ -93,6 +93,7 @@ TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this) {
   previousCopyright_ = SetCopyrightHolder(copyright_);
   CreateMenus();
   dialogFileNames_[0] = dialogFileNames_[1] = QStringLiteral("Monsters.dat");
+  dialogFileNames_[2] = dialogFileNames_[3] = QStringLiteral("Monsters.po");
   Connect();
   FormCreate();
   // Keys reach the window before its controls: the menu shortcuts are the
@@ -265,18 +266,21 @@ QFileDialog* TForm_Main::FileDialog(FileDialogKind kind) {
   dialog = new QFileDialog(this);
   // The Qt dialog, so that it looks the same everywhere and tests can drive it.
   dialog->setOption(QFileDialog::DontUseNativeDialog);
-  dialog->setDefaultSuffix(QStringLiteral("dat"));
-  const QStringList filters{QStringLiteral("Описания монстров (*.dat)"), QStringLiteral("Все файлы (*.*)")};
+  const bool po = kind == FileDialogKind::PoExport || kind == FileDialogKind::PoImport;
+  dialog->setDefaultSuffix(po ? QStringLiteral("po") : QStringLiteral("dat"));
+  const QStringList filters{po ? QStringLiteral("Файлы PO (*.po)") : QStringLiteral("Описания монстров (*.dat)"),
+                            QStringLiteral("Все файлы (*.*)")};
   dialog->setNameFilters(filters);
   dialog->selectNameFilter(filters.first());
   dialog->setSizeGripEnabled(true);
-  if (kind == FileDialogKind::Open) {
-    dialog->setObjectName(QStringLiteral("OpenDialog"));
-    dialog->setWindowTitle(QStringLiteral("Загрузка файла описаний"));
+  if (kind == FileDialogKind::Open || kind == FileDialogKind::PoImport) {
+    dialog->setObjectName(po ? QStringLiteral("PoImportDialog") : QStringLiteral("OpenDialog"));
+    dialog->setWindowTitle(po ? QStringLiteral("Импорт из PO") : QStringLiteral("Загрузка файла описаний"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
   } else {
-    dialog->setObjectName(QStringLiteral("SaveDialog"));
+    dialog->setObjectName(po ? QStringLiteral("PoExportDialog") : QStringLiteral("SaveDialog"));
+    if (po) dialog->setWindowTitle(QStringLiteral("Экспорт в PO"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
   }
@@ -337,8 +341,9 @@ void TForm_Main::FormCreate() {
   // cannot be had.
   QString directory = QDir::toNativeSeparators(QDir::currentPath());
   if (directory.isEmpty()) directory = QDir::toNativeSeparators(QDir::rootPath());
-  SetDialogDirectory(FileDialogKind::Open, directory);
-  SetDialogDirectory(FileDialogKind::Save, directory);
+  for (const FileDialogKind kind :
+       {FileDialogKind::Open, FileDialogKind::Save, FileDialogKind::PoExport, FileDialogKind::PoImport})
+    SetDialogDirectory(kind, directory);
 
   Grid->SetDefaultRowHeight(qAbs(UiFont().pixelSize()) + 8);
   // Making row 1 current raises the cell-selection event, so the panes show
@@ -489,6 +494,8 @@ void TForm_Main::Btn_LoadClick() { editor_.Open(); }
 void TForm_Main::Btn_SaveClick() { editor_.Save(); }
 void TForm_Main::MenuItem_ExitClick() { close(); }
 void TForm_Main::MenuItem_AboutClick() { TForm_About::ShowModal(this); }
+void TForm_Main::MenuItem_ExportPoClick() { po_.ExportPo(); }
+void TForm_Main::MenuItem_ImportPoClick() { po_.ImportPo(); }
 void TForm_Main::Edit_SearchChange() { editor_.Search(Edit_Search->text()); }
 
 // --- EditorView ---

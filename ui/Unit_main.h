@@ -6,6 +6,7 @@
 
 #include "edit/editor.h"
 #include "edit/editor_view.h"
+#include "edit/po_commands.h"
 
 class AnchorSet;
 class CopyrightHolder;
@@ -74,6 +75,8 @@ class TForm_Main : public QMainWindow, public EditorView {
   void Btn_SaveClick();
   void MenuItem_ExitClick();
   void MenuItem_AboutClick();
+  void MenuItem_ExportPoClick();
+  void MenuItem_ImportPoClick();
   void Edit_SearchChange();
 
   // EditorView.
@@ -175,10 +178,13 @@ class TForm_Main : public QMainWindow, public EditorView {
   // The window's size as last fitted to the menu bar; another size means
   // the user has resized it.
   QSize fittedSize_;
-  QFileDialog* dialogs_[2] = {};
-  QString dialogDirectories_[2];
-  QString dialogFileNames_[2];
+  // One of each FileDialogKind.
+  static constexpr int DialogKinds = 4;
+  QFileDialog* dialogs_[DialogKinds] = {};
+  QString dialogDirectories_[DialogKinds];
+  QString dialogFileNames_[DialogKinds];
   // The controls of each row of MainWindowCommands().
   std::vector<CommandControls> commandControls_;
   Editor editor_;
+  PoCommands po_;
 };

@@ -217,8 +217,15 @@ void MainWindowTest::menusAndDialogs() {
   QCOMPARE(bar[0]->menu(), form.Menu_File);
   QCOMPARE(bar[1]->menu(), form.Menu_Edit);
   QCOMPARE(bar[2], form.Menu_About);
-  QCOMPARE(form.Menu_File->actions().size(), 5);
-  QVERIFY(form.Menu_File->actions()[3]->isSeparator());
+  QStringList fileItems;
+  for (const QAction* a : form.Menu_File->actions())
+    fileItems.append(a->isSeparator() ? QStringLiteral("-") : a->objectName() + QLatin1Char(' ') + a->text() +
+                                                                  QLatin1Char(' ') + a->shortcut().toString());
+  QCOMPARE(fileItems, QStringList({QStringLiteral("MenuItem_New &Новый Ctrl+N"), QStringLiteral("MenuItem_Load &Открыть Ctrl+O"),
+                                   QStringLiteral("MenuItem_Save &Сохранить Ctrl+S"), QStringLiteral("-"),
+                                   QStringLiteral("MenuItem_ExportPo &Экспорт в PO… Ctrl+Shift+E"),
+                                   QStringLiteral("MenuItem_ImportPo &Импорт из PO… Ctrl+Shift+I"), QStringLiteral("-"),
+                                   QStringLiteral("MenuItem_Exit В&ыход Ctrl+X")}));
   QCOMPARE(form.Menu_Edit->actions().size(), 5);
   QVERIFY(form.Menu_Edit->actions()[3]->isSeparator());
   const QList<QAction*> popup = form.Popup->actions();
