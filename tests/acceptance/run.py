@@ -560,7 +560,12 @@ def case_po_round_trip(c):
     c.answer_box("Return", "PO import with typed text, answered Yes")
     dialog = wait_until("PO import dialog", lambda: c._dialog_or_box("PO import"), timeout=10)
     dialog.focus()
-    c.finish_dialog(dialog, exported, "PO import")
+    # The import's report comes as soon as the dialog closes.
+    settle(0.2)
+    c.type(exported)
+    settle(0.3)
+    c.key("Return")
+    c.editor.wait_gone(dialog, "PO import dialog")
     c.answer_box("Return", "the PO import's report")
     if not c.is_modified():
         raise Failure("after the PO import nothing counts as changed")
