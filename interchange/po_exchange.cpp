@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 #include <csetjmp>
@@ -353,6 +354,9 @@ PoReport ImportPo(const QString& path, PoTexts& out) {
   while (po_message_t m = po_next_message(it)) messages.append(m);
   po_message_iterator_free(it);
   const bool linesKnown = msgidLines.size() == messages.size();
+  // gettext tells entries apart by msgctxt and msgid together; here the
+  // context alone names the text.
+  QSet<QString> contextsSeen;
 
   for (qsizetype n = 0; n < messages.size(); ++n) {
     po_message_t m = messages[n];
@@ -407,6 +411,12 @@ PoReport ImportPo(const QString& path, PoTexts& out) {
                             : QStringLiteral("запись без msgctxt не относится ни к одному описанию; запись пропущена"));
       continue;
     }
+
+    if (contextsSeen.contains(context)) {
+      warn(line, QStringLiteral("%1 встречается ещё раз; эта запись пропущена").arg(context));
+      continue;
+    }
+    contextsSeen.insert(context);
 
     const QByteArray msgstr = po_message_msgstr(m);
     if (msgstr.isEmpty()) continue;

@@ -82,9 +82,9 @@ QString ExportPo(const QString& path);
 // be read, its syntax (with libgettextpo's line and words), a charset other
 // than UTF-8, a description of DescriptionLimit + 1 characters or more, a note
 // of CopyrightLimit + 1 or more. Warnings: an entry whose msgctxt names
-// nothing of ours, a fuzzy entry (skipped), a plural or obsolete entry
-// (ignored), a msgid that is not the game's English text (taken all the same),
-// characters the translation file cannot hold. out is filled even when the
+// nothing of ours or one met before (skipped), a fuzzy entry (skipped), a
+// plural or obsolete entry (ignored), a msgid that is not the game's English
+// text (taken all the same), characters the translation file cannot hold. out is filled even when the
 // report has errors; the caller must not apply it then.
 PoReport ImportPo(const QString& path, PoTexts& out);
 

@@ -194,6 +194,9 @@ class PoExchangeTest : public QObject {
     QTest::newRow("duplicate entry is an error")
         << Po(rat + "\n" + rat) << QStringLiteral("x.po:18: синтаксическая ошибка: duplicate message definition\n")
         << QStringLiteral("-");
+    QTest::newRow("a context twice, the English differing")
+        << Po(rat + "\nmsgctxt \"monster 2 male\"\nmsgid \"A mouse.\"\nmsgstr \"Мышь.\"\n")
+        << QStringLiteral("x.po:18: monster 2 male встречается ещё раз; эта запись пропущена\n") << QStringLiteral("Крыса.");
     QTest::newRow("unknown contexts")
         << Po(rat + "\nmsgctxt \"monster 415 male\"\nmsgid \"x\"\nmsgstr \"y\"\n"
                     "\nmsgctxt \"monster 07 male\"\nmsgid \"x\"\nmsgstr \"y\"\n"
