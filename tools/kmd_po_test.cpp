@@ -147,25 +147,27 @@ class KmdPoTest : public QObject {
   // Exit codes and what is written: the base's texts under the PO's.
   void importExitCodes_data() {
     QTest::addColumn<QStringList>("options");
-    QTest::addColumn<QByteArray>("entry");  // appended to an export of the base
+    QTest::addColumn<QByteArray>("msgstr");  // monster 3 male's, put into an export of the base
+    QTest::addColumn<QByteArray>("entry");   // appended to it
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");  // a piece of stderr
     QTest::addColumn<bool>("written");
 
+    const QByteArray third = "Третий";
     const QByteArray unknown = "\nmsgctxt \"monster 999 male\"\nmsgid \"x\"\nmsgstr \"y\"\n";
-    QTest::newRow("clean") << QStringList() << QByteArray() << 0 << QString() << true;
-    QTest::newRow("warning") << QStringList() << unknown << 1 << QStringLiteral("«monster 999 male»") << true;
-    QTest::newRow("warning, strict") << QStringList{QStringLiteral("--strict")} << unknown << 2
+    QTest::newRow("clean") << QStringList() << third << QByteArray() << 0 << QString() << true;
+    QTest::newRow("warning") << QStringList() << third << unknown << 1 << QStringLiteral("«monster 999 male»") << true;
+    QTest::newRow("warning, strict") << QStringList{QStringLiteral("--strict")} << third << unknown << 2
                                      << QStringLiteral("файл перевода не записан (--strict)") << false;
-    QTest::newRow("syntax error") << QStringList() << QByteArray("\nmsgid \"open\n") << 2
+    QTest::newRow("syntax error") << QStringList() << third << QByteArray("\nmsgid \"open\n") << 2
                                   << QStringLiteral("синтаксическая ошибка") << false;
-    QTest::newRow("text too long")
-        << QStringList() << QByteArray("\nmsgctxt \"monster 1 female\"\nmsgid \"x\"\nmsgstr \"" + QByteArray(8192, 'x') + "\"\n")
-        << 2 << QStringLiteral("описание длиннее 8191 символа (8192)") << false;
+    QTest::newRow("text too long") << QStringList() << QByteArray(8192, 'x') << QByteArray() << 2
+                                   << QStringLiteral("monster 3 male: описание длиннее 8191 символа (8192)") << false;
   }
 
   void importExitCodes() {
     QFETCH(QStringList, options);
+    QFETCH(QByteArray, msgstr);
     QFETCH(QByteArray, entry);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
@@ -176,7 +178,7 @@ class KmdPoTest : public QObject {
     QByteArray po = FileBytes(w.Path("a.po"));
     const qsizetype at = po.indexOf("msgctxt \"monster 3 male\"");
     const qsizetype str = po.indexOf("msgstr \"\"", at);
-    po.replace(str, 9, "msgstr \"Третий\"");
+    po.replace(str, 9, "msgstr \"" + msgstr + "\"");
     QVERIFY(WriteFile(w.Path("in.po"), po + entry));
     const QByteArray old = "old bytes";
     QVERIFY(WriteFile(w.Path("out.dat"), old));
