@@ -40,7 +40,7 @@ void PoCommands::ExportPo() {
   view_.SetDialogDirectory(FileDialogKind::PoExport, Editor::DirectoryPart(fileName));
   if (!confirmed) return;
   if (const QString error = ::ExportPo(fileName); !error.isEmpty())
-    ShowError(QStringLiteral("Не могу записать файл PO: %1").arg(error));
+    ShowError(QStringLiteral("Не могу записать файл PO %1: %2").arg(fileName, error));
 }
 
 void PoCommands::ImportPo() {

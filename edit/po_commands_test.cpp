@@ -136,7 +136,7 @@ class PoCommandsTest : public QObject {
     view.answer = dir.filePath(QStringLiteral("no/such/folder/out.po"));
     commands.ExportPo();
     QCOMPARE(messages.entries.size(), 1);
-    QVERIFY(messages.entries[0].text.startsWith(QStringLiteral("Не могу записать файл PO: ")));
+    QVERIFY(messages.entries[0].text.startsWith(QStringLiteral("Не могу записать файл PO ") + view.answer + QStringLiteral(": ")));
   }
 };
 

@@ -309,7 +309,7 @@ QString ExportPo(const QString& path) {
   if (bytes.isEmpty()) return error;
   QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-    return QStringLiteral("не могу записать файл %1: %2").arg(Quoted(path), out.errorString());
+    return out.errorString();
   return {};
 }
 

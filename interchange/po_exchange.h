@@ -75,7 +75,8 @@ struct PoTexts {
 // *error set when libgettextpo failed.
 QByteArray ExportPoBytes(QString* error);
 // Writes them to path atomically (the old file is replaced only when every
-// byte was written). Returns an empty string on success, else the reason.
+// byte was written). Returns an empty string on success, else the reason
+// (without the path).
 QString ExportPo(const QString& path);
 
 // Reads path against the English texts in Monsters. Errors: the file cannot

@@ -17,10 +17,13 @@ QCommandLineOption GameOption() {
 // Loads the catalogue and, when path is set, a translation file into the
 // table. The readers report on stderr themselves. False: nothing to go on.
 bool LoadWork(const QString& gameDir, const QString& path, bool& damaged) {
-  if (!LoadGameNames(gameDir)) return false;
+  {
+    CountingMessages messages(FilePrefix(gameDir));
+    if (!LoadGameNames(gameDir)) return false;
+  }
   ClearTranslations();
   if (path.isEmpty()) return true;
-  CountingMessages messages;
+  CountingMessages messages(FilePrefix(path));
   if (LoadTranslations(path) == 0) {
     ClearTranslations();
     return false;
@@ -37,7 +40,9 @@ int RunExportPo(const QStringList& args) {
       "Записывает работу в файл PO (gettext) для Poedit и других программ переводчиков:\n"
       "по записи на каждое описание, у которого есть английский или русский текст\n"
       "(msgctxt \"monster 10 male\", msgid - английский текст, msgstr - русский),\n"
-      "и запись для строки «От автора» (msgctxt \"note\").\n"
+      "и запись для строки «От автора» (msgctxt \"note\"). Английские тексты берутся\n"
+      "из игры в КАТАЛОГЕ (--game, по умолчанию текущий), русские - из файла перевода\n"
+      "ФАЙЛ (--from; без него все msgstr пусты). PO - файл, который будет записан.\n"
       "Код выхода: 0 - файл записан; 1 - записан, но файл перевода прочитан не весь;\n"
       "2 - ничего не записано."));
   parser.addHelpOption();
@@ -56,7 +61,7 @@ int RunExportPo(const QStringList& args) {
   bool damaged = false;
   if (!LoadWork(parser.value(QStringLiteral("game")), parser.value(QStringLiteral("from")), damaged)) return 2;
   if (const QString error = ExportPo(positional[0]); !error.isEmpty()) {
-    PrintError(QStringLiteral("%1: %2").arg(positional[0], error));
+    PrintFileError(positional[0], error);
     return 2;
   }
   return damaged ? 1 : 0;
@@ -65,9 +70,11 @@ int RunExportPo(const QStringList& args) {
 int RunImportPo(const QStringList& args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
-      "Записывает файл перевода из файла PO: тексты основы (--base) и поверх них\n"
-      "каждый непустой и не помеченный fuzzy msgstr. Замечания выводятся с номером\n"
-      "строки файла PO.\n"
+      "Записывает файл перевода ФАЙЛ из файла PO: тексты основы (--base ФАЙЛ; без\n"
+      "него основа пуста) и поверх них каждый непустой и не помеченный fuzzy msgstr.\n"
+      "Английские тексты PO сверяются с игрой в КАТАЛОГЕ (--game, по умолчанию\n"
+      "текущий). Замечания выводятся с номером строки файла PO; --strict считает\n"
+      "каждое предупреждение ошибкой.\n"
       "Код выхода: 0 - файл записан; 1 - записан, но есть предупреждения (неизвестный\n"
       "msgctxt, fuzzy, множественные формы, устаревшие записи, изменившийся английский\n"
       "текст, символы, которых нет в файле перевода); 2 - ошибки (синтаксис PO, текст\n"
@@ -93,15 +100,16 @@ int RunImportPo(const QStringList& args) {
 
   PoTexts texts;
   const PoReport report = ImportPo(positional[0], texts);
-  if (!report.issues.isEmpty()) PrintError(report.Lines(positional[0]).chopped(1));
+  for (const QString& line : report.Lines(positional[0]).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    PrintError(CommandName() + QStringLiteral(": ") + line);
   const bool strict = parser.isSet(QStringLiteral("strict"));
   if (report.HasErrors() || (strict && report.HasWarnings())) {
-    PrintError(QStringLiteral("%1: файл перевода не записан%2")
-                   .arg(positional[1], report.HasErrors() ? QString() : QStringLiteral(" (--strict)")));
+    PrintFileError(positional[1], QStringLiteral("файл перевода не записан%1")
+                                      .arg(report.HasErrors() ? QString() : QStringLiteral(" (--strict)")));
     return 2;
   }
   ApplyPoTexts(texts);
-  CountingMessages messages;
+  CountingMessages messages(FilePrefix(positional[1]));
   SaveTranslations(positional[1]);
   if (messages.count > 0) return 2;
   return report.HasWarnings() || damaged ? 1 : 0;

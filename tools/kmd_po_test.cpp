@@ -133,7 +133,7 @@ class KmdPoTest : public QObject {
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].contains(QStringLiteral("monster 5 male: этих символов нет в файле перевода")), qPrintable(lines[0]));
     QVERIFY2(lines[1].contains(QStringLiteral("monster 6 female: перевод помечен как неточный")), qPrintable(lines[1]));
-    QVERIFY(lines[0].startsWith(w.Path("p.po") + QLatin1Char(':')));
+    QVERIFY(lines[0].startsWith(QStringLiteral("kmd import-po: ") + w.Path("p.po") + QLatin1Char(':')));
 
     const Result dumped = Kmd({QStringLiteral("dump"), w.Path("p.dat")});
     QCOMPARE(dumped.exitCode, 0);
