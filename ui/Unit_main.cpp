@@ -16,15 +16,18 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
 
 #include "data/monster_table.h"
 #include "edit/multiline.h"
+#include "edit/progress.h"
 #include "platform/code_page.h"
 #include "ui/Unit_about.h"
 #include "ui/anchors.h"
 #include "ui/command_table.h"
+#include "ui/find_dialog.h"
 #include "ui/glyphs.h"
 #include "ui/key_router.h"
 #include "ui/look.h"
@@ -82,7 +85,8 @@ class TForm_Main::CopyrightEdit final : public CopyrightHolder {
   QLineEdit* edit_;
 };
 
-TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this), po_(editor_, *this) {
+TForm_Main::TForm_Main(QWidget* parent)
+    : QMainWindow(parent), editor_(*this), po_(editor_, *this), find_(editor_, *this, *this) {
   setObjectName(QStringLiteral("Form_Main"));
   setWindowTitle(QStringLiteral("Редактор описаний монстров"));
   setFont(UiFont());
@@ -194,12 +198,20 @@ void TForm_Main::CreateControls() {
   Panel_Status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Panel_Status->setLineWidth(1);
   clientAnchors_->Add(Panel_Status, QRect(348, 384, 325, 25), AnchorLeft | AnchorRight | AnchorBottom);
-  statusAnchors_ = new AnchorSet(Panel_Status, StatusPanelDesignSize);
+  statusAnchors_ = new AnchorSet(Panel_Status, StatusPanelDesignSize, [this] { LayoutStatus(); });
   Label_Status = new QLabel(Panel_Status);
   Label_Status->setObjectName(QStringLiteral("Label_Status"));
   Label_Status->setFont(bold);
   Label_Status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   statusAnchors_->Add(Label_Status, QRect(4, 4, 91, 16), AnchorLeftTop);
+  // Placed by LayoutStatus, right of the mode.
+  for (QLabel** label : {&Label_Progress, &Label_Notice}) {
+    *label = new QLabel(Panel_Status);
+    (*label)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    (*label)->setTextFormat(Qt::PlainText);
+  }
+  Label_Progress->setObjectName(QStringLiteral("Label_Progress"));
+  Label_Notice->setObjectName(QStringLiteral("Label_Notice"));
 
   setTabOrder(Edit_Copyright, Grid);
   setTabOrder(Grid, Edit_Search);
@@ -349,6 +361,7 @@ void TForm_Main::FormCreate() {
   // Making row 1 current raises the cell-selection event, so the panes show
   // the first monster.
   Grid->MoveToRow(1);
+  UpdateProgress();
 }
 
 void TForm_Main::FormShow() { Grid->setFocus(); }
@@ -465,6 +478,49 @@ void TForm_Main::SetStatus(const QString& text) {
   const QRect bounds = Label_Status->geometry();
   statusAnchors_->SetBounds(Label_Status,
                             QRect(bounds.topLeft(), QSize(Label_Status->sizeHint().width(), bounds.height())));
+  LayoutStatus();
+}
+
+void TForm_Main::UpdateProgress() {
+  const Progress p = CountProgress();
+  progressFull_ = QStringLiteral("Переведено: %1 из %2").arg(p.translated).arg(p.counted);
+  progressShort_ = QStringLiteral("%1/%2").arg(p.translated).arg(p.counted);
+  if (p.modified > 0) {
+    progressFull_ += QStringLiteral(", изменено: %1").arg(p.modified);
+    progressShort_ += QStringLiteral(", изм. %1").arg(p.modified);
+  }
+  Panel_Status->setToolTip(progressFull_);
+  Panel_Status->setAccessibleDescription(progressFull_);
+  Label_Progress->setToolTip(progressFull_);
+  Label_Progress->setAccessibleName(progressFull_);
+  LayoutStatus();
+}
+
+void TForm_Main::LayoutStatus() {
+  constexpr int Gap = 12;
+  const QRect mode = Label_Status->geometry();
+  const int right = Panel_Status->width() - Border;
+  const int left = mode.right() + 1 + Gap;
+  const QFontMetrics metrics(Label_Progress->font());
+  const int room = qMax(0, right - left);
+  QString progress = progressFull_;
+  if (metrics.horizontalAdvance(progress) > room) progress = progressShort_;
+  progress = metrics.elidedText(progress, Qt::ElideRight, room);
+  Label_Progress->setText(progress);
+  const int progressWidth = qMin(room, metrics.horizontalAdvance(progress) + 2);
+  Label_Progress->setGeometry(left, mode.y(), progressWidth, mode.height());
+  const int noticeLeft = left + progressWidth + (progress.isEmpty() ? 0 : Gap);
+  const int noticeRoom = qMax(0, right - noticeLeft);
+  Label_Notice->setText(QFontMetrics(Label_Notice->font()).elidedText(noticeText_, Qt::ElideRight, noticeRoom));
+  Label_Notice->setGeometry(noticeLeft, mode.y(), noticeRoom, mode.height());
+}
+
+void TForm_Main::ShowNotice(const QString& text) {
+  noticeText_ = text;
+  // The tooltip keeps the whole text; the label may show it shortened.
+  Label_Notice->setToolTip(text);
+  Label_Notice->setAccessibleName(text);
+  LayoutStatus();
 }
 
 // --- Painting ---
@@ -497,6 +553,70 @@ void TForm_Main::MenuItem_AboutClick() { TForm_About::ShowModal(this); }
 void TForm_Main::MenuItem_ExportPoClick() { po_.ExportPo(); }
 void TForm_Main::MenuItem_ImportPoClick() { po_.ImportPo(); }
 void TForm_Main::Edit_SearchChange() { editor_.Search(Edit_Search->text()); }
+
+void TForm_Main::RunNoticeCommand(const std::function<void()>& command) {
+  if (commandNotice_) ShowNotice(QString());
+  const QString before = noticeText_;
+  command();
+  commandNotice_ = noticeText_ != before;
+}
+
+void TForm_Main::MenuItem_NextUntranslatedClick() {
+  RunNoticeCommand([this] { GoToUntranslated(*this, *this, true); });
+}
+
+void TForm_Main::MenuItem_PreviousUntranslatedClick() {
+  RunNoticeCommand([this] { GoToUntranslated(*this, *this, false); });
+}
+
+void TForm_Main::MenuItem_FindClick() {
+  if (IsEditMode()) return;
+  FindWindow()->Open(false);
+}
+
+void TForm_Main::MenuItem_FindNextClick() {
+  if (IsEditMode()) return;
+  if (!find_.HasQuery()) {
+    FindWindow()->Open(false);
+    return;
+  }
+  RunNoticeCommand([this] { find_.FindNext(true); });
+}
+
+void TForm_Main::MenuItem_FindPreviousClick() {
+  if (IsEditMode()) return;
+  if (!find_.HasQuery()) {
+    FindWindow()->Open(false);
+    return;
+  }
+  RunNoticeCommand([this] { find_.FindNext(false); });
+}
+
+void TForm_Main::MenuItem_ReplaceClick() {
+  if (IsEditMode()) return;
+  FindWindow()->Open(true);
+}
+
+void TForm_Main::MenuItem_UndoReplaceClick() {
+  if (IsEditMode()) return;
+  RunNoticeCommand([this] {
+    if (find_.CanUndoReplace())
+      find_.UndoReplace();
+    else
+      ShowNotice(QStringLiteral("Нет замены, которую можно отменить"));
+  });
+}
+
+FindDialog* TForm_Main::FindWindow() {
+  if (findDialog_) return findDialog_;
+  findDialog_ = new FindDialog(find_, this);
+  findDialog_->wentToMatch = [this] {
+    activateWindow();
+    raise();
+    Grid->setFocus();
+  };
+  return findDialog_;
+}
 
 // --- EditorView ---
 
@@ -535,6 +655,7 @@ void TForm_Main::SetEditMode(bool editing) {
     if (commands[i].mode != CommandMode::Always)
       commandControls_[i].SetEnabled(editing == (commands[i].mode == CommandMode::Editing));
   SetStatus(editing ? EditingText : ViewingText);
+  if (findDialog_) findDialog_->SetEditMode(editing);
 }
 
 bool TForm_Main::IsEditMode() const { return MenuItem_OK->isEnabled(); }
@@ -548,6 +669,23 @@ void TForm_Main::FocusGrid() { Grid->setFocus(); }
 void TForm_Main::RepaintGrid() {
   Grid->viewport()->update();
   Grid->horizontalHeader()->viewport()->update();
+  // Every command that changes the table repaints the list.
+  UpdateProgress();
+}
+
+void TForm_Main::SetMalePageActive(bool male) { Pages->setCurrentWidget(male ? Tab_Male : Tab_Female); }
+
+void TForm_Main::SelectInPane(Pane pane, qsizetype start, qsizetype length) {
+  // The memo holds each CR LF as one line break.
+  const AnsiString text = PaneText(pane);
+  const int from = int(start - text.left(start).count("\r\n"));
+  const int to = int(start + length - text.left(start + length).count("\r\n"));
+  QPlainTextEdit* memo = Memo(pane);
+  QTextCursor cursor(memo->document());
+  cursor.setPosition(qMin(from, memo->document()->characterCount() - 1));
+  cursor.setPosition(qMin(to, memo->document()->characterCount() - 1), QTextCursor::KeepAnchor);
+  memo->setTextCursor(cursor);
+  memo->ensureCursorVisible();
 }
 
 bool TForm_Main::RunFileDialog(FileDialogKind kind, QString& fileName) {

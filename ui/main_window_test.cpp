@@ -226,8 +226,11 @@ void MainWindowTest::menusAndDialogs() {
                                    QStringLiteral("MenuItem_ExportPo &Экспорт в PO… Ctrl+Shift+E"),
                                    QStringLiteral("MenuItem_ImportPo &Импорт из PO… Ctrl+Shift+I"), QStringLiteral("-"),
                                    QStringLiteral("MenuItem_Exit В&ыход Ctrl+X")}));
-  QCOMPARE(form.Menu_Edit->actions().size(), 5);
-  QVERIFY(form.Menu_Edit->actions()[3]->isSeparator());
+  // The first five items of Правка are fixed; the find and navigation items follow them.
+  const QList<QAction*> edit = form.Menu_Edit->actions();
+  QCOMPARE(edit.mid(0, 5), (QList<QAction*>{form.MenuItem_Edit, form.MenuItem_OK, form.MenuItem_Cancel, edit[3],
+                                            form.MenuItem_Restore}));
+  QVERIFY(edit[3]->isSeparator());
   const QList<QAction*> popup = form.Popup->actions();
   QCOMPARE(popup.size(), 5);
   QCOMPARE(popup[0], form.PopupItem_Edit);
