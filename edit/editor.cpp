@@ -1,6 +1,7 @@
 #include "edit/editor.h"
 
 #include "data/monster_table.h"
+#include "edit/multiline.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
 #include "platform/messages.h"
@@ -79,8 +80,10 @@ void Editor::Restore() {
 bool Editor::TypedTextDiffers() const {
   const int row = view_.CurrentRow();
   if (!view_.IsEditMode() || row < 1 || row > MonsterCount) return false;
-  return view_.PaneText(Pane::RusMale) != Monsters[row - 1].Text_Rus_Male ||
-         view_.PaneText(Pane::RusFemale) != Monsters[row - 1].Text_Rus_Female;
+  // Against the stored texts as a pane shows them: a stored bare LF or CR
+  // is CR LF in the pane without anything having been typed.
+  return view_.PaneText(Pane::RusMale) != NormalizeLineBreaks(Monsters[row - 1].Text_Rus_Male) ||
+         view_.PaneText(Pane::RusFemale) != NormalizeLineBreaks(Monsters[row - 1].Text_Rus_Female);
 }
 
 bool Editor::ConfirmDiscard(const QString& question, MessageIcon icon) {
@@ -125,7 +128,7 @@ void Editor::Save() {
 bool Editor::CanClose() { return ConfirmDiscard(ExitQuestion, MessageIcon::Warning); }
 
 void Editor::Search(const QString& text) {
-  const AnsiString key = AnsiLowerCase(UnicodeToAnsi(text));
+  const AnsiString key = AnsiLowerCase(TypedUnicodeToAnsi(text));
   if (key.isEmpty()) {
     view_.MakeRowCurrent(1);
     return;

@@ -37,11 +37,12 @@ class Editor {
   // '\'), elsewhere up to the last '/' ("/" for a file in the root); a bare
   // file name gives the empty directory.
   static QString DirectoryPart(const QString& fileName);
+  // True in edit mode when a Russian pane holds text not accepted yet.
+  bool TypedTextDiffers() const;
 
  private:
   // True when the user may go on discarding unsaved work (asks if needed).
   bool ConfirmDiscard(const QString& question, MessageIcon icon);
-  bool TypedTextDiffers() const;
 
   EditorView& view_;
 };

@@ -50,7 +50,7 @@ Pane PaneOf(TextField field) {
 
 // The query as the texts hold it, lower-cased; empty when it cannot occur.
 AnsiString LoweredQuery(const QString& query) {
-  const AnsiString ansi = UnicodeToAnsi(query);
+  const AnsiString ansi = TypedUnicodeToAnsi(query);
   if (AnsiToUnicode(ansi) != query) return {};
   return AnsiLowerCase(ansi);
 }
@@ -239,7 +239,7 @@ bool FindReplace::FindNext(bool forward) {
 int FindReplace::ReplaceAll(const QString& query, const QString& replacement) {
   if (view_.IsEditMode()) return 0;
   const AnsiString key = LoweredQuery(query);
-  const AnsiString with = UnicodeToAnsi(replacement);
+  const AnsiString with = TypedUnicodeToAnsi(replacement);
   if (AnsiToUnicode(with) != replacement) {
     ShowError(ReplacementUnfit);
     return 0;

@@ -362,9 +362,14 @@ class FindReplaceTest : public QObject {
     QCOMPARE(find_.Find(QStringLiteral("нет"), FindEverywhere).total, 0);
     QCOMPARE(messages.entries.size(), 2);
     view_.editing = false;
+    const QString unfit =
+        QStringLiteral("Замена не выполнена: в тексте замены есть символы, которых не может быть в описании.");
     QCOMPARE(find_.ReplaceAll(QStringLiteral("нет"), QStringLiteral("да ✓")), 0);
-    QCOMPARE(messages.texts().last(),
-             QStringLiteral("Замена не выполнена: в тексте замены есть символы, которых не может быть в описании."));
+    QCOMPARE(messages.texts().last(), unfit);
+    // A pasted U+0000 too: the zero byte would cut the description in the file.
+    QCOMPARE(find_.ReplaceAll(QStringLiteral("нет"), QStringLiteral("да") + QChar(0)), 0);
+    QCOMPARE(messages.texts().last(), unfit);
+    QCOMPARE(messages.entries.size(), 4);
     QCOMPARE(Monsters[0].Text_Rus_Male, A("нет"));
   }
 };

@@ -27,13 +27,6 @@ QString ReportText(const PoReport& report, const QString& fileName) {
 const QString PoCommands::TypedTextQuestion =
     QStringLiteral("Введённый, но не принятый текст будет потерян. Продолжить?");
 
-bool PoCommands::TypedTextDiffers() const {
-  const int row = view_.CurrentRow();
-  if (!view_.IsEditMode() || row < 1 || row > MonsterCount) return false;
-  return view_.PaneText(Pane::RusMale) != Monsters[row - 1].Text_Rus_Male ||
-         view_.PaneText(Pane::RusFemale) != Monsters[row - 1].Text_Rus_Female;
-}
-
 void PoCommands::ExportPo() {
   QString fileName;
   const bool confirmed = view_.RunFileDialog(FileDialogKind::PoExport, fileName);
@@ -44,7 +37,7 @@ void PoCommands::ExportPo() {
 }
 
 void PoCommands::ImportPo() {
-  if (TypedTextDiffers() && !Messages().AskYesNo(MessageIcon::Warning, TypedTextQuestion)) return;
+  if (editor_.TypedTextDiffers() && !Messages().AskYesNo(MessageIcon::Warning, TypedTextQuestion)) return;
   QString fileName;
   const bool confirmed = view_.RunFileDialog(FileDialogKind::PoImport, fileName);
   view_.SetDialogDirectory(FileDialogKind::PoImport, Editor::DirectoryPart(fileName));

@@ -26,8 +26,6 @@ class PoCommands {
   static const QString TypedTextQuestion;
 
  private:
-  bool TypedTextDiffers() const;
-
   Editor& editor_;
   EditorView& view_;
 };

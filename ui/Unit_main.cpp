@@ -24,6 +24,7 @@
 #include "edit/multiline.h"
 #include "edit/progress.h"
 #include "platform/code_page.h"
+#include "platform/messages.h"
 #include "ui/Unit_about.h"
 #include "ui/anchors.h"
 #include "ui/command_table.h"
@@ -37,11 +38,11 @@
 namespace {
 
 const QSize ClientDesignSize(681, 417);
-// The smallest window, frame and caption included; the widget itself is
-// smaller by a frame of MinFrameWidth x MinFrameHeight.
+// The smallest window, frame and caption included. Until the window
+// manager has framed the window its frame is taken to be
+// AssumedFrame; from then on the real one counts.
 const QSize MinimumWindowSize(640, 480);
-constexpr int MinFrameWidth = 8;
-constexpr int MinFrameHeight = 31;
+const QSize AssumedFrame(8, 31);
 // Tab_Male and Tab_Female as designed, inside Pages.
 const QSize PageDesignSize(325, 337);
 const QSize StatusPanelDesignSize(325, 25);
@@ -49,10 +50,39 @@ const QSize StatusPanelDesignSize(325, 25);
 const QString ViewingText = QStringLiteral("Просмотр");
 const QString EditingText = QStringLiteral("Редактирование");
 
-void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+// Holds the whole window, frame included, at MinimumWindowSize or more,
+// setting the minimum again only when the frame has changed since heldFrame.
+void HoldMinimumWindowSize(QWidget* window, QSize& heldFrame) {
+  const QSize frame = window->isVisible() ? window->frameGeometry().size() - window->geometry().size() : AssumedFrame;
+  if (frame == heldFrame) return;
+  heldFrame = frame;
+  window->setMinimumSize(MinimumWindowSize - frame);
+}
+
+// The text colours that go with the fixed light backgrounds, whatever the
+// desktop's palette: a dark one gives light text, unreadable on them.
+const QColor DarkText(0, 0, 0);
+const QColor GrayText(128, 128, 128);  // of a disabled control
+const QColor SelectionBack(0, 0, 128);
+const QColor SelectionText(255, 255, 255);
+
+// Gives widget a fixed light background and the dark text that goes with it.
+void SetLightBackground(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
-  palette.setColor(QPalette::All, role, colour);
+  palette.setColor(QPalette::All, QPalette::Base, colour);
+  palette.setColor(QPalette::Active, QPalette::Text, DarkText);
+  palette.setColor(QPalette::Inactive, QPalette::Text, DarkText);
+  palette.setColor(QPalette::Disabled, QPalette::Text, GrayText);
+  palette.setColor(QPalette::All, QPalette::PlaceholderText, GrayText);
   widget->setPalette(palette);
+}
+
+// A memo's selection, readable on its light background.
+void SetMemoSelection(QPlainTextEdit* memo) {
+  QPalette palette = memo->palette();
+  palette.setColor(QPalette::All, QPalette::Highlight, SelectionBack);
+  palette.setColor(QPalette::All, QPalette::HighlightedText, SelectionText);
+  memo->setPalette(palette);
 }
 
 void SetReadOnly(QPlainTextEdit* memo, bool readOnly) {
@@ -75,7 +105,7 @@ QString MemoPlainText(const QPlainTextEdit* memo) {
 class TForm_Main::CopyrightEdit final : public CopyrightHolder {
  public:
   explicit CopyrightEdit(QLineEdit* edit) : edit_(edit) {}
-  AnsiString CopyrightText() const override { return UnicodeToAnsi(edit_->text()); }
+  AnsiString CopyrightText() const override { return TypedUnicodeToAnsi(edit_->text()); }
   void SetCopyrightText(const AnsiString& text) override {
     const QString shown = AnsiToUnicode(text);
     if (edit_->text() != shown) edit_->setText(shown);
@@ -105,7 +135,7 @@ TForm_Main::TForm_Main(QWidget* parent)
   qApp->installEventFilter(this);
 
   resize(ClientDesignSize.width(), ClientDesignSize.height() + menuBar()->sizeHint().height());
-  setMinimumSize(MinimumWindowSize.width() - MinFrameWidth, MinimumWindowSize.height() - MinFrameHeight);
+  HoldMinimumWindowSize(this, heldFrame_);
   if (const QScreen* screen = this->screen()) {
     const QRect desktop = screen->availableGeometry();
     move(desktop.center() - QPoint(width() / 2, height() / 2));
@@ -280,8 +310,13 @@ QFileDialog* TForm_Main::FileDialog(FileDialogKind kind) {
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   const bool po = kind == FileDialogKind::PoExport || kind == FileDialogKind::PoImport;
   dialog->setDefaultSuffix(po ? QStringLiteral("po") : QStringLiteral("dat"));
-  const QStringList filters{po ? QStringLiteral("Файлы PO (*.po)") : QStringLiteral("Описания монстров (*.dat)"),
-                            QStringLiteral("Все файлы (*.*)")};
+  // The dialog matches names against the patterns in a filter's last
+  // parentheses, and "*.*" would match only names with a dot here. So each
+  // filter is its caption, then the patterns it means, and the dialog shows
+  // the caption alone: "Все файлы (*.*)" lists every file.
+  dialog->setOption(QFileDialog::HideNameFilterDetails);
+  const QStringList filters{po ? QStringLiteral("Файлы PO (*.po) (*.po)") : QStringLiteral("Описания монстров (*.dat) (*.dat)"),
+                            QStringLiteral("Все файлы (*.*) (*)")};
   dialog->setNameFilters(filters);
   dialog->selectNameFilter(filters.first());
   dialog->setSizeGripEnabled(true);
@@ -332,13 +367,14 @@ void TForm_Main::FormCreate() {
   const QRect grid = Grid->geometry();
   clientAnchors_->SetBounds(Grid, QRect(grid.x(), grid.y() + Spacing, grid.width(), grid.height() - 2 * Spacing));
 
-  SetColour(Grid, QPalette::Base, Cream);
-  SetColour(Edit_Search, QPalette::Base, Cream);
-  SetColour(Edit_Copyright, QPalette::Base, Cream);
-  SetColour(Memo_Eng_Male, QPalette::Base, MaleBlue);
-  SetColour(Memo_Rus_Male, QPalette::Base, MaleBlue);
-  SetColour(Memo_Eng_Female, QPalette::Base, FemalePink);
-  SetColour(Memo_Rus_Female, QPalette::Base, FemalePink);
+  SetLightBackground(Grid, Cream);
+  SetLightBackground(Edit_Search, Cream);
+  SetLightBackground(Edit_Copyright, Cream);
+  SetLightBackground(Memo_Eng_Male, MaleBlue);
+  SetLightBackground(Memo_Rus_Male, MaleBlue);
+  SetLightBackground(Memo_Eng_Female, FemalePink);
+  SetLightBackground(Memo_Rus_Female, FemalePink);
+  for (QPlainTextEdit* memo : {Memo_Eng_Male, Memo_Rus_Male, Memo_Eng_Female, Memo_Rus_Female}) SetMemoSelection(memo);
 
   SetEditMode(false);
 
@@ -422,11 +458,9 @@ void TForm_Main::KeepDesignedClientHeight() {
   // screen, after the window was sized; until the user resizes the window,
   // keep the client area at its designed height below it.
   if (size() != fittedSize_) return;
-  const int height = ClientDesignSize.height() + menuBar()->height();
-  // With this platform's frame and menu bar the designed window is a little
-  // shorter than the smallest one; the design wins, as it does where the
-  // window was designed.
-  setMinimumHeight(qMin(MinimumWindowSize.height() - MinFrameHeight, height));
+  // A window whose frame and menu bar are thinner than designed would be
+  // shorter than the smallest one: there the smallest size wins.
+  const int height = qMax(ClientDesignSize.height() + menuBar()->height(), minimumHeight());
   if (height == this->height()) return;
   move(x(), y() + (this->height() - height) / 2);
   resize(width(), height);
@@ -442,6 +476,10 @@ QAction* TForm_Main::MenuShortcut(const QKeyEvent& key) const {
 
 bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  // The real frame is known once the window is shown and framed, and may
+  // change with it.
+  if (watched == this && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
+    HoldMinimumWindowSize(this, heldFrame_);
   if (type == QEvent::Resize && watched == menuBar())
     // Not from inside the layout that resized the menu bar: the window's
     // geometry is being set there.
@@ -535,7 +573,7 @@ void TForm_Main::PagesDrawTab(QPainter& painter, int index, const QRect& rect, b
   const QString caption = Pages->tabText(index);
   const int x = rect.left() + (rect.width() - QFontMetrics(font).horizontalAdvance(caption)) / 2;
   const int y = rect.top() + (rect.height() - qAbs(font.pixelSize())) / 2;
-  WriteText(painter, rect, x, y, caption, font, palette().color(QPalette::Active, QPalette::ButtonText));
+  WriteText(painter, rect, x, y, caption, font, DarkText);  // on the light tab colour, whatever the palette
 }
 
 // --- Commands ---
@@ -692,11 +730,21 @@ bool TForm_Main::RunFileDialog(FileDialogKind kind, QString& fileName) {
   QFileDialog* dialog = FileDialog(kind);
   QString& last = dialogFileNames_[int(kind)];
   dialog->selectFile(QFileInfo(last).fileName());
-  const bool confirmed = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
-  // A name typed in full leaves the name box's completion list open; it
-  // would take the next key meant for the main window.
-  for (QCompleter* completer : dialog->findChildren<QCompleter*>())
-    if (completer->popup()) completer->popup()->hide();
+  bool confirmed = false;
+  for (;;) {
+    confirmed = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    // A name typed in full leaves the name box's completion list open; it
+    // would take the next key meant for the main window.
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>())
+      if (completer->popup()) completer->popup()->hide();
+    // The save dialog takes a name in a folder that is not there; the path
+    // must exist, so the dialog comes back until it does.
+    if (!confirmed || kind == FileDialogKind::Open || kind == FileDialogKind::PoImport) break;
+    const QFileInfo chosen(dialog->selectedFiles().constFirst());
+    if (chosen.absoluteDir().exists()) break;
+    ShowError(QStringLiteral("Папка «%1» не найдена.\nПроверьте путь и повторите попытку.")
+                  .arg(QDir::toNativeSeparators(chosen.absolutePath())));
+  }
   if (confirmed) last = QDir::toNativeSeparators(dialog->selectedFiles().constFirst());
   fileName = last;
   return confirmed;

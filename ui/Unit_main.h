@@ -214,6 +214,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   // The window's size as last fitted to the menu bar; another size means
   // the user has resized it.
   QSize fittedSize_;
+  QSize heldFrame_;  // the frame HoldMinimumWindowSize last went by
   // One of each FileDialogKind.
   static constexpr int DialogKinds = 4;
   QFileDialog* dialogs_[DialogKinds] = {};

@@ -297,9 +297,12 @@ def case_start_up(c):
     window = c.main()
     expect_equal("main window title", window.title(), TITLE)
     expect_equal("client width", c.layout.width, 681)
-    # The menu bar's height is measured to a pixel.
-    if abs(c.layout.client_height - 417) > 1:
-        raise Failure(f"client height (below the menu bar): expected 417, seen {c.layout.client_height}")
+    # The menu bar's height is measured to a pixel. The designed client
+    # height, unless the whole window would then be lower than the smallest
+    # one (480, frame included; no window manager here, so no frame).
+    expected = max(417, 480 - c.layout.top)
+    if abs(c.layout.client_height - expected) > 1:
+        raise Failure(f"client height (below the menu bar): expected {expected}, seen {c.layout.client_height}")
     c.shot()
     c.key("Escape")
     c.expect_exit()
