@@ -4,10 +4,10 @@
 //   kmd_bench [--quick] [FIGURE...]
 //
 // FIGURE is one of catalogue, load, save, journal, search, find, untranslated,
-// replace, paint, typing, startup, memory, spelling, marktyping, spellstart
-// (all when none is given). --quick,
-// or KMD_BENCH_QUICK=1 in the environment, runs each figure a few times only:
-// it proves the program works and its figures mean little.
+// replace, po, paint, typing, startup, memory, spelling, marktyping,
+// spellstart (all when none is given). --quick, or KMD_BENCH_QUICK=1 in the
+// environment, runs each figure a few times only: it proves the program works
+// and its figures mean little.
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +24,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/figures.h"
+#include "bench/po_figures.h"
 #include "bench/text_figures.h"
 #include "data/game_catalogue.h"
 #include "data/monster_table.h"
@@ -288,6 +289,12 @@ int main(int argc, char** argv) {
     if (wanted("find")) FindFigures(s.quick);
     if (wanted("untranslated")) UntranslatedFigures(s.quick);
     if (wanted("replace")) ReplaceFigures(s.quick);
+  }
+  if (wanted("po")) {
+    ClearTranslations();
+    FillLargestTable();
+    PoExport(s.gameDir, s.quick);
+    PoImport(s.gameDir, s.quick);
   }
   FigureContext context{s.gameDir, s.largestFile, s.quick};
   if (wanted("paint")) Paint(context);

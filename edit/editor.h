@@ -38,6 +38,8 @@ class Editor {
   // '\'), elsewhere up to the last '/' ("/" for a file in the root); a bare
   // file name gives the empty directory.
   static QString DirectoryPart(const QString& fileName);
+  // True in edit mode when a Russian pane holds text not accepted yet.
+  bool TypedTextDiffers() const;
 
   // Hooks of the recovery journal (edit/journal_keeper.h); unset, nothing
   // is called. stateChanged follows every command that changed the table,
@@ -51,7 +53,6 @@ class Editor {
  private:
   // True when the user may go on discarding unsaved work (asks if needed).
   bool ConfirmDiscard(const QString& question, MessageIcon icon);
-  bool TypedTextDiffers() const;
   void StateChanged() {
     if (stateChanged) stateChanged();
   }

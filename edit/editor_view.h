@@ -7,7 +7,8 @@
 // The four memo panes of the main window.
 enum class Pane { EngMale, RusMale, EngFemale, RusFemale };
 
-enum class FileDialogKind { Open, Save };
+// PoExport and PoImport: the dialogs for PO files (po_commands.h).
+enum class FileDialogKind { Open, Save, PoExport, PoImport };
 
 // What the editing commands need of the main window. The window implements
 // it with its widgets; tests implement it with a scripted fake.

@@ -31,6 +31,10 @@ const Command Commands[] = {
      "и KELVA.exe в КАТАЛОГЕ (по умолчанию в текущем)"},
     {"dump", RunDump, "ФАЙЛ", "вывести в JSON строку «От автора» и русские описания\nиз файла перевода"},
     {"build", RunBuild, "JSON ФАЙЛ", "записать файл перевода из JSON того же вида, что выводит dump"},
+    {"export-po", RunExportPo, "[--game КАТАЛОГ] [--from ФАЙЛ] PO",
+     "\nзаписать работу в файл PO (gettext) для Poedit и других программ"},
+    {"import-po", RunImportPo, "[--game КАТАЛОГ] [--base ФАЙЛ] [--strict] PO ФАЙЛ",
+     "\nзаписать файл перевода из файла PO"},
 };
 
 const QString HelpLine = QStringLiteral("  -h, --help     показать эту справку и выйти\n");

@@ -16,6 +16,13 @@ int RunDump(const QStringList& args);
 // build JSON OUT: writes a translation file from JSON of dump's shape. 0:
 // written; 1: the save failed; 2: refused, nothing written.
 int RunBuild(const QStringList& args);
+// export-po [--game DIR] [--from FILE] OUT.po: the work as a PO file. 0:
+// written; 1: written, the translation file read only in part; 2: nothing written.
+int RunExportPo(const QStringList& args);
+// import-po [--game DIR] [--base FILE] [--strict] IN.po OUT: a translation
+// file from a PO file. 0: written; 1: written with warnings; 2: errors (with
+// --strict, warnings too), nothing written.
+int RunImportPo(const QStringList& args);
 
 // Parses the arguments of subcommand name with parser (its options and
 // positional arguments already added, --help among them). Returns -1 when the

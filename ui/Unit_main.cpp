@@ -119,7 +119,8 @@ class TForm_Main::CopyrightEdit final : public CopyrightHolder {
   QLineEdit* edit_;
 };
 
-TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this), find_(editor_, *this, *this) {
+TForm_Main::TForm_Main(QWidget* parent)
+    : QMainWindow(parent), editor_(*this), po_(editor_, *this), find_(editor_, *this, *this) {
   setObjectName(QStringLiteral("Form_Main"));
   setWindowTitle(QStringLiteral("Редактор описаний монстров"));
   setFont(UiFont());
@@ -131,6 +132,7 @@ TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this), f
   CreateMenus();
   marks_ = new TextMarks(*this);
   dialogFileNames_[0] = dialogFileNames_[1] = QStringLiteral("Monsters.dat");
+  dialogFileNames_[2] = dialogFileNames_[3] = QStringLiteral("Monsters.po");
   Connect();
   FormCreate();
   // Keys reach the window before its controls: the menu shortcuts are the
@@ -312,24 +314,26 @@ QFileDialog* TForm_Main::FileDialog(FileDialogKind kind) {
   dialog = new QFileDialog(this);
   // The Qt dialog, so that it looks the same everywhere and tests can drive it.
   dialog->setOption(QFileDialog::DontUseNativeDialog);
-  dialog->setDefaultSuffix(QStringLiteral("dat"));
+  const bool po = kind == FileDialogKind::PoExport || kind == FileDialogKind::PoImport;
+  dialog->setDefaultSuffix(po ? QStringLiteral("po") : QStringLiteral("dat"));
   // The dialog matches names against the patterns in a filter's last
   // parentheses, and "*.*" would match only names with a dot here. So each
   // filter is its caption, then the patterns it means, and the dialog shows
   // the caption alone: "Все файлы (*.*)" lists every file.
   dialog->setOption(QFileDialog::HideNameFilterDetails);
-  const QStringList filters{QStringLiteral("Описания монстров (*.dat) (*.dat)"),
+  const QStringList filters{po ? QStringLiteral("Файлы PO (*.po) (*.po)") : QStringLiteral("Описания монстров (*.dat) (*.dat)"),
                             QStringLiteral("Все файлы (*.*) (*)")};
   dialog->setNameFilters(filters);
   dialog->selectNameFilter(filters.first());
   dialog->setSizeGripEnabled(true);
-  if (kind == FileDialogKind::Open) {
-    dialog->setObjectName(QStringLiteral("OpenDialog"));
-    dialog->setWindowTitle(QStringLiteral("Загрузка файла описаний"));
+  if (kind == FileDialogKind::Open || kind == FileDialogKind::PoImport) {
+    dialog->setObjectName(po ? QStringLiteral("PoImportDialog") : QStringLiteral("OpenDialog"));
+    dialog->setWindowTitle(po ? QStringLiteral("Импорт из PO") : QStringLiteral("Загрузка файла описаний"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
   } else {
-    dialog->setObjectName(QStringLiteral("SaveDialog"));
+    dialog->setObjectName(po ? QStringLiteral("PoExportDialog") : QStringLiteral("SaveDialog"));
+    if (po) dialog->setWindowTitle(QStringLiteral("Экспорт в PO"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
   }
@@ -391,8 +395,9 @@ void TForm_Main::FormCreate() {
   // cannot be had.
   QString directory = QDir::toNativeSeparators(QDir::currentPath());
   if (directory.isEmpty()) directory = QDir::toNativeSeparators(QDir::rootPath());
-  SetDialogDirectory(FileDialogKind::Open, directory);
-  SetDialogDirectory(FileDialogKind::Save, directory);
+  for (const FileDialogKind kind :
+       {FileDialogKind::Open, FileDialogKind::Save, FileDialogKind::PoExport, FileDialogKind::PoImport})
+    SetDialogDirectory(kind, directory);
 
   Grid->SetDefaultRowHeight(qAbs(UiFont().pixelSize()) + 8);
   // Making row 1 current raises the cell-selection event, so the panes show
@@ -613,6 +618,8 @@ void TForm_Main::Btn_SaveClick() { editor_.Save(); }
 void TForm_Main::MenuItem_ExitClick() { close(); }
 void TForm_Main::MenuItem_SpellingClick() { marks_->SetSpellingShown(MenuItem_Spelling->isChecked()); }
 void TForm_Main::MenuItem_AboutClick() { TForm_About::ShowModal(this); }
+void TForm_Main::MenuItem_ExportPoClick() { po_.ExportPo(); }
+void TForm_Main::MenuItem_ImportPoClick() { po_.ImportPo(); }
 void TForm_Main::Edit_SearchChange() { editor_.Search(Edit_Search->text()); }
 
 void TForm_Main::RunNoticeCommand(const std::function<void()>& command) {
@@ -776,7 +783,7 @@ bool TForm_Main::RunFileDialog(FileDialogKind kind, QString& fileName) {
       if (completer->popup()) completer->popup()->hide();
     // The save dialog takes a name in a folder that is not there; the path
     // must exist, so the dialog comes back until it does.
-    if (!confirmed || kind == FileDialogKind::Open) break;
+    if (!confirmed || kind == FileDialogKind::Open || kind == FileDialogKind::PoImport) break;
     const QFileInfo chosen(dialog->selectedFiles().constFirst());
     if (chosen.absoluteDir().exists()) break;
     ShowError(QStringLiteral("Папка «%1» не найдена.\nПроверьте путь и повторите попытку.")

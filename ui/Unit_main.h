@@ -8,6 +8,7 @@
 
 #include "edit/editor.h"
 #include "edit/editor_view.h"
+#include "edit/po_commands.h"
 #include "edit/find_replace.h"
 #include "edit/navigation_view.h"
 
@@ -89,6 +90,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_ExitClick();
   void MenuItem_AboutClick();
   void MenuItem_SpellingClick();
+  void MenuItem_ExportPoClick();
+  void MenuItem_ImportPoClick();
   void Edit_SearchChange();
   void MenuItem_NextUntranslatedClick();
   void MenuItem_PreviousUntranslatedClick();
@@ -227,13 +230,16 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   // the user has resized it.
   QSize fittedSize_;
   QSize heldFrame_;  // the frame HoldMinimumWindowSize last went by
-  QFileDialog* dialogs_[2] = {};
-  QString dialogDirectories_[2];
-  QString dialogFileNames_[2];
+  // One of each FileDialogKind.
+  static constexpr int DialogKinds = 4;
+  QFileDialog* dialogs_[DialogKinds] = {};
+  QString dialogDirectories_[DialogKinds];
+  QString dialogFileNames_[DialogKinds];
   // The controls of each row of MainWindowCommands().
   std::vector<CommandControls> commandControls_;
   Editor editor_;
   std::unique_ptr<JournalKeeper> journal_;
+  PoCommands po_;
   FindReplace find_;
   FindDialog* findDialog_ = nullptr;
   QString progressFull_;

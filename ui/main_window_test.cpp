@@ -247,8 +247,15 @@ void MainWindowTest::menusAndDialogs() {
   QCOMPARE(bar[0]->menu(), form.Menu_File);
   QCOMPARE(bar[1]->menu(), form.Menu_Edit);
   QCOMPARE(bar[2], form.Menu_About);
-  QCOMPARE(form.Menu_File->actions().size(), 5);
-  QVERIFY(form.Menu_File->actions()[3]->isSeparator());
+  QStringList fileItems;
+  for (const QAction* a : form.Menu_File->actions())
+    fileItems.append(a->isSeparator() ? QStringLiteral("-") : a->objectName() + QLatin1Char(' ') + a->text() +
+                                                                  QLatin1Char(' ') + a->shortcut().toString());
+  QCOMPARE(fileItems, QStringList({QStringLiteral("MenuItem_New &Новый Ctrl+N"), QStringLiteral("MenuItem_Load &Открыть Ctrl+O"),
+                                   QStringLiteral("MenuItem_Save &Сохранить Ctrl+S"), QStringLiteral("-"),
+                                   QStringLiteral("MenuItem_ExportPo &Экспорт в PO… Ctrl+Shift+E"),
+                                   QStringLiteral("MenuItem_ImportPo &Импорт из PO… Ctrl+Shift+I"), QStringLiteral("-"),
+                                   QStringLiteral("MenuItem_Exit В&ыход Ctrl+X")}));
   // The first five items of Правка are fixed; the find and navigation items follow them.
   const QList<QAction*> edit = form.Menu_Edit->actions();
   QCOMPARE(edit.mid(0, 5), (QList<QAction*>{form.MenuItem_Edit, form.MenuItem_OK, form.MenuItem_Cancel, edit[3],

@@ -741,6 +741,8 @@ def case_progress_find_replace(c):
     c.shot()
     c.key("Escape")
     c.expect_exit()
+
+
 def pane_marks(c):
     """Bounding boxes (window coordinates) of the orange ground and of the red
     wave on the Russian pane of the Male page, each None when absent."""
@@ -804,6 +806,54 @@ def case_marks_and_replacement(c):
     c.shot()
 
 
+def case_po_round_trip(c):
+    """Export to PO, a script translates in the PO, import asks about typed text, Save: kmd dump has it."""
+    fixture = translation("Заметка", (0, "Пепельный гоблин.", ""), (41, "", "Самка крысы."))
+    source = c.path("Monsters.dat")
+    c.build(fixture, source)
+    c.start()
+    c.main()
+    c.open_file(source)
+    exported = c.path("work.po")
+    c.finish_dialog(c.file_dialog("ctrl+shift+e", "PO export"), exported, "PO export")
+    wait_until(f"file {exported}", lambda: os.path.exists(exported), timeout=10)
+    # Another tool edits the PO: a new translation, a changed one and an
+    # entry naming no monster, which the import reports in its box.
+    script = (
+        "import polib, sys\n"
+        "po = polib.pofile(sys.argv[1])\n"
+        "for e in po:\n"
+        "    if e.msgctxt == 'monster 41 male': e.msgstr = 'Серая крыса.\\nЖивёт в пещерах.'\n"
+        "    if e.msgctxt == 'monster 0 male': e.msgstr = 'Пепельный гоблин, исправлено.'\n"
+        "po.append(polib.POEntry(msgctxt='monster 999 male', msgid='x', msgstr='y'))\n"
+        "po.save(sys.argv[1])\n")
+    run(["/usr/bin/python3", "-c", script, exported])
+    c.key("ctrl+c")                          # Edit on row 1, then typed text not accepted
+    settle()
+    c.type("не принято")
+    c.key("ctrl+shift+i")
+    c.answer_box("Return", "PO import with typed text, answered Yes")
+    dialog = wait_until("PO import dialog", lambda: c._dialog_or_box("PO import"), timeout=10)
+    dialog.focus()
+    # The import's report comes as soon as the dialog closes.
+    settle(0.2)
+    c.type(exported)
+    settle(0.3)
+    c.key("Return")
+    c.editor.wait_gone(dialog, "PO import dialog")
+    c.answer_box("Return", "the PO import's report")
+    if not c.is_modified():
+        raise Failure("after the PO import nothing counts as changed")
+    saved = c.path("imported.dat")
+    c.save_as(saved)
+    expect_equal("translation after the PO import", c.dump(saved), translation(
+        "Заметка", (0, "Пепельный гоблин, исправлено.", ""),
+        (41, "Серая крыса.\r\nЖивёт в пещерах.", "Самка крысы.")))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
 CASES = {
     "start_up": case_start_up,
     "missing_kelva": missing_game_file("KELVA.exe"),
@@ -823,6 +873,7 @@ CASES = {
     "restore_then_undo": case_restore_then_undo,
     "progress_find_replace": case_progress_find_replace,
     "marks_and_replacement": case_marks_and_replacement,
+    "po_round_trip": case_po_round_trip,
 }
 
 

@@ -1,0 +1,58 @@
+#include "edit/po_commands.h"
+
+#include <QFileInfo>
+
+#include "data/monster_table.h"
+#include "interchange/po_exchange.h"
+
+namespace {
+
+// A box holds this many of the report's lines; the rest are counted.
+constexpr int ReportLines = 20;
+
+QString ReportText(const PoReport& report, const QString& fileName) {
+  QStringList lines = report.Lines(QFileInfo(fileName).fileName()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  const qsizetype all = lines.size();
+  if (all > ReportLines) {
+    lines = lines.mid(0, ReportLines);
+    lines.append(QStringLiteral("… и ещё замечаний: %1").arg(all - ReportLines));
+  }
+  const QString head = report.HasErrors() ? QStringLiteral("Файл PO не импортирован:")
+                                          : QStringLiteral("Файл PO импортирован, но не всё:");
+  return head + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+const QString PoCommands::TypedTextQuestion =
+    QStringLiteral("Введённый, но не принятый текст будет потерян. Продолжить?");
+
+void PoCommands::ExportPo() {
+  QString fileName;
+  const bool confirmed = view_.RunFileDialog(FileDialogKind::PoExport, fileName);
+  view_.SetDialogDirectory(FileDialogKind::PoExport, Editor::DirectoryPart(fileName));
+  if (!confirmed) return;
+  if (const QString error = ::ExportPo(fileName); !error.isEmpty())
+    ShowError(QStringLiteral("Не могу записать файл PO %1: %2").arg(fileName, error));
+}
+
+void PoCommands::ImportPo() {
+  if (editor_.TypedTextDiffers() && !Messages().AskYesNo(MessageIcon::Warning, TypedTextQuestion)) return;
+  QString fileName;
+  const bool confirmed = view_.RunFileDialog(FileDialogKind::PoImport, fileName);
+  view_.SetDialogDirectory(FileDialogKind::PoImport, Editor::DirectoryPart(fileName));
+  if (!confirmed) return;
+
+  PoTexts texts;
+  const PoReport report = ::ImportPo(fileName, texts);
+  if (!report.HasErrors()) {
+    ApplyPoTexts(texts);
+    if (view_.IsEditMode())
+      editor_.Cancel();
+    else
+      editor_.SelectMonster(view_.CurrentRow());
+    view_.RepaintGrid();
+  }
+  if (!report.issues.isEmpty())
+    Messages().Show(report.HasErrors() ? MessageIcon::Error : MessageIcon::Warning, ReportText(report, fileName));
+}

@@ -1,0 +1,144 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "data/monster_table.h"
+#include "edit/editor.h"
+#include "edit/multiline.h"
+#include "edit/po_commands.h"
+#include "interchange/po_exchange.h"
+#include "platform/code_page.h"
+#include "tests/support/recording_messages.h"
+
+namespace {
+
+class FakeView final : public EditorView {
+ public:
+  AnsiString panes[4];
+  int row = 1;
+  bool editing = false;
+  int repaints = 0;
+  QString answer;  // the dialog's file; empty: cancelled
+  QList<FileDialogKind> dialogsRun;
+
+  AnsiString PaneText(Pane pane) const override { return panes[int(pane)]; }
+  void SetPaneText(Pane pane, const AnsiString& text) override { panes[int(pane)] = NormalizeLineBreaks(text); }
+  int CurrentRow() const override { return row; }
+  void MakeRowCurrent(int r) override { row = r; }
+  void SetEditMode(bool e) override { editing = e; }
+  bool IsEditMode() const override { return editing; }
+  bool MalePageActive() const override { return true; }
+  void FocusPane(Pane) override {}
+  void FocusGrid() override {}
+  void RepaintGrid() override { ++repaints; }
+  bool RunFileDialog(FileDialogKind kind, QString& fileName) override {
+    dialogsRun.append(kind);
+    fileName = answer;
+    return !answer.isEmpty();
+  }
+  void SetDialogDirectory(FileDialogKind, const QString&) override {}
+};
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+const QByteArray Header = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+
+}  // namespace
+
+class PoCommandsTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir;
+  FakeView view;
+  Editor editor{view};
+  PoCommands commands{editor, view};
+
+ private Q_SLOTS:
+  void init() {
+    ClearTranslations();
+    for (MonsterRecord& m : Monsters) m = MonsterRecord();
+    Monsters[0] = {.Name_Eng = "orc", .Text_Eng_Male = "An orc.", .Saved_Rus_Male = "old", .Text_Rus_Male = "old"};
+    view = FakeView();
+    editor.SelectMonster(1);
+  }
+
+  void importTakesTextsAsAcceptedAndReportsInOneBox() {
+    const QString path = dir.filePath(QStringLiteral("in.po"));
+    QVERIFY(WriteFile(path, Header + "msgctxt \"monster 0 male\"\nmsgid \"An orc.\"\nmsgstr \"Орк.\\nВторая\"\n\n"
+                                     "msgctxt \"monster 999 male\"\nmsgid \"x\"\nmsgstr \"y\"\n\n"
+                                     "msgctxt \"note\"\nmsgid \"Author's note\"\nmsgstr \"Я\"\n"));
+    view.answer = path;
+    RecordingMessages messages;
+    commands.ImportPo();
+    QCOMPARE(view.dialogsRun, QList<FileDialogKind>{FileDialogKind::PoImport});
+    QCOMPARE(AnsiToUnicode(Monsters[0].Text_Rus_Male), QStringLiteral("Орк.\r\nВторая"));
+    QCOMPARE(Monsters[0].Saved_Rus_Male, AnsiString("old"));
+    QCOMPARE(StateOf(Monsters[0]), RecordState::Modified);
+    QCOMPARE(view.panes[int(Pane::RusMale)], Monsters[0].Text_Rus_Male);
+    QCOMPARE(AnsiToUnicode(CurrentCopyright().CopyrightText()), QStringLiteral("Я"));
+    QVERIFY(view.repaints > 0);
+    QCOMPARE(messages.entries.size(), 1);
+    QCOMPARE(messages.entries[0].icon, MessageIcon::Warning);
+    QVERIFY2(messages.entries[0].text.contains(QStringLiteral("in.po:9: msgctxt «monster 999 male»")),
+             qPrintable(messages.entries[0].text));
+  }
+
+  void importAsksBeforeTypedTextIsLost_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("no") << false;
+    QTest::newRow("yes") << true;
+  }
+  void importAsksBeforeTypedTextIsLost() {
+    QFETCH(bool, yes);
+    const QString path = dir.filePath(QStringLiteral("clean.po"));
+    QVERIFY(WriteFile(path, Header + "msgctxt \"monster 0 male\"\nmsgid \"An orc.\"\nmsgstr \"Орк.\"\n"));
+    view.answer = path;
+    view.editing = true;
+    view.panes[int(Pane::RusMale)] = "typed";
+    RecordingMessages messages;
+    messages.answers = {yes};
+    commands.ImportPo();
+    QCOMPARE(messages.texts(), QStringList{PoCommands::TypedTextQuestion});
+    QCOMPARE(view.dialogsRun.size(), yes ? 1 : 0);
+    QCOMPARE(view.editing, !yes);
+    QCOMPARE(Monsters[0].Text_Rus_Male, yes ? UnicodeToAnsi(QStringLiteral("Орк.")) : AnsiString("old"));
+    QCOMPARE(view.panes[int(Pane::RusMale)], yes ? Monsters[0].Text_Rus_Male : AnsiString("typed"));
+  }
+
+  void importWithErrorsChangesNothing() {
+    const QString path = dir.filePath(QStringLiteral("bad.po"));
+    QVERIFY(WriteFile(path, Header + "msgctxt \"monster 0 male\"\nmsgid \"An orc.\"\nmsgstr \"Орк.\"\n\nmsgid \"open\n"));
+    view.answer = path;
+    RecordingMessages messages;
+    commands.ImportPo();
+    QCOMPARE(Monsters[0].Text_Rus_Male, AnsiString("old"));
+    QCOMPARE(messages.entries.size(), 1);
+    QCOMPARE(messages.entries[0].icon, MessageIcon::Error);
+    QVERIFY(messages.entries[0].text.contains(QStringLiteral("bad.po:9: синтаксическая ошибка")));
+  }
+
+  void exportWritesTheCurrentTexts() {
+    view.editing = true;
+    view.panes[int(Pane::RusMale)] = "typed";  // not accepted: not exported
+    const QString path = dir.filePath(QStringLiteral("out.po"));
+    view.answer = path;
+    RecordingMessages messages;
+    commands.ExportPo();
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(view.dialogsRun, QList<FileDialogKind>{FileDialogKind::PoExport});
+    PoTexts texts;
+    QCOMPARE(::ImportPo(path, texts).Lines(path), QString());
+    QCOMPARE(texts.texts[0][0], std::optional<AnsiString>("old"));
+
+    view.answer = dir.filePath(QStringLiteral("no/such/folder/out.po"));
+    commands.ExportPo();
+    QCOMPARE(messages.entries.size(), 1);
+    QVERIFY(messages.entries[0].text.startsWith(QStringLiteral("Не могу записать файл PO ") + view.answer + QStringLiteral(": ")));
+  }
+};
+
+QTEST_GUILESS_MAIN(PoCommandsTest)
+#include "po_commands_test.moc"

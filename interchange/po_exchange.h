@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "data/monster_table.h"
+#include "platform/ansi_string.h"
+
+// The translator's work as a gettext PO file, for the tools translators use
+// (Poedit, Lokalize, OmegaT, Weblate) and for version control. The file is
+// read and written by GNU libgettextpo; this layer only maps the table onto
+// its entries and back.
+//
+// The mapping, fixed:
+//
+//   header    msgid "", msgstr with Project-Id-Version, Language: ru, MIME and
+//             Content-Type (UTF-8) fields and the Plural-Forms of Russian.
+//             No date or other changing field: two exports of the same work
+//             are byte-identical.
+//   note      msgctxt "note", msgid "Author's note", msgstr the author's note;
+//             always present, first after the header.
+//   texts     one entry per description that has an English or a Russian
+//             text, in table order (monster 0 male, monster 0 female,
+//             monster 1 male, ...):
+//               #. <English name> / <Russian name>
+//               msgctxt "monster <index> male"      (or "female"; index 0..414)
+//               msgid "<English text>"              (may be empty)
+//               msgstr "<Russian text>"             ("" when untranslated)
+//             A description with no English text has msgid "": with its
+//             msgctxt the entry is not a header, and msgfmt accepts it.
+//   line breaks  CR LF in the table (a lone CR or LF counts as one), "\n" in
+//             the PO; on import "\n", "\r\n" and "\r" each become CR LF.
+//             msgfmt wants msgid and msgstr to agree on a line break at the
+//             very start and at the very end, so a translation's break there
+//             is written against the English (msgid non-empty):
+//                                    English has one   English has none
+//               translation has one      "\r\n"           "\r"
+//               translation has none     "\n"             (nothing)
+//             at the end; at the start the same with "\n\r" for "\r\n". The
+//             end is settled first, then the start of what remains. A
+//             translator who ends a line as the English does ("\n" after
+//             "\n") thus adds no line break.
+//   characters   UTF-8 in the PO, code page 1251 in the table.
+//
+// Import takes every entry with a non-empty, non-fuzzy msgstr whose msgctxt
+// names a description or the note; an entry whose msgstr is empty leaves the
+// text it names as it was.
+
+struct PoIssue {
+  enum class Kind { Warning, Error };
+  Kind kind;
+  int line;      // line of the PO file (1-based), 0 when none applies
+  QString text;  // Russian, without the file name or line
+};
+
+struct PoReport {
+  QList<PoIssue> issues;
+  bool HasErrors() const;
+  bool HasWarnings() const;
+  // Every issue, one a line, as "path:line: text" (no line: "path: text").
+  QString Lines(const QString& path) const;
+};
+
+// The texts a PO file gives: the note and, for each description, the Russian
+// text it sets (absent: the PO leaves it alone).
+struct PoTexts {
+  std::optional<AnsiString> note;
+  std::array<std::array<std::optional<AnsiString>, 2>, MonsterCount> texts;  // male, female
+};
+
+// The PO bytes for the current table: names, English texts, the current
+// Russian texts (Text_Rus_*) and the current author's note. Empty with
+// *error set when libgettextpo failed.
+QByteArray ExportPoBytes(QString* error);
+// Writes them to path atomically (the old file is replaced only when every
+// byte was written). Returns an empty string on success, else the reason
+// (without the path).
+QString ExportPo(const QString& path);
+
+// Reads path against the English texts in Monsters. Errors: the file cannot
+// be read, its syntax (with libgettextpo's line and words), a charset other
+// than UTF-8, a description of DescriptionLimit + 1 characters or more, a note
+// of CopyrightLimit + 1 or more. Warnings: an entry whose msgctxt names
+// nothing of ours or one met before (skipped), a fuzzy entry (skipped), a
+// plural or obsolete entry (ignored), a msgid that is not the game's English
+// text (taken all the same), characters the translation file cannot hold. out is filled even when the
+// report has errors; the caller must not apply it then.
+PoReport ImportPo(const QString& path, PoTexts& out);
+
+// Puts texts into the current Russian texts and the current author's note,
+// as Accept would; saved texts are not touched.
+void ApplyPoTexts(const PoTexts& texts);

@@ -1,0 +1,274 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "data/monster_table.h"
+#include "file/translation_file.h"
+#include "interchange/po_exchange.h"
+#include "platform/code_page.h"
+
+namespace {
+
+constexpr char HeaderBytes[] =
+    "msgid \"\"\n"
+    "msgstr \"\"\n"
+    "\"Project-Id-Version: KELVA monster descriptions\\n\"\n"
+    "\"Last-Translator: \\n\"\n"
+    "\"Language-Team: Russian\\n\"\n"
+    "\"Language: ru\\n\"\n"
+    "\"MIME-Version: 1.0\\n\"\n"
+    "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+    "\"Content-Transfer-Encoding: 8bit\\n\"\n"
+    "\"Plural-Forms: nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && \"\n"
+    "\"n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);\\n\"\n";
+
+AnsiString A(const char* utf8) { return UnicodeToAnsi(QString::fromUtf8(utf8)); }
+
+// A small game: monster 0 with both English texts, 1 whose English male text
+// is empty (its female one too), 2 with English texts only.
+void SetUpTable() {
+  ClearTranslations();
+  for (MonsterRecord& m : Monsters) m = MonsterRecord();
+  Monsters[0] = {.Name_Eng = "orc", .Name_Rus = A("орк"), .Text_Eng_Male = "A green orc.\r\n\r\nIt bites.",
+                 .Text_Eng_Female = "She bites."};
+  Monsters[1] = {.Name_Eng = "ghost", .Name_Rus = A("призрак")};
+  Monsters[2] = {.Name_Eng = "rat", .Name_Rus = A("крыса"), .Text_Eng_Male = "A rat.",
+                 .Text_Eng_Female = "A \"big\" rat."};
+}
+
+QByteArray Po(const QByteArray& entries) { return QByteArray(HeaderBytes) + "\n" + entries; }
+
+QByteArray RatEntries(const QByteArray& maleMsgstr) {
+  return "msgctxt \"monster 2 male\"\n"
+         "msgid \"A rat.\"\n"
+         "msgstr \"" + maleMsgstr + "\"\n";
+}
+
+}  // namespace
+
+class PoExchangeTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void init() { SetUpTable(); }
+
+  // The documented mapping, byte for byte: header, the note first, then the
+  // descriptions that have an English or a Russian text in table order.
+  void exportMapping() {
+    CurrentCopyright().SetCopyrightText(A("Перевод: Иван"));
+    Monsters[0].Text_Rus_Male = A("Зелёный орк.\r\n\r\nКусается.");
+    Monsters[1].Text_Rus_Female = A("Призрачная.");
+    QString error;
+    const QByteArray bytes = ExportPoBytes(&error);
+    QCOMPARE(error, QString());
+    const QByteArray expected = Po(
+        "#. От автора\n"
+        "msgctxt \"note\"\n"
+        "msgid \"Author's note\"\n"
+        "msgstr \"Перевод: Иван\"\n"
+        "\n"
+        "#. orc / орк\n"
+        "msgctxt \"monster 0 male\"\n"
+        "msgid \"\"\n"
+        "\"A green orc.\\n\"\n"
+        "\"\\n\"\n"
+        "\"It bites.\"\n"
+        "msgstr \"\"\n"
+        "\"Зелёный орк.\\n\"\n"
+        "\"\\n\"\n"
+        "\"Кусается.\"\n"
+        "\n"
+        "#. orc / орк\n"
+        "msgctxt \"monster 0 female\"\n"
+        "msgid \"She bites.\"\n"
+        "msgstr \"\"\n"
+        "\n"
+        "#. ghost / призрак\n"
+        "msgctxt \"monster 1 female\"\n"
+        "msgid \"\"\n"
+        "msgstr \"Призрачная.\"\n"
+        "\n"
+        "#. rat / крыса\n"
+        "msgctxt \"monster 2 male\"\n"
+        "msgid \"A rat.\"\n"
+        "msgstr \"\"\n"
+        "\n"
+        "#. rat / крыса\n"
+        "msgctxt \"monster 2 female\"\n"
+        "msgid \"A \\\"big\\\" rat.\"\n"
+        "msgstr \"\"\n");
+    QCOMPARE(QString::fromUtf8(bytes), QString::fromUtf8(expected));
+  }
+
+  void exportThenImportRestoresTexts() {
+    CurrentCopyright().SetCopyrightText(A("Заметка"));
+    Monsters[0].Text_Rus_Male = A("Строка\r\n\r\nещё \"одна\", с кавычками");
+    Monsters[1].Text_Rus_Male = A("Без английского текста");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("work.po"));
+    QCOMPARE(ExportPo(path), QString());
+
+    PoTexts texts;
+    const PoReport report = ImportPo(path, texts);
+    QCOMPARE(report.Lines(path), QString());
+    QCOMPARE(texts.note, std::optional<AnsiString>(A("Заметка")));
+    QCOMPARE(texts.texts[0][0], std::optional<AnsiString>(Monsters[0].Text_Rus_Male));
+    QCOMPARE(texts.texts[1][0], std::optional<AnsiString>(Monsters[1].Text_Rus_Male));
+    // Empty msgstr: the text is left as it was.
+    QVERIFY(!texts.texts[0][1]);
+    QVERIFY(!texts.texts[2][0]);
+  }
+
+  // msgfmt -c wants msgid and msgstr to agree on a line break at the start
+  // and at the end; the export writes translations so that they do and the
+  // import gives back the same texts. Every text of 'a' and line breaks up to
+  // four long, against English texts with and without breaks at either end.
+  void edgeLineBreaksSurviveAndPassMsgfmt() {
+    for (MonsterRecord& m : Monsters) m = MonsterRecord();
+    const AnsiString englishes[4] = {"E", "\r\nE", "E\r\n", "\r\nE\r\n"};
+    QList<AnsiString> russians;
+    for (int length = 1; length <= 4; ++length)
+      for (int bits = 0; bits < (1 << length); ++bits) {
+        AnsiString r;
+        for (int k = 0; k < length; ++k) r += (bits >> k) & 1 ? "\r\n" : "a";
+        russians.append(r);
+      }
+    int n = 0;
+    for (const AnsiString& english : englishes)
+      for (const AnsiString& russian : russians) {
+        Monsters[n / 2].Text_Eng_Male = Monsters[n / 2].Text_Eng_Female = english;
+        (n % 2 ? Monsters[n / 2].Text_Rus_Female : Monsters[n / 2].Text_Rus_Male) = russian;
+        ++n;
+      }
+    QVERIFY(n / 2 < MonsterCount);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("edges.po"));
+    QCOMPARE(ExportPo(path), QString());
+
+    QProcess msgfmt;
+    msgfmt.start(QStringLiteral("msgfmt"), {QStringLiteral("-c"), QStringLiteral("-o"), QStringLiteral("/dev/null"), path});
+    QVERIFY(msgfmt.waitForFinished(30000));
+    QVERIFY2(msgfmt.exitCode() == 0, msgfmt.readAllStandardError().constData());
+
+    PoTexts texts;
+    QCOMPARE(ImportPo(path, texts).Lines(path), QString());
+    for (int k = 0; k < n; ++k) {
+      const MonsterRecord& m = Monsters[k / 2];
+      QCOMPARE(texts.texts[k / 2][k % 2].value_or("<none>"), k % 2 ? m.Text_Rus_Female : m.Text_Rus_Male);
+    }
+  }
+
+  void exportToUnwritablePathFails() {
+    QTemporaryDir dir;
+    QVERIFY(!ExportPo(dir.filePath(QStringLiteral("missing/work.po"))).isEmpty());
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing/work.po"))));
+  }
+
+  void importCases_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("report");     // Lines() with the path "x.po"
+    QTest::addColumn<QString>("ratMale");    // the text taken for monster 2 male; "-" none
+
+    const QByteArray rat = RatEntries("Крыса.");
+    QTest::newRow("plain") << Po(rat) << QString() << QStringLiteral("Крыса.");
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF") + Po(rat) << QString() << QStringLiteral("Крыса.");
+    QTest::newRow("CR LF line ends") << Po(rat).replace("\n", "\r\n") << QString() << QStringLiteral("Крыса.");
+    QTest::newRow("line breaks become CR LF")
+        << Po(RatEntries("Одна\\nдругая\\r\\nтретья")) << QString() << QStringLiteral("Одна\r\nдругая\r\nтретья");
+    QTest::newRow("fuzzy skipped")
+        << Po("#, fuzzy\n" + rat) << QStringLiteral("x.po:15: monster 2 male: перевод помечен как неточный (fuzzy) и пропущен\n")
+        << QStringLiteral("-");
+    QTest::newRow("fuzzy without translation is quiet") << Po("#, fuzzy\n" + RatEntries("")) << QString() << QStringLiteral("-");
+    QTest::newRow("obsolete and plural ignored")
+        << Po(rat + "\n#~ msgctxt \"monster 2 female\"\n#~ msgid \"A rat.\"\n#~ msgstr \"Старое.\"\n"
+                    "\nmsgid \"one rat\"\nmsgid_plural \"%d rats\"\nmsgstr[0] \"крыса\"\nmsgstr[1] \"крысы\"\n"
+                    "msgstr[2] \"крыс\"\n")
+        << QStringLiteral("x.po:18: устаревшая запись (#~) не учитывается\n"
+                          "x.po:21: запись с формами множественного числа не учитывается\n")
+        << QStringLiteral("Крыса.");
+    QTest::newRow("syntax error with its line")
+        << Po(rat + "\nmsgctxt \"monster 0 male\"\nmsgid \"A green orc.\"\nmsgstr \"не закрыта\n")
+        << QStringLiteral("x.po:20: синтаксическая ошибка: end-of-line within string\n") << QStringLiteral("-");
+    QTest::newRow("duplicate entry is an error")
+        << Po(rat + "\n" + rat) << QStringLiteral("x.po:18: синтаксическая ошибка: duplicate message definition\n")
+        << QStringLiteral("-");
+    QTest::newRow("a context twice, the English differing")
+        << Po(rat + "\nmsgctxt \"monster 2 male\"\nmsgid \"A mouse.\"\nmsgstr \"Мышь.\"\n")
+        << QStringLiteral("x.po:18: monster 2 male встречается ещё раз; эта запись пропущена\n") << QStringLiteral("Крыса.");
+    QTest::newRow("unknown contexts")
+        << Po(rat + "\nmsgctxt \"monster 415 male\"\nmsgid \"x\"\nmsgstr \"y\"\n"
+                    "\nmsgctxt \"monster 07 male\"\nmsgid \"x\"\nmsgstr \"y\"\n"
+                    "\nmsgid \"x\"\nmsgstr \"y\"\n")
+        << QStringLiteral("x.po:18: msgctxt «monster 415 male» не называет ни одного монстра; запись пропущена\n"
+                          "x.po:22: msgctxt «monster 07 male» не называет ни одного монстра; запись пропущена\n"
+                          "x.po:25: запись без msgctxt не относится ни к одному описанию; запись пропущена\n")
+        << QStringLiteral("Крыса.");
+    QTest::newRow("changed English is taken with a warning")
+        << Po("msgctxt \"monster 2 male\"\nmsgid \"A mouse.\"\nmsgstr \"Мышь.\"\n")
+        << QStringLiteral("x.po:14: monster 2 male: английский текст не совпадает с текстом игры (изменился после "
+                          "экспорта?); перевод взят\n")
+        << QStringLiteral("Мышь.");
+    QTest::newRow("characters the file cannot hold")
+        << Po(RatEntries("«Крыса» — ☺"))
+        << QStringLiteral("x.po:14: monster 2 male: этих символов нет в файле перевода, они будут заменены: "
+                          "« → <, » → >, — → -, ☺ → ?\n")
+        << QStringLiteral("«Крыса» — ?");
+    QTest::newRow("8191 characters are allowed")
+        << Po(RatEntries(QByteArray(8189, 'x') + "\\n")) << QString() << QString(8189, QLatin1Char('x')) + QStringLiteral("\r\n");
+    QTest::newRow("8192 characters are an error")
+        << Po(RatEntries(QByteArray(8190, 'x') + "\\n"))
+        << QStringLiteral("x.po:14: monster 2 male: описание длиннее 8191 символа (8192)\n") << QStringLiteral("-");
+    QTest::newRow("a note of 128 characters is an error")
+        << Po("msgctxt \"note\"\nmsgid \"Author's note\"\nmsgstr \"" + QByteArray(128, 'n') + "\"\n")
+        << QStringLiteral("x.po:14: note: строка «От автора» длиннее 127 символов (128)\n") << QStringLiteral("-");
+    QTest::newRow("other charset")
+        << Po(rat).replace("charset=UTF-8", "charset=CP1251")
+        << QStringLiteral("x.po:1: кодировка «CP1251» не поддерживается: сохраните файл в UTF-8\n") << QStringLiteral("-");
+  }
+
+  void importCases() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, report);
+    QFETCH(QString, ratMale);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.po"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    f.close();
+
+    PoTexts texts;
+    const PoReport result = ImportPo(path, texts);
+    QCOMPARE(result.Lines(path).replace(path, QStringLiteral("x.po")), report);
+    if (!result.HasErrors()) {
+      if (ratMale == QLatin1String("-"))
+        QVERIFY(!texts.texts[2][0]);
+      else
+        QCOMPARE(AnsiToUnicode(texts.texts[2][0].value_or("<none>")), ratMale);
+    }
+  }
+
+  void importOfMissingFileIsAnError() {
+    PoTexts texts;
+    const PoReport report = ImportPo(QStringLiteral("/nonexistent/x.po"), texts);
+    QVERIFY(report.HasErrors());
+  }
+
+  void applyActsAsAccept() {
+    Monsters[0].Text_Rus_Male = Monsters[0].Saved_Rus_Male = "old";
+    Monsters[0].Text_Rus_Female = Monsters[0].Saved_Rus_Female = "kept";
+    PoTexts texts;
+    texts.note = "note";
+    texts.texts[0][0] = "new";
+    ApplyPoTexts(texts);
+    QCOMPARE(Monsters[0].Text_Rus_Male, AnsiString("new"));
+    QCOMPARE(Monsters[0].Saved_Rus_Male, AnsiString("old"));
+    QCOMPARE(Monsters[0].Text_Rus_Female, AnsiString("kept"));
+    QCOMPARE(CurrentCopyright().CopyrightText(), AnsiString("note"));
+    QVERIFY(IsModified());
+  }
+};
+
+QTEST_GUILESS_MAIN(PoExchangeTest)
+#include "po_exchange_test.moc"

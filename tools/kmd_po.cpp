@@ -1,0 +1,116 @@
+#include <QCommandLineParser>
+
+#include "data/game_catalogue.h"
+#include "data/monster_table.h"
+#include "file/translation_file.h"
+#include "interchange/po_exchange.h"
+#include "tools/kmd_commands.h"
+
+namespace {
+
+QCommandLineOption GameOption() {
+  return QCommandLineOption(QStringLiteral("game"),
+                            QStringLiteral("каталог с ADOM.exe и KELVA.exe (по умолчанию текущий)"),
+                            QStringLiteral("каталог"), QStringLiteral("."));
+}
+
+// Loads the catalogue and, when path is set, a translation file into the
+// table. The readers report on stderr themselves. False: nothing to go on.
+bool LoadWork(const QString& gameDir, const QString& path, bool& damaged) {
+  {
+    CountingMessages messages(FilePrefix(gameDir));
+    if (!LoadGameNames(gameDir)) return false;
+  }
+  ClearTranslations();
+  if (path.isEmpty()) return true;
+  CountingMessages messages(FilePrefix(path));
+  if (LoadTranslations(path) == 0) {
+    ClearTranslations();
+    return false;
+  }
+  damaged = messages.count > 0;
+  return true;
+}
+
+}  // namespace
+
+int RunExportPo(const QStringList& args) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Записывает работу в файл PO (gettext) для Poedit и других программ переводчиков:\n"
+      "по записи на каждое описание, у которого есть английский или русский текст\n"
+      "(msgctxt \"monster 10 male\", msgid - английский текст, msgstr - русский),\n"
+      "и запись для строки «От автора» (msgctxt \"note\"). Английские тексты берутся\n"
+      "из игры в КАТАЛОГЕ (--game, по умолчанию текущий), русские - из файла перевода\n"
+      "ФАЙЛ (--from; без него все msgstr пусты). PO - файл, который будет записан.\n"
+      "Код выхода: 0 - файл записан; 1 - записан, но файл перевода прочитан не весь;\n"
+      "2 - ничего не записано."));
+  parser.addHelpOption();
+  parser.addOption(GameOption());
+  parser.addOption(QCommandLineOption(QStringLiteral("from"),
+                                      QStringLiteral("файл перевода с русскими текстами (без него msgstr пусты)"),
+                                      QStringLiteral("файл")));
+  parser.addPositionalArgument(QStringLiteral("po"), QStringLiteral("файл PO, который будет записан"));
+  if (const int done = ParseCommandLine(parser, "export-po", args); done >= 0) return done;
+  const QStringList positional = parser.positionalArguments();
+  if (positional.size() != 1) {
+    PrintError(positional.isEmpty() ? QStringLiteral("kmd export-po: не указан файл PO")
+                                    : QStringLiteral("kmd export-po: лишние аргументы"));
+    return 2;
+  }
+  bool damaged = false;
+  if (!LoadWork(parser.value(QStringLiteral("game")), parser.value(QStringLiteral("from")), damaged)) return 2;
+  if (const QString error = ExportPo(positional[0]); !error.isEmpty()) {
+    PrintFileError(positional[0], error);
+    return 2;
+  }
+  return damaged ? 1 : 0;
+}
+
+int RunImportPo(const QStringList& args) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Записывает файл перевода ФАЙЛ из файла PO: тексты основы (--base ФАЙЛ; без\n"
+      "него основа пуста) и поверх них каждый непустой и не помеченный fuzzy msgstr.\n"
+      "Английские тексты PO сверяются с игрой в КАТАЛОГЕ (--game, по умолчанию\n"
+      "текущий). Замечания выводятся с номером строки файла PO; --strict считает\n"
+      "каждое предупреждение ошибкой.\n"
+      "Код выхода: 0 - файл записан; 1 - записан, но есть предупреждения (неизвестный\n"
+      "msgctxt, fuzzy, множественные формы, устаревшие записи, изменившийся английский\n"
+      "текст, символы, которых нет в файле перевода); 2 - ошибки (синтаксис PO, текст\n"
+      "длиннее 8191 символа, строка «От автора» длиннее 127), ничего не записано."));
+  parser.addHelpOption();
+  parser.addOption(GameOption());
+  parser.addOption(QCommandLineOption(QStringLiteral("base"),
+                                      QStringLiteral("файл перевода, тексты которого берутся за основу"),
+                                      QStringLiteral("файл")));
+  parser.addOption(QCommandLineOption(QStringLiteral("strict"),
+                                      QStringLiteral("считать каждое предупреждение ошибкой")));
+  parser.addPositionalArgument(QStringLiteral("po"), QStringLiteral("входной файл PO"));
+  parser.addPositionalArgument(QStringLiteral("файл"), QStringLiteral("файл перевода, который будет записан"));
+  if (const int done = ParseCommandLine(parser, "import-po", args); done >= 0) return done;
+  const QStringList positional = parser.positionalArguments();
+  if (positional.size() != 2) {
+    PrintError(positional.size() < 2 ? QStringLiteral("kmd import-po: нужны два аргумента: файл PO и файл перевода")
+                                     : QStringLiteral("kmd import-po: лишние аргументы"));
+    return 2;
+  }
+  bool damaged = false;
+  if (!LoadWork(parser.value(QStringLiteral("game")), parser.value(QStringLiteral("base")), damaged)) return 2;
+
+  PoTexts texts;
+  const PoReport report = ImportPo(positional[0], texts);
+  for (const QString& line : report.Lines(positional[0]).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    PrintError(CommandName() + QStringLiteral(": ") + line);
+  const bool strict = parser.isSet(QStringLiteral("strict"));
+  if (report.HasErrors() || (strict && report.HasWarnings())) {
+    PrintFileError(positional[1], QStringLiteral("файл перевода не записан%1")
+                                      .arg(report.HasErrors() ? QString() : QStringLiteral(" (--strict)")));
+    return 2;
+  }
+  ApplyPoTexts(texts);
+  CountingMessages messages(FilePrefix(positional[1]));
+  SaveTranslations(positional[1]);
+  if (messages.count > 0) return 2;
+  return report.HasWarnings() || damaged ? 1 : 0;
+}

@@ -1,0 +1,204 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "tools/sample_game.h"
+
+namespace {
+
+struct Result {
+  int exitCode;
+  QByteArray out, err;
+  QString Err() const { return QString::fromUtf8(err); }
+};
+
+Result Run(const QString& program, const QStringList& args, const QByteArray& input = {}) {
+  QProcess p;
+  p.start(program, args);
+  if (!input.isEmpty()) p.write(input);
+  p.closeWriteChannel();
+  if (!p.waitForFinished(60000)) p.kill();
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+          p.readAllStandardError()};
+}
+
+Result Kmd(const QStringList& args) { return Run(QStringLiteral(KMD_PATH), args); }
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QJsonObject Monster(int index, const QString& male, const QString& female) {
+  return {{QStringLiteral("index"), index}, {QStringLiteral("male"), male}, {QStringLiteral("female"), female}};
+}
+
+// A sample game and a translation file of it with line breaks, the monster
+// the game handles itself, a text at the limit and an empty female text.
+class Work {
+ public:
+  Work() {
+    QVERIFY(WriteSampleGame(dir.path()));
+    const QJsonObject root{
+        {QStringLiteral("note"), QStringLiteral("Перевод: Иван, 2004")},
+        {QStringLiteral("monsters"),
+         QJsonArray{Monster(0, QStringLiteral("Пепельный гоблин.\r\n\r\nОпасен у воды."), QString()),
+                    Monster(17, QString(), QStringLiteral("Её ещё не видели")),
+                    Monster(373, QStringLiteral("Кто-то"), QStringLiteral("Кто-то ещё")),
+                    Monster(414, QString(8189, QChar(0x0436)) + QStringLiteral("\r\n"), QStringLiteral("\"в кавычках\""))}},
+    };
+    QVERIFY(WriteFile(Path("in.json"), QJsonDocument(root).toJson()));
+    const Result built = Kmd({QStringLiteral("build"), Path("in.json"), Path("work.dat")});
+    QCOMPARE(built.Err(), QString());
+  }
+  QString Path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+  QStringList Game() const { return {QStringLiteral("--game"), dir.path()}; }
+
+  QTemporaryDir dir;
+};
+
+}  // namespace
+
+class KmdPoTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void roundTripIsByteIdenticalAndMsgfmtAcceptsIt() {
+    Work w;
+    const Result exported = Kmd(QStringList{QStringLiteral("export-po")} + w.Game() + QStringList{QStringLiteral("--from"), w.Path("work.dat"), w.Path("a.po")});
+    QCOMPARE(exported.Err(), QString());
+    QCOMPARE(exported.exitCode, 0);
+    QCOMPARE(Kmd(QStringList{QStringLiteral("export-po")} + w.Game() + QStringList{QStringLiteral("--from"), w.Path("work.dat"), w.Path("b.po")}).exitCode, 0);
+    QCOMPARE(FileBytes(w.Path("b.po")), FileBytes(w.Path("a.po")));
+
+    const Result imported = Kmd(QStringList{QStringLiteral("import-po")} + w.Game() + QStringList{w.Path("a.po"), w.Path("back.dat")});
+    QCOMPARE(imported.Err(), QString());
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(FileBytes(w.Path("back.dat")), FileBytes(w.Path("work.dat")));
+
+    // Both with translations and without: every description of the game.
+    QCOMPARE(Kmd(QStringList{QStringLiteral("export-po")} + w.Game() + QStringList{w.Path("empty.po")}).exitCode, 0);
+    for (const char* po : {"a.po", "empty.po"}) {
+      const Result checked = Run(QStringLiteral("msgfmt"), {QStringLiteral("-c"), QStringLiteral("-o"),
+                                                            QStringLiteral("/dev/null"), w.Path(po)});
+      QVERIFY2(checked.exitCode == 0, checked.err.constData());
+    }
+    // 415 monsters, two descriptions each, all with English text, and the note.
+    QCOMPARE(FileBytes(w.Path("empty.po")).count("\nmsgctxt "), 831);
+  }
+
+  void msgcatRewrappedAndReorderedImportsTheSame() {
+    Work w;
+    QCOMPARE(Kmd(QStringList{QStringLiteral("export-po")} + w.Game() + QStringList{QStringLiteral("--from"), w.Path("work.dat"), w.Path("a.po")}).exitCode, 0);
+    const Result cat = Run(QStringLiteral("msgcat"), {QStringLiteral("--sort-output"), QStringLiteral("--width=33"),
+                                                      QStringLiteral("-o"), w.Path("cat.po"), w.Path("a.po")});
+    QVERIFY2(cat.exitCode == 0, cat.err.constData());
+    QVERIFY(FileBytes(w.Path("cat.po")) != FileBytes(w.Path("a.po")));
+    const Result imported = Kmd(QStringList{QStringLiteral("import-po")} + w.Game() + QStringList{w.Path("cat.po"), w.Path("back.dat")});
+    QCOMPARE(imported.Err(), QString());
+    QCOMPARE(FileBytes(w.Path("back.dat")), FileBytes(w.Path("work.dat")));
+  }
+
+  // Another PO library edits an export and adds an entry of its own.
+  void poWrittenByPolibImports() {
+    Work w;
+    QCOMPARE(Kmd(QStringList{QStringLiteral("export-po")} + w.Game() + QStringList{w.Path("a.po")}).exitCode, 0);
+    const QByteArray script =
+        "import polib, sys\n"
+        "po = polib.pofile(sys.argv[1])\n"
+        "for e in po:\n"
+        "    if e.msgctxt == 'monster 5 male': e.msgstr = 'Пятый.\\nВторая строка «ёлки».'\n"
+        "    if e.msgctxt == 'note': e.msgstr = 'Заметка'\n"
+        "    if e.msgctxt == 'monster 6 female': e.msgstr = 'Неточно'; e.flags.append('fuzzy')\n"
+        "old = [x for x in po if x.msgctxt == 'monster 7 female'][0]\n"
+        "po.remove(old)\n"
+        "po.append(polib.POEntry(msgctxt='monster 7 female', msgid=old.msgid, msgstr='Седьмая'))\n"
+        "po.save(sys.argv[2])\n";
+    const Result py = Run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-"), w.Path("a.po"), w.Path("p.po")}, script);
+    QVERIFY2(py.exitCode == 0, py.err.constData());
+
+    const Result imported = Kmd(QStringList{QStringLiteral("import-po")} + w.Game() + QStringList{w.Path("p.po"), w.Path("p.dat")});
+    QCOMPARE(imported.exitCode, 1);
+    QStringList lines = imported.Err().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].contains(QStringLiteral("monster 5 male: этих символов нет в файле перевода")), qPrintable(lines[0]));
+    QVERIFY2(lines[1].contains(QStringLiteral("monster 6 female: перевод помечен как неточный")), qPrintable(lines[1]));
+    QVERIFY(lines[0].startsWith(QStringLiteral("kmd import-po: ") + w.Path("p.po") + QLatin1Char(':')));
+
+    const Result dumped = Kmd({QStringLiteral("dump"), w.Path("p.dat")});
+    QCOMPARE(dumped.exitCode, 0);
+    const QJsonObject expected{
+        {QStringLiteral("note"), QStringLiteral("Заметка")},
+        {QStringLiteral("monsters"), QJsonArray{Monster(5, QStringLiteral("Пятый.\r\nВторая строка <ёлки>."), QString()),
+                                                Monster(7, QString(), QStringLiteral("Седьмая"))}}};
+    QCOMPARE(QJsonDocument::fromJson(dumped.out).object(), expected);
+  }
+
+  // Exit codes and what is written: the base's texts under the PO's.
+  void importExitCodes_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("msgstr");  // monster 3 male's, put into an export of the base
+    QTest::addColumn<QByteArray>("entry");   // appended to it
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");  // a piece of stderr
+    QTest::addColumn<bool>("written");
+
+    const QByteArray third = "Третий";
+    const QByteArray unknown = "\nmsgctxt \"monster 999 male\"\nmsgid \"x\"\nmsgstr \"y\"\n";
+    QTest::newRow("clean") << QStringList() << third << QByteArray() << 0 << QString() << true;
+    QTest::newRow("warning") << QStringList() << third << unknown << 1 << QStringLiteral("«monster 999 male»") << true;
+    QTest::newRow("warning, strict") << QStringList{QStringLiteral("--strict")} << third << unknown << 2
+                                     << QStringLiteral("файл перевода не записан (--strict)") << false;
+    QTest::newRow("syntax error") << QStringList() << third << QByteArray("\nmsgid \"open\n") << 2
+                                  << QStringLiteral("синтаксическая ошибка") << false;
+    QTest::newRow("text too long") << QStringList() << QByteArray(8192, 'x') << QByteArray() << 2
+                                   << QStringLiteral("monster 3 male: описание длиннее 8191 символа (8192)") << false;
+  }
+
+  void importExitCodes() {
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, msgstr);
+    QFETCH(QByteArray, entry);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    QFETCH(bool, written);
+    Work w;
+    QCOMPARE(Kmd(QStringList{QStringLiteral("export-po")} + w.Game() + QStringList{QStringLiteral("--from"), w.Path("work.dat"), w.Path("a.po")}).exitCode, 0);
+    // The PO sets one text; the base gives the rest.
+    QByteArray po = FileBytes(w.Path("a.po"));
+    const qsizetype at = po.indexOf("msgctxt \"monster 3 male\"");
+    const qsizetype str = po.indexOf("msgstr \"\"", at);
+    po.replace(str, 9, "msgstr \"" + msgstr + "\"");
+    QVERIFY(WriteFile(w.Path("in.po"), po + entry));
+    const QByteArray old = "old bytes";
+    QVERIFY(WriteFile(w.Path("out.dat"), old));
+
+    const Result r = Kmd(QStringList{QStringLiteral("import-po")} + w.Game() + options +
+                         QStringList{QStringLiteral("--base"), w.Path("work.dat"), w.Path("in.po"), w.Path("out.dat")});
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.Err().contains(message), qPrintable(r.Err()));
+    if (!written) {
+      QCOMPARE(FileBytes(w.Path("out.dat")), old);
+      return;
+    }
+    const QJsonObject dumped = QJsonDocument::fromJson(Kmd({QStringLiteral("dump"), w.Path("out.dat")}).out).object();
+    const QJsonObject base = QJsonDocument::fromJson(Kmd({QStringLiteral("dump"), w.Path("work.dat")}).out).object();
+    QJsonArray monsters = base[QStringLiteral("monsters")].toArray();
+    monsters.insert(1, Monster(3, QStringLiteral("Третий"), QString()));
+    QCOMPARE(dumped[QStringLiteral("note")], base[QStringLiteral("note")]);
+    QCOMPARE(dumped[QStringLiteral("monsters")].toArray(), monsters);
+  }
+};
+
+QTEST_GUILESS_MAIN(KmdPoTest)
+#include "kmd_po_test.moc"
