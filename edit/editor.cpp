@@ -22,12 +22,12 @@ const QString ExitQuestion = QStringLiteral("Данные были измене�
 }  // namespace
 
 void Editor::SelectMonster(int row) {
-  if (row < 1 || row > MonsterCount) return;
-  const MonsterRecord& m = Monsters[row - 1];
-  view_.SetPaneText(Pane::EngMale, m.Text_Eng_Male);
-  view_.SetPaneText(Pane::RusMale, m.Text_Rus_Male);
-  view_.SetPaneText(Pane::EngFemale, m.Text_Eng_Female);
-  view_.SetPaneText(Pane::RusFemale, m.Text_Rus_Female);
+  const MonsterRecord* m = RecordAtRow(row);
+  if (!m) return;
+  view_.SetPaneText(Pane::EngMale, m->Text_Eng_Male);
+  view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
+  view_.SetPaneText(Pane::EngFemale, m->Text_Eng_Female);
+  view_.SetPaneText(Pane::RusFemale, m->Text_Rus_Female);
 }
 
 void Editor::Edit() {
@@ -47,13 +47,11 @@ void Editor::Accept() {
     return;
   }
   view_.SetEditMode(false);
-  const int row = view_.CurrentRow();
-  if (row >= 1 && row <= MonsterCount) {
-    MonsterRecord& m = Monsters[row - 1];
-    m.Text_Rus_Male = male;
-    m.Text_Rus_Female = female;
-    view_.SetPaneText(Pane::RusMale, m.Text_Rus_Male);
-    view_.SetPaneText(Pane::RusFemale, m.Text_Rus_Female);
+  if (MonsterRecord* m = RecordAtRow(view_.CurrentRow())) {
+    m->Text_Rus_Male = male;
+    m->Text_Rus_Female = female;
+    view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
+    view_.SetPaneText(Pane::RusFemale, m->Text_Rus_Female);
   }
   view_.RepaintGrid();
   view_.FocusGrid();
@@ -61,26 +59,24 @@ void Editor::Accept() {
 
 void Editor::Cancel() {
   view_.SetEditMode(false);
-  const int row = view_.CurrentRow();
-  if (row >= 1 && row <= MonsterCount) {
-    view_.SetPaneText(Pane::RusMale, Monsters[row - 1].Text_Rus_Male);
-    view_.SetPaneText(Pane::RusFemale, Monsters[row - 1].Text_Rus_Female);
+  if (const MonsterRecord* m = RecordAtRow(view_.CurrentRow())) {
+    view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
+    view_.SetPaneText(Pane::RusFemale, m->Text_Rus_Female);
   }
   view_.FocusGrid();
 }
 
 void Editor::Restore() {
-  const int row = view_.CurrentRow();
-  if (row < 1 || row > MonsterCount) return;
-  view_.SetPaneText(Pane::RusMale, Monsters[row - 1].Saved_Rus_Male);
-  view_.SetPaneText(Pane::RusFemale, Monsters[row - 1].Saved_Rus_Female);
+  const MonsterRecord* m = RecordAtRow(view_.CurrentRow());
+  if (!m) return;
+  view_.SetPaneText(Pane::RusMale, m->Saved_Rus_Male);
+  view_.SetPaneText(Pane::RusFemale, m->Saved_Rus_Female);
 }
 
 bool Editor::TypedTextDiffers() const {
-  const int row = view_.CurrentRow();
-  if (!view_.IsEditMode() || row < 1 || row > MonsterCount) return false;
-  return view_.PaneText(Pane::RusMale) != Monsters[row - 1].Text_Rus_Male ||
-         view_.PaneText(Pane::RusFemale) != Monsters[row - 1].Text_Rus_Female;
+  const MonsterRecord* m = RecordAtRow(view_.CurrentRow());
+  if (!view_.IsEditMode() || !m) return false;
+  return view_.PaneText(Pane::RusMale) != m->Text_Rus_Male || view_.PaneText(Pane::RusFemale) != m->Text_Rus_Female;
 }
 
 bool Editor::ConfirmDiscard(const QString& question, MessageIcon icon) {
