@@ -143,7 +143,7 @@ int RunBuild(const QStringList& args) {
     Monsters[i].Text_Rus_Female = (*t.texts[i])[1];
   }
   // The writer reports its own failure on stderr.
-  CountingMessages messages;
+  MessageCounter messages;
   SaveTranslations(outPath);
   return messages.count == 0 ? 0 : 1;
 }

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "tools/game_image.h"
+#include "tests/support/game_image.h"
 #include "tools/sample_game.h"
 
 class KmdCatalogTest : public QObject {

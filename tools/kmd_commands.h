@@ -30,12 +30,12 @@ void PrintOut(const QByteArray& bytes);
 
 // Counts the messages shown while it is installed and passes each on to the
 // sink in force before it (stderr in kmd).
-class CountingMessages final : public MessageSink {
+class MessageCounter final : public MessageSink {
  public:
-  CountingMessages() : next_(Messages()), previous_(SetMessageSink(this)) {}
-  ~CountingMessages() override { SetMessageSink(previous_); }
-  CountingMessages(const CountingMessages&) = delete;
-  CountingMessages& operator=(const CountingMessages&) = delete;
+  MessageCounter() : next_(Messages()), previous_(SetMessageSink(this)) {}
+  ~MessageCounter() override { SetMessageSink(previous_); }
+  MessageCounter(const MessageCounter&) = delete;
+  MessageCounter& operator=(const MessageCounter&) = delete;
 
   void Show(MessageIcon icon, const QString& text) override {
     ++count;

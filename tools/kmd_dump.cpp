@@ -26,7 +26,7 @@ int RunDump(const QStringList& args) {
   }
 
   // The reader's messages reach stderr through the sink it replaces.
-  CountingMessages messages;
+  MessageCounter messages;
   ClearTranslations();
   if (LoadTranslations(positional[0]) == 0) {
     ClearTranslations();

@@ -1,4 +1,4 @@
-#include "tools/game_image.h"
+#include "tests/support/game_image.h"
 
 #include <QFile>
 #include <QtEndian>
