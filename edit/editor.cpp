@@ -3,6 +3,7 @@
 #include "data/monster_table.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
+#include "platform/file_names.h"
 #include "platform/messages.h"
 
 namespace {
@@ -132,21 +133,4 @@ void Editor::Search(const QString& text) {
       return;
     }
   }
-}
-
-QString Editor::DirectoryPart(const QString& fileName) {
-#ifdef Q_OS_WIN
-  const qsizetype last = qMax(fileName.lastIndexOf(QLatin1Char('\\')), fileName.lastIndexOf(QLatin1Char(':')));
-  if (last < 0) return QString();
-  QString dir = fileName.left(last + 1);
-  // Drop a final backslash unless it follows a colon or another backslash.
-  if (dir.endsWith(QLatin1Char('\\')) && dir.size() >= 2 && dir[dir.size() - 2] != QLatin1Char(':') &&
-      dir[dir.size() - 2] != QLatin1Char('\\'))
-    dir.chop(1);
-  return dir;
-#else
-  const qsizetype last = fileName.lastIndexOf(QLatin1Char('/'));
-  if (last < 0) return QString();
-  return last == 0 ? QStringLiteral("/") : fileName.left(last);
-#endif
 }

@@ -32,12 +32,6 @@ class Editor {
   // Incremental search over the English names, on every change of the text.
   void Search(const QString& text);
 
-  // Directory part of a chosen file name, as the dialogs' next initial
-  // directory: on Windows up to the last '\' or ':' (a drive root keeps its
-  // '\'), elsewhere up to the last '/' ("/" for a file in the root); a bare
-  // file name gives the empty directory.
-  static QString DirectoryPart(const QString& fileName);
-
  private:
   // True when the user may go on discarding unsaved work (asks if needed).
   bool ConfirmDiscard(const QString& question, MessageIcon icon);

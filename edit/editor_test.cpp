@@ -369,20 +369,6 @@ class EditorTest : public QObject {
     editor_.Search(QStringLiteral("monster 41"));
     QCOMPARE(view_.row, 42);
   }
-
-  void directoryPart_data() {
-    QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QString>("directory");
-    QTest::newRow("nested") << QStringLiteral("/home/t/Monsters.dat") << QStringLiteral("/home/t");
-    QTest::newRow("root") << QStringLiteral("/Monsters.dat") << QStringLiteral("/");
-    QTest::newRow("bare") << QStringLiteral("Monsters.dat") << QString();
-    QTest::newRow("empty") << QString() << QString();
-  }
-  void directoryPart() {
-    QFETCH(QString, fileName);
-    QFETCH(QString, directory);
-    QCOMPARE(Editor::DirectoryPart(fileName), directory);
-  }
 };
 
 QTEST_GUILESS_MAIN(EditorTest)
