@@ -10,6 +10,7 @@
 #include "platform/code_page.h"
 #include "tests/support/fake_view.h"
 #include "tests/support/recording_messages.h"
+#include "tests/support/translation_bytes.h"
 
 namespace {
 
@@ -283,11 +284,8 @@ class EditorTest : public QObject {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("keepsFirst");
     // Result 0: a wrong version. Result 1: a good record, then an index out of range.
-    QTest::newRow("result 0") << QByteArray("#KMD\x0E\0\0\0\x01\0\0\0\0\x01\0", 15) << false;
-    QTest::newRow("result 1") << QByteArray("#KMD\x0F\0\0\0\x01\0\0"
-                                            "\x02\0\0\0\x02\0\x4B\0\x01\0\0"
-                                            "\x9F\x01\0\0",
-                                            27)
+    QTest::newRow("result 0") << Bytes().Header(14).Str("").End().data << false;
+    QTest::newRow("result 1") << Bytes().Header().Str("").Record(2, A("ю"), "").I16(MonsterCount).I16(0).data
                               << true;
   }
   void openFailing() {
