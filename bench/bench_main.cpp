@@ -3,10 +3,10 @@
 //
 //   kmd_bench [--quick] [FIGURE...]
 //
-// FIGURE is one of catalogue, load, save, search, paint, startup, memory (all
-// when none is given). --quick, or KMD_BENCH_QUICK=1 in the environment, runs
-// each figure a few times only: it proves the program works and its figures
-// mean little.
+// FIGURE is one of catalogue, load, save, search, find, untranslated, replace,
+// paint, startup, memory (all when none is given). --quick, or
+// KMD_BENCH_QUICK=1 in the environment, runs each figure a few times only: it
+// proves the program works and its figures mean little.
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +23,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/figures.h"
+#include "bench/text_figures.h"
 #include "data/game_catalogue.h"
 #include "data/monster_table.h"
 #include "edit/editor.h"
@@ -240,6 +241,13 @@ int main(int argc, char** argv) {
   if (wanted("load")) Load(s);
   if (wanted("save")) Save(s);
   if (wanted("search")) Search(s);
+  if (wanted("find") || wanted("untranslated") || wanted("replace")) {
+    ClearTranslations();
+    FillLargestTable();
+    if (wanted("find")) FindFigures(s.quick);
+    if (wanted("untranslated")) UntranslatedFigures(s.quick);
+    if (wanted("replace")) ReplaceFigures(s.quick);
+  }
   FigureContext context{s.gameDir, s.largestFile, s.quick};
   if (wanted("paint")) Paint(context);
   if (wanted("startup")) Startup(context);

@@ -9,6 +9,7 @@
 #include "platform/code_page.h"
 #include "platform/file_names.h"
 #include "platform/messages.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -38,9 +39,7 @@ AnsiString ConvertGameString(const char* bytes, qsizetype available) {
 class GameFile {
  public:
   bool Open(const QString& path) {
-    table_.setFileName(path);
-    strings_.setFileName(path);
-    if (!table_.open(QIODevice::ReadOnly) || !strings_.open(QIODevice::ReadOnly)) return false;
+    if (!OpenRegularFileForReading(table_, path) || !OpenRegularFileForReading(strings_, path)) return false;
     size_ = strings_.size();
     if (table_.seek(GameTableOffset)) entries_ = table_.read(GameTableSize);
     return true;

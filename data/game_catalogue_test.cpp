@@ -10,6 +10,12 @@
 #include "tests/support/game_image.h"
 #include "tools/sample_game.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+
+#include "tests/support/in_child.h"
+#endif
+
 namespace {
 
 const QString AdomMessage = QStringLiteral(
@@ -92,6 +98,31 @@ class GameCatalogueTest : public QObject {
     QVERIFY(!LoadGameNames(dir_.path()));
     QCOMPARE(messages.texts(), QStringList{KelvaMessage});
   }
+
+#ifdef Q_OS_UNIX
+  // A FIFO in an executable's place is refused at once, as a missing file,
+  // instead of waiting for a writer for ever.
+  void fifoInPlaceOfAFileCannotBeOpened_data() {
+    QTest::addColumn<QString>("fifo");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("ADOM.exe") << QStringLiteral("ADOM.exe") << AdomMessage;
+    QTest::newRow("adom.exe") << QStringLiteral("adom.exe") << AdomMessage;
+    QTest::newRow("KELVA.exe") << QStringLiteral("KELVA.exe") << KelvaMessage;
+  }
+  void fifoInPlaceOfAFileCannotBeOpened() {
+    QFETCH(QString, fifo);
+    QFETCH(QString, message);
+    QVERIFY(WriteSampleGame(dir_.path()));
+    QVERIFY(QFile::remove(dir_.filePath(fifo.startsWith(QLatin1Char('K')) ? QStringLiteral("KELVA.exe")
+                                                                           : QStringLiteral("ADOM.exe"))));
+    QCOMPARE(mkfifo(QFile::encodeName(dir_.filePath(fifo)).constData(), 0600), 0);
+    const int code = ExitCodeInChild([&] {
+      RecordingMessages messages;
+      return LoadGameNames(dir_.path()) ? 1 : messages.texts() != QStringList{message} ? 2 : 0;
+    });
+    QCOMPARE(code, 0);
+  }
+#endif
 
   void namesMatchWithoutRegardToCase() {
     GameImage adom, kelva;

@@ -1,6 +1,7 @@
 #include "edit/editor.h"
 
 #include "data/monster_table.h"
+#include "edit/multiline.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
 #include "platform/file_names.h"
@@ -77,7 +78,10 @@ void Editor::Restore() {
 bool Editor::TypedTextDiffers() const {
   const MonsterRecord* m = RecordAtRow(view_.CurrentRow());
   if (!view_.IsEditMode() || !m) return false;
-  return view_.PaneText(Pane::RusMale) != m->Text_Rus_Male || view_.PaneText(Pane::RusFemale) != m->Text_Rus_Female;
+  // Against the stored texts as a pane shows them: a stored bare LF or CR
+  // is CR LF in the pane without anything having been typed.
+  return view_.PaneText(Pane::RusMale) != NormalizeLineBreaks(m->Text_Rus_Male) ||
+         view_.PaneText(Pane::RusFemale) != NormalizeLineBreaks(m->Text_Rus_Female);
 }
 
 bool Editor::ConfirmDiscard(const QString& question, MessageIcon icon) {
@@ -122,7 +126,7 @@ void Editor::Save() {
 bool Editor::CanClose() { return ConfirmDiscard(ExitQuestion, MessageIcon::Warning); }
 
 void Editor::Search(const QString& text) {
-  const AnsiString key = AnsiLowerCase(UnicodeToAnsi(text));
+  const AnsiString key = AnsiLowerCase(TypedUnicodeToAnsi(text));
   if (key.isEmpty()) {
     view_.MakeRowCurrent(1);
     return;

@@ -211,6 +211,27 @@ class EditorTest : public QObject {
     QVERIFY(messages.entries.isEmpty());
   }
 
+  // Stored texts whose line breaks are not CR LF (a file may hold any) show
+  // in the panes rewritten; that alone is no typing.
+  void rewrittenLineBreaksAreNoTyping() {
+    Current().Text_Rus_Male = Current().Saved_Rus_Male = "one\ntwo\rthree";
+    Current().Text_Rus_Female = Current().Saved_Rus_Female = "\n\r";
+    editor_.SelectMonster(1);
+    editor_.Edit();
+    RecordingMessages messages;
+    QVERIFY(editor_.CanClose());
+    editor_.New();
+    QVERIFY(messages.entries.isEmpty());
+    QCOMPARE(view_.dialogsRun, QStringList());
+    // A real change to such a text still asks.
+    Current().Text_Rus_Male = Current().Saved_Rus_Male = "one\ntwo";
+    editor_.SelectMonster(1);
+    Type(Pane::RusMale, "one\r\ntwo!");
+    messages.answers = {false};
+    QVERIFY(!editor_.CanClose());
+    QCOMPARE(messages.texts(), QStringList{ExitQuestion});
+  }
+
   // Text typed but not accepted is never dropped without a question.
   void typedTextIsGuarded_data() {
     QTest::addColumn<QString>("command");

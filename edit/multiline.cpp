@@ -30,7 +30,7 @@ AnsiString AnsiFromMemoText(const QString& plain) {
   QString text = plain;
   text.replace(QChar::LineSeparator, QLatin1Char('\n'));
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  AnsiString ansi = UnicodeToAnsi(text);
+  AnsiString ansi = TypedUnicodeToAnsi(text);
   ansi.replace("\n", "\r\n");
   return ansi;
 }

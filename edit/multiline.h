@@ -16,5 +16,5 @@ AnsiString NormalizeLineBreaks(const AnsiString& text);
 QString MemoTextFromAnsi(const AnsiString& text);
 
 // The table text for a memo's plain text: each '\n' (and U+2028, U+2029) as
-// CR LF; a character code page 1251 lacks becomes '?'.
+// CR LF; a character code page 1251 lacks, and U+0000, becomes '?'.
 AnsiString AnsiFromMemoText(const QString& plain);

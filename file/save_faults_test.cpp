@@ -2,6 +2,8 @@
 // size limit, a read-only folder, an immutable file, and a target that is a
 // symbolic link. Whatever fails, the old file stays byte for byte, the user
 // is told "Не могу сохранить файл." once, and the work stays marked unsaved.
+// Each fault is tried with a small file, which a buffered write would hold
+// in memory until the very end, and with the largest one.
 //
 // The faults that need a mount run in a child process inside a mount
 // namespace of its own, so that nothing is left mounted whatever happens; the
@@ -17,6 +19,7 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/fs.h>
 #include <sched.h>
 #include <signal.h>
@@ -24,6 +27,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,15 +67,33 @@ QByteArray OldFile() {
   return bytes;
 }
 
-// Every monster with both descriptions at their longest, none of it saved:
-// about 6.8 MB to write.
-void FillLargeUnsavedTable() {
+// Every monster with a description, none of it saved. Large: both
+// descriptions at their longest, about 6.8 MB to write. Small: one letter
+// each, about 4.6 KB, well inside a file's write buffer.
+void FillUnsavedTable(bool large) {
   ClearTranslations();
   CurrentCopyright().SetCopyrightText(AnsiString(CopyrightLimit, 'n'));
   for (int i = 0; i < MonsterCount; ++i) {
-    Monsters[i].Text_Rus_Male = AnsiString(DescriptionLimit, char('a' + i % 26));
-    Monsters[i].Text_Rus_Female = AnsiString(DescriptionLimit, char('A' + i % 26));
+    Monsters[i].Text_Rus_Male = AnsiString(large ? DescriptionLimit : 1, char('a' + i % 26));
+    Monsters[i].Text_Rus_Female = large ? AnsiString(DescriptionLimit, char('A' + i % 26)) : AnsiString();
   }
+}
+
+qint64 WrittenSize() {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  WriteTranslations(buffer);
+  return buffer.size();
+}
+
+// Fills the file system holding dir with a file called name until no byte
+// more fits.
+bool FillDisk(const QString& dir, const QString& name) {
+  QFile filler(QDir(dir).filePath(name));
+  if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+  const QByteArray block(4096, 'f');
+  while (filler.write(block) == block.size()) {}
+  return filler.write("f", 1) != 1;
 }
 
 mode_t CurrentUmask() {
@@ -104,8 +126,9 @@ QDataStream& operator>>(QDataStream& s, Outcome& o) {
   return s >> o.skipped >> o.skipReason >> o.messages >> o.modified >> o.modifiedCount >> o.target >> o.entries;
 }
 
-// Saves the large table to dir/Monsters.dat and describes what followed.
-Outcome SaveAndLook(const QString& dir) {
+// Saves the table to dir/Monsters.dat and describes what followed; the
+// entry called ignore (a test's own) is left out of the folder's entries.
+Outcome SaveAndLook(const QString& dir, const QString& ignore = QString()) {
   Outcome o;
   const QString path = QDir(dir).filePath(QStringLiteral("Monsters.dat"));
   {
@@ -117,6 +140,7 @@ Outcome SaveAndLook(const QString& dir) {
   o.modifiedCount = ModifiedCount();
   o.target = FileBytes(path);
   o.entries = Entries(dir);
+  o.entries.removeAll(ignore);
   return o;
 }
 
@@ -198,6 +222,12 @@ class SaveFaultsTest : public QObject {
 
   QByteArray old_;
 
+  static void Sizes() {
+    QTest::addColumn<bool>("large");
+    QTest::newRow("small") << false;
+    QTest::newRow("large") << true;
+  }
+
   // The outcome of a failed save, wherever it ran.
   void VerifyFailedSave(const Outcome& o) {
     QCOMPARE(o.messages, QStringList{CannotSave});
@@ -209,19 +239,29 @@ class SaveFaultsTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() { old_ = OldFile(); }
-  void init() { FillLargeUnsavedTable(); }
+  void init() {
+    // Every test without a size of its own saves the large table.
+    const bool large = !QTest::currentDataTag() || QByteArray(QTest::currentDataTag()) != "small";
+    FillUnsavedTable(large);
+    QVERIFY(large ? WrittenSize() > 6'000'000 : WrittenSize() < 16 * 1024);
+  }
   void cleanupTestCase() { ClearTranslations(); }
 
-  // The real path against a disk that fills up in the middle of the write.
+  // The real path against a disk that fills up: in the middle of the large
+  // write, or before the first byte of the small one.
+  void fullDisk_data() { Sizes(); }
   void fullDisk() {
+    QFETCH(bool, large);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const QString filler = QStringLiteral("filler");
     Outcome o;
     QVERIFY(RunInChild(
         [&] {
           if (!MountPrivateTmpfs(dir.path(), "size=256k")) return Skip(QStringLiteral("cannot mount a tmpfs"));
           if (!WriteFile(dir.filePath(QStringLiteral("Monsters.dat")), old_)) return Skip(QStringLiteral("write"));
-          return SaveAndLook(dir.path());
+          if (!large && !FillDisk(dir.path(), filler)) return Skip(QStringLiteral("cannot fill the disk"));
+          return SaveAndLook(dir.path(), filler);
         },
         o));
     if (o.skipped) QSKIP(qPrintable(o.skipReason));
@@ -232,14 +272,17 @@ class SaveFaultsTest : public QObject {
 
   // The same through the file size limit, which needs no privilege: writes
   // past it fail with EFBIG once SIGXFSZ is ignored.
+  void fileSizeLimit_data() { Sizes(); }
   void fileSizeLimit() {
+    QFETCH(bool, large);
     QTemporaryDir dir;
     QVERIFY(WriteFile(dir.filePath(QStringLiteral("Monsters.dat")), old_));
     Outcome o;
     QVERIFY(RunInChild(
         [&] {
           signal(SIGXFSZ, SIG_IGN);
-          const rlimit limit{256 * 1024, 256 * 1024};
+          const rlim_t bytes = large ? 256 * 1024 : 1024;
+          const rlimit limit{bytes, bytes};
           if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return Skip(QStringLiteral("setrlimit"));
           return SaveAndLook(dir.path());
         },
@@ -252,6 +295,7 @@ class SaveFaultsTest : public QObject {
 
   // Tests run as root, for whom permission bits do not stop a write; a
   // read-only mount does.
+  void readOnlyFolder_data() { Sizes(); }
   void readOnlyFolder() {
     QTemporaryDir dir;
     Outcome o;
@@ -270,6 +314,7 @@ class SaveFaultsTest : public QObject {
   }
 
   // An immutable file cannot be replaced even by root.
+  void immutableFile_data() { Sizes(); }
   void immutableFile() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Monsters.dat"));
@@ -313,6 +358,104 @@ class SaveFaultsTest : public QObject {
     struct stat st {};
     QCOMPARE(stat(QFile::encodeName(real).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, targetExists ? 0600u : 0666u & ~CurrentUmask());
+  }
+
+  // As a user who may write the file but not its folder (a shared or managed
+  // folder), the save cannot create its temporary file beside the target:
+  // it writes the file in place instead. Wherever the folder may be written
+  // the save stays atomic (a new file takes the old one's place), and a
+  // file the user may not write is not saved at all, whatever the folder.
+  // Run as nobody in a child, since root may write anything.
+  void unprivilegedUser_data() {
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<bool>("fileWritable");
+    QTest::newRow("file only") << false << true;
+    QTest::newRow("folder and file") << true << true;
+    QTest::newRow("folder only") << true << false;
+    QTest::newRow("neither") << false << false;
+  }
+  void unprivilegedUser() {
+    QFETCH(bool, folderWritable);
+    QFETCH(bool, fileWritable);
+    constexpr uid_t Nobody = 65534;
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QString path = dir.filePath(QStringLiteral("Monsters.dat"));
+    const QByteArray file = QFile::encodeName(path);
+    QVERIFY(WriteFile(path, old_));
+    QCOMPARE(chmod(folder.constData(), 0755), 0);
+    QCOMPARE(chmod(file.constData(), 0644), 0);
+    if (folderWritable) QCOMPARE(chown(folder.constData(), Nobody, Nobody), 0);
+    if (fileWritable) QCOMPARE(chown(file.constData(), Nobody, Nobody), 0);
+    struct stat before {};
+    QCOMPARE(stat(file.constData(), &before), 0);
+
+    Outcome o;
+    QVERIFY(RunInChild(
+        [&] {
+          if (setgroups(0, nullptr) != 0 || setresgid(Nobody, Nobody, Nobody) != 0 ||
+              setresuid(Nobody, Nobody, Nobody) != 0)
+            return Skip(QStringLiteral("cannot become nobody"));
+          return SaveAndLook(dir.path());
+        },
+        o));
+    if (o.skipped) QSKIP(qPrintable(o.skipReason));
+    if (!fileWritable) {
+      VerifyFailedSave(o);
+      return;
+    }
+    QCOMPARE(o.messages, QStringList());
+    QVERIFY(!o.modified);
+    QCOMPARE(o.entries, QStringList{QStringLiteral("Monsters.dat")});
+    QBuffer expected;
+    expected.open(QIODevice::WriteOnly);
+    QVERIFY(WriteTranslations(expected));
+    QCOMPARE(o.target, expected.data());
+    struct stat after {};
+    QCOMPARE(stat(file.constData(), &after), 0);
+    QCOMPARE(after.st_ino == before.st_ino, !folderWritable);
+  }
+
+  // Only a regular file (or a link to one) is ever replaced: a FIFO, a
+  // device node or a directory at the target's name stays what it is, and
+  // the save fails as one that cannot open its file.
+  void notARegularFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+    QTest::newRow("device node") << QStringLiteral("device");
+    QTest::newRow("link to a FIFO") << QStringLiteral("link");
+    QTest::newRow("directory") << QStringLiteral("directory");
+  }
+  void notARegularFile() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Monsters.dat"));
+    const QString node = kind == QLatin1String("link") ? dir.filePath(QStringLiteral("fifo")) : path;
+    const QByteArray name = QFile::encodeName(node);
+    if (kind == QLatin1String("device")) {
+      if (mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) QSKIP("cannot make a device node");
+    } else if (kind == QLatin1String("directory")) {
+      QCOMPARE(mkdir(name.constData(), 0700), 0);
+    } else {
+      QCOMPARE(mkfifo(name.constData(), 0600), 0);
+    }
+    if (kind == QLatin1String("link")) QVERIFY(QFile::link(QStringLiteral("fifo"), path));
+    struct stat before {};
+    QCOMPARE(lstat(name.constData(), &before), 0);
+
+    RecordingMessages messages;
+    SaveTranslations(path);  // not read back: reading the FIFO would wait
+    QCOMPARE(messages.texts(), QStringList{CannotSave});
+    QVERIFY(IsModified());
+    QCOMPARE(ModifiedCount(), MonsterCount);
+    QStringList entries = Entries(dir.path());
+    entries.removeAll(QStringLiteral("fifo"));
+    QCOMPARE(entries, QStringList{QStringLiteral("Monsters.dat")});
+    struct stat after {};
+    QCOMPARE(lstat(name.constData(), &after), 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
+    if (kind == QLatin1String("link")) QVERIFY(QFileInfo(path).isSymLink());
   }
 
   // A link to a file that cannot be replaced: the link and the file it names

@@ -10,6 +10,7 @@
 #include "data/monster_table.h"
 #include "platform/code_page.h"
 #include "platform/messages.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -191,8 +192,8 @@ bool ReadCodedString(QIODevice& file, AnsiString& target) {
 }
 
 int LoadTranslations(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+  QFile file;
+  if (!OpenRegularFileForReading(file, path, QIODevice::Unbuffered)) {
     ShowError(CannotOpen);
     return 0;
   }
@@ -229,13 +230,21 @@ void SaveTranslations(QSaveFile& file) {
   // succeeded, so a full disk or a failing device leaves the old file whole
   // and the work still marked unsaved.
   // The whole file is put together in memory first and written in one go:
-  // one system call instead of one per field.
+  // one system call instead of one per field. Unbuffered, so that the write
+  // itself meets any failure: a buffered save file holds a small file until
+  // commit(), whose flush failure does not stop the rename over the target.
   const AnsiString note = CurrentCopyright().CopyrightText();
   QBuffer bytes;
   bytes.open(QIODevice::WriteOnly);
   const bool built = WriteTranslations(bytes);
   const QByteArray& data = bytes.data();
-  if (!built || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+  // Never put an ordinary file in the place of a FIFO or a device node.
+  // Where the folder may not be written but the file may (a shared folder),
+  // no temporary file can be made beside it: the file is then written in
+  // place, as a plain overwrite would; atomically everywhere else.
+  file.setDirectWriteFallback(true);
+  if (!built || !IsRegularFileOrAbsent(file.fileName()) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+      file.write(data) != data.size() || !file.commit()) {
     file.cancelWriting();
     ShowError(CannotSave);
     return;

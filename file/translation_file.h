@@ -47,7 +47,8 @@ bool WriteCodedString(QIODevice& file, const AnsiString& text);
 bool ReadCodedString(QIODevice& file, AnsiString& target);
 
 // Reads a translation file into the monster table and the current author's
-// note, reporting each failure through Messages(). Returns 0 when nothing
+// note, reporting each failure through Messages(). Only a regular file (or a
+// link to one) is read; anything else cannot be opened. Returns 0 when nothing
 // usable was loaded (the caller clears the table again), 1 when the file was
 // read to its end marker or through 415 records, or up to an error already
 // reported, with everything read so far in the table.
@@ -55,9 +56,12 @@ int LoadTranslations(const QString& path);
 int LoadTranslations(QIODevice& file);
 
 // Writes the table and the current author's note to path, atomically: the old
-// file is replaced only when every byte was written. On success the saved
+// file is replaced only when every byte was written. The one exception is a
+// file the user may write in a folder the user may not: it is written in
+// place. On success the saved
 // texts (Saved_Copyright, Saved_Rus_*) become the current ones; on failure
-// "Не могу сохранить файл." is shown and nothing changes.
+// "Не могу сохранить файл." is shown and nothing changes. A target that
+// exists and is not a regular file (or a link to one) is a failure.
 void SaveTranslations(const QString& path);
 // The same through a save file already named but not yet open (tests hand in
 // one whose writes fail).

@@ -13,6 +13,12 @@
 #include "tests/support/recording_messages.h"
 #include "tests/support/translation_bytes.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+
+#include "tests/support/in_child.h"
+#endif
+
 namespace {
 
 const QString CannotOpen = QStringLiteral("Не могу открыть файл.");
@@ -297,6 +303,43 @@ class TranslationFileTest : public QObject {
     QCOMPARE(LoadTranslations(dir.path()), 0);
     QCOMPARE(messages.texts(), (QStringList{CannotOpen, CannotOpen}));
   }
+
+#ifdef Q_OS_UNIX
+  // Only regular files are read: a FIFO would wait for a writer for ever,
+  // a device would pour out whatever it holds. Each is refused at once, as a
+  // file that cannot be opened; a link to a regular file is read.
+  void readsOnlyRegularFiles_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("FIFO") << QStringLiteral("fifo") << 0 << CannotOpen;
+    QTest::newRow("link to a FIFO") << QStringLiteral("link to fifo") << 0 << CannotOpen;
+    QTest::newRow("device") << QStringLiteral("device") << 0 << CannotOpen;
+    QTest::newRow("link to a file") << QStringLiteral("link to file") << 1 << QString();
+  }
+  void readsOnlyRegularFiles() {
+    QFETCH(QString, kind);
+    QFETCH(int, result);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    const QString file = dir.filePath(QStringLiteral("file.dat"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(WriteFile(file, Fixture()));
+    QString path = kind == QLatin1String("device") ? QStringLiteral("/dev/zero") : fifo;
+    if (kind.startsWith(QLatin1String("link"))) {
+      path = dir.filePath(QStringLiteral("Monsters.dat"));
+      QVERIFY(QFile::link(kind.endsWith(QLatin1String("fifo")) ? fifo : file, path));
+    }
+    // In a child, so that a reader that waits fails the test instead of hanging it.
+    const int code = ExitCodeInChild([&] {
+      RecordingMessages messages;
+      const int got = LoadTranslations(path);
+      return got != result ? 1 : messages.texts() != (message.isEmpty() ? QStringList() : QStringList{message}) ? 2 : 0;
+    });
+    QCOMPARE(code, 0);
+  }
+#endif
 
   void scrambleKeyCharacterReadBackWhole() {
     // OEM 'е' is 0xA5, the key: every one of its bytes is zero in the file.

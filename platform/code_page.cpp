@@ -309,7 +309,9 @@ QString AnsiToUnicode(const AnsiString& text) {
   return result;
 }
 
-AnsiString UnicodeToAnsi(const QString& text) {
+namespace {
+
+AnsiString ToAnsi(const QString& text, char nul) {
   // Byte of code page 1251 for each UTF-16 unit; 0 where it has none
   // (U+0000 itself is handled apart; U+FFFF is no character of the page).
   static const auto* const reverse = [] {
@@ -324,11 +326,16 @@ AnsiString UnicodeToAnsi(const QString& text) {
     const char16_t u = text[i].unicode();
     if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
     const std::uint8_t b = (*reverse)[u];
-    result[n++] = u == 0 ? '\0' : b ? char(b) : '?';
+    result[n++] = u == 0 ? nul : b ? char(b) : '?';
   }
   result.truncate(n);
   return result;
 }
+
+}  // namespace
+
+AnsiString UnicodeToAnsi(const QString& text) { return ToAnsi(text, '\0'); }
+AnsiString TypedUnicodeToAnsi(const QString& text) { return ToAnsi(text, '?'); }
 
 AnsiString AnsiLowerCase(const AnsiString& text) {
   AnsiString result = text;

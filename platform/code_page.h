@@ -35,8 +35,12 @@ char AnsiToOemChar(char c);
 // 1251 leaves undefined, shows as '?'.
 QString AnsiToUnicode(const AnsiString& text);
 // Unicode -> ANSI. A character code page 1251 lacks becomes '?', as an ANSI
-// edit control would hold it (a surrogate pair gives one '?').
+// edit control would hold it (a surrogate pair gives one '?'). U+0000 stays
+// a zero byte, so that a caller may refuse it.
 AnsiString UnicodeToAnsi(const QString& text);
+// The same for a text the user typed or pasted into a widget: U+0000 too
+// becomes '?', since the zero byte would end the text where it is stored.
+AnsiString TypedUnicodeToAnsi(const QString& text);
 
 // Lower-cases an ANSI text as the Russian locale does: Latin A-Z, the
 // Cyrillic letters of code page 1251 (Ё and the non-Russian ones included).

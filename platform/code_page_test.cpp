@@ -64,6 +64,11 @@ class CodePageTest : public QObject {
     QCOMPARE(UnicodeToAnsi(QStringLiteral("a\u2500b\u4e2d")), AnsiString("a?b?"));
     QCOMPARE(UnicodeToAnsi(QString::fromUcs4(U"x\U0001F600y")), AnsiString("x?y"));
     QCOMPARE(UnicodeToAnsi(QString(QChar(0xD800))), AnsiString("?"));  // lone surrogate
+    // A typed U+0000 would end the stored text: it is one more character
+    // the page lacks. Elsewhere it stays, for the caller to refuse.
+    const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("Жb\u4e2d");
+    QCOMPARE(TypedUnicodeToAnsi(nul), AnsiString("a?\xC6" "b?"));
+    QCOMPARE(UnicodeToAnsi(nul), AnsiString("a\0\xC6" "b?", 5));
   }
 
   // Every OEM byte whose character code page 1251 has arrives as that

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -33,6 +34,101 @@ std::optional<QString> ToAnsi(const QString& text, int limit, const QString& wha
         .arg(out.size());
   // The reader ends a text at its first zero byte; the rest would be lost.
   if (out.contains('\0')) return QStringLiteral("%1 содержит нулевой символ (U+0000)").arg(what);
+  return std::nullopt;
+}
+
+// The line, counted from 1, that holds bytes[offset].
+int LineOf(const QByteArray& bytes, qsizetype offset) { return int(bytes.left(offset).count('\n')) + 1; }
+
+// The JSON's own text between the quotes at bytes[begin - 1] and
+// bytes[end], escapes resolved (the document is already known to be valid).
+QString DecodeString(const QByteArray& bytes, qsizetype begin, qsizetype end) {
+  QString out;
+  QByteArray plain;
+  const auto flush = [&] {
+    out += QString::fromUtf8(plain);
+    plain.clear();
+  };
+  for (qsizetype i = begin; i < end; ++i) {
+    if (bytes[i] != '\\') {
+      plain += bytes[i];
+      continue;
+    }
+    flush();
+    const char e = bytes[++i];
+    switch (e) {
+      case 'b': out += QLatin1Char('\b'); break;
+      case 'f': out += QLatin1Char('\f'); break;
+      case 'n': out += QLatin1Char('\n'); break;
+      case 'r': out += QLatin1Char('\r'); break;
+      case 't': out += QLatin1Char('\t'); break;
+      case 'u':  // one UTF-16 unit; a surrogate pair comes as two
+        out += QChar(char16_t(bytes.mid(i + 1, 4).toUShort(nullptr, 16)));
+        i += 4;
+        break;
+      default: out += QLatin1Char(e); break;  // " \ /
+    }
+  }
+  flush();
+  return out;
+}
+
+// What QJsonDocument lets through silently: of two equal keys in one object
+// it keeps the last, and it takes a raw control character inside a string as
+// that character. Neither is valid JSON, and a text typed by hand with either
+// would lose a description or carry a stray character into the file, so the
+// text is scanned once more here, string by string, following its objects
+// and arrays. Returns an error or nothing.
+std::optional<QString> CheckStrictJson(const QByteArray& bytes) {
+  struct Level {
+    bool object;
+    QSet<QString> keys;
+  };
+  QList<Level> levels;
+  bool keyNext = false;  // in an object, the next string is a key
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    switch (bytes[i]) {
+      case '{':
+        levels.append(Level{true, {}});
+        keyNext = true;
+        break;
+      case '[':
+        levels.append(Level{false, {}});
+        keyNext = false;
+        break;
+      case '}':
+      case ']':
+        if (!levels.isEmpty()) levels.removeLast();
+        keyNext = false;
+        break;
+      case ',': keyNext = !levels.isEmpty() && levels.last().object; break;
+      case '"': {
+        const qsizetype begin = i + 1;
+        qsizetype end = begin;
+        for (; end < bytes.size() && bytes[end] != '"'; ++end) {
+          if (uchar(bytes[end]) < 0x20) {
+            const QString code = QString::number(uchar(bytes[end]), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+            return QStringLiteral("строка %1: управляющий символ U+%2 внутри строки (его нужно записать как \\u%2)")
+                .arg(LineOf(bytes, end))
+                .arg(code);
+          }
+          if (bytes[end] == '\\') ++end;
+        }
+        if (keyNext) {
+          const QString key = DecodeString(bytes, begin, end);
+          if (levels.last().keys.contains(key))
+            return QStringLiteral("строка %1: поле %2 повторяется в одном объекте")
+                .arg(LineOf(bytes, begin))
+                .arg(Quoted(key));
+          levels.last().keys.insert(key);
+          keyNext = false;
+        }
+        i = end;
+        break;
+      }
+      default: break;
+    }
+  }
   return std::nullopt;
 }
 
@@ -98,6 +194,7 @@ int RunBuild(const QStringList& args) {
       "{\"note\": ..., \"monsters\": [{\"index\": ..., \"male\": ..., \"female\": ...}, ...]}.\n"
       "Переводы строк в текстах берутся как есть (в файле перевода они CR LF, \"\\r\\n\").\n"
       "Символы, которых нет в кодовой странице 1251, становятся \"?\".\n"
+      "JSON - входной файл в UTF-8; ФАЙЛ - файл перевода, который будет записан.\n"
       "Код выхода: 0 - файл записан; 1 - не удалось сохранить; 2 - JSON отвергнут,\n"
       "ничего не записано."));
   parser.addHelpOption();
@@ -115,7 +212,7 @@ int RunBuild(const QStringList& args) {
 
   QFile input(jsonPath);
   if (!input.open(QIODevice::ReadOnly)) {
-    PrintError(QStringLiteral("kmd build: не могу прочитать файл %1").arg(Quoted(jsonPath)));
+    PrintFileError(jsonPath, QStringLiteral("не могу прочитать файл"));
     return 2;
   }
   QByteArray bytes = input.readAll();
@@ -124,14 +221,17 @@ int RunBuild(const QStringList& args) {
   QJsonParseError parseError;
   const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
   if (parseError.error != QJsonParseError::NoError) {
-    PrintError(QStringLiteral("kmd build: %1 не является правильным JSON в UTF-8 (ошибка около байта %2)")
-                   .arg(Quoted(jsonPath))
-                   .arg(parseError.offset));
+    PrintFileError(jsonPath,
+                   QStringLiteral("не является правильным JSON в UTF-8 (ошибка около байта %1)").arg(parseError.offset));
+    return 2;
+  }
+  if (auto error = CheckStrictJson(bytes)) {
+    PrintFileError(jsonPath, *error);
     return 2;
   }
   Translation t;
   if (auto error = Parse(doc, t)) {
-    PrintError(QStringLiteral("kmd build: %1: %2").arg(Quoted(jsonPath), *error));
+    PrintFileError(jsonPath, *error);
     return 2;
   }
 
@@ -143,7 +243,7 @@ int RunBuild(const QStringList& args) {
     Monsters[i].Text_Rus_Female = (*t.texts[i])[1];
   }
   // The writer reports its own failure on stderr.
-  MessageCounter messages;
+  MessageCounter messages(FilePrefix(outPath));
   SaveTranslations(outPath);
   return messages.count == 0 ? 0 : 1;
 }

@@ -10,8 +10,11 @@
 
 int RunCatalog(const QStringList& args) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Выводит в JSON названия и описания монстров из ADOM.exe и KELVA.exe."));
+  parser.setApplicationDescription(QStringLiteral(
+      "Выводит в JSON названия и описания монстров из ADOM.exe и KELVA.exe в КАТАЛОГЕ\n"
+      "(по умолчанию в текущем).\n"
+      "Код выхода: 0 - каталог выведен; 2 - файлы игры не прочитаны или результат\n"
+      "не удалось вывести."));
   parser.addHelpOption();
   parser.addPositionalArgument(QStringLiteral("каталог"),
                                QStringLiteral("каталог с файлами игры (по умолчанию текущий)"));
@@ -21,8 +24,10 @@ int RunCatalog(const QStringList& args) {
     PrintError(QStringLiteral("kmd catalog: лишние аргументы"));
     return 2;
   }
-  // The reader's own messages go to stderr through the default message sink.
-  if (!LoadGameNames(positional.isEmpty() ? QStringLiteral(".") : positional[0])) return 2;
+  // The reader names the game file it missed; the folder comes first.
+  const QString dir = positional.isEmpty() ? QStringLiteral(".") : positional[0];
+  MessageCounter messages(FilePrefix(dir));
+  if (!LoadGameNames(dir)) return 2;
 
   QJsonArray list;
   for (int i = 0; i < MonsterCount; ++i) {
@@ -35,6 +40,5 @@ int RunCatalog(const QStringList& args) {
         {QStringLiteral("text_eng_female"), AnsiToUnicode(m.Text_Eng_Female)},
     });
   }
-  PrintOut(QJsonDocument(list).toJson(QJsonDocument::Indented));
-  return 0;
+  return PrintOut(QJsonDocument(list).toJson(QJsonDocument::Indented)) ? 0 : 2;
 }

@@ -4,6 +4,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #include "tests/support/game_image.h"
 #include "tools/sample_game.h"
@@ -16,9 +19,18 @@ class KmdCatalogTest : public QObject {
     QByteArray out, err;
   };
 
-  static Result Kmd(const QStringList& args, const QString& workingDir = QString()) {
+  // stdoutTo: a file to write to, "closed", or empty for a pipe read back.
+  static Result Kmd(const QStringList& args, const QString& workingDir = QString(),
+                    const QString& stdoutTo = QString()) {
     QProcess p;
     if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
+#ifdef Q_OS_UNIX
+    if (stdoutTo == QLatin1String("closed"))
+      p.setChildProcessModifier([] { ::close(1); });
+    else
+#endif
+    if (!stdoutTo.isEmpty())
+      p.setStandardOutputFile(stdoutTo);
     p.start(QStringLiteral(KMD_PATH), args);
     if (!p.waitForFinished(30000)) p.kill();
     return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
@@ -52,13 +64,26 @@ class KmdCatalogTest : public QObject {
     QVERIFY(list[0].toObject()[QStringLiteral("text_eng_male")].toString().contains(QStringLiteral("\n\n")));
   }
 
+  // The catalogue is larger than stdio's buffer: the failure shows at a
+  // write, not only at the final flush.
+  void failsWhenItsOutputCannotBeWritten() {
+    QTemporaryDir dir;
+    QVERIFY(WriteSampleGame(dir.path()));
+    for (const QString& to : {QStringLiteral("/dev/full"), QStringLiteral("closed")}) {
+      const Result r = Kmd({QStringLiteral("catalog"), dir.path()}, QString(), to);
+      QCOMPARE(r.exitCode, 2);
+      QVERIFY2(QString::fromUtf8(r.err).startsWith(QStringLiteral("kmd catalog: стандартный вывод: не удалось записать")),
+               r.err.constData());
+    }
+  }
+
   void missingKelvaIsReported() {
     QTemporaryDir dir;
     QVERIFY(GameImage().Save(dir.filePath(QStringLiteral("ADOM.exe"))));
     const Result r = Kmd({QStringLiteral("catalog"), dir.path()});
     QCOMPARE(r.exitCode, 2);
     QVERIFY(r.out.isEmpty());
-    QVERIFY(QString::fromUtf8(r.err).startsWith(QStringLiteral("Не могу открыть файл KELVA.EXE.\n")));
+    QVERIFY(QString::fromUtf8(r.err).startsWith(QStringLiteral("kmd catalog: %1: Не могу открыть файл KELVA.EXE.\n").arg(dir.path())));
   }
 
   void badUsageExits2() {

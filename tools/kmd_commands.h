@@ -20,35 +20,52 @@ int RunBuild(const QStringList& args);
 // Parses the arguments of subcommand name with parser (its options and
 // positional arguments already added, --help among them). Returns -1 when the
 // command should go on, otherwise its exit code: 0 after printing the help,
-// 2 after reporting a bad option.
+// 2 after reporting a bad option. The help shows the subcommand's row of the
+// command table (its arguments) and the parser's description, which must
+// therefore say what the arguments are and what the exit codes mean.
 int ParseCommandLine(QCommandLineParser& parser, const char* name, const QStringList& args);
+
+// "kmd" and the running subcommand's name ("kmd dump"), the start of every
+// message.
+const QString& CommandName();
 
 // Writes a UTF-8 line to stderr.
 void PrintError(const QString& text);
-// Writes bytes to stdout.
-void PrintOut(const QByteArray& bytes);
+// "kmd dump: PATH: ", the start of every message about the file at path, as
+// command-line tools name the file before saying what is wrong with it.
+QString FilePrefix(const QString& path);
+// Writes FilePrefix(path) and text as a line to stderr.
+void PrintFileError(const QString& path, const QString& text);
+// Writes bytes to stdout and flushes them. False, after reporting why, when
+// any of them could not be written (a full disk, a closed output): the
+// command then exits 2, as its output is not whole.
+[[nodiscard]] bool PrintOut(const QByteArray& bytes);
 
 // Counts the messages shown while it is installed and passes each on to the
-// sink in force before it (stderr in kmd).
+// sink in force before it (stderr in kmd), prefix first: the readers and the
+// writer say what went wrong in their own words, and kmd names the file
+// before them (prefix = FilePrefix(path)).
 class MessageCounter final : public MessageSink {
  public:
-  MessageCounter() : next_(Messages()), previous_(SetMessageSink(this)) {}
+  explicit MessageCounter(const QString& prefix = QString())
+      : prefix_(prefix), next_(Messages()), previous_(SetMessageSink(this)) {}
   ~MessageCounter() override { SetMessageSink(previous_); }
   MessageCounter(const MessageCounter&) = delete;
   MessageCounter& operator=(const MessageCounter&) = delete;
 
   void Show(MessageIcon icon, const QString& text) override {
     ++count;
-    next_.Show(icon, text);
+    next_.Show(icon, prefix_ + text);
   }
   bool AskYesNo(MessageIcon icon, const QString& text) override {
     ++count;
-    return next_.AskYesNo(icon, text);
+    return next_.AskYesNo(icon, prefix_ + text);
   }
 
   int count = 0;
 
  private:
+  QString prefix_;
   MessageSink& next_;
   MessageSink* previous_;
 };

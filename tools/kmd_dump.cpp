@@ -12,9 +12,10 @@ int RunDump(const QStringList& args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Выводит в JSON файл перевода: строку «От автора» и русские описания монстров,\n"
-      "у которых есть хотя бы одно, по возрастанию индекса.\n"
+      "у которых есть хотя бы одно, по возрастанию индекса. ФАЙЛ - файл перевода\n"
+      "(например, Monsters.dat).\n"
       "Код выхода: 0 - файл прочитан целиком; 1 - прочитан до ошибки (в JSON то, что\n"
-      "успели прочитать); 2 - ничего не прочитано."));
+      "успели прочитать); 2 - ничего не прочитано или результат не удалось вывести."));
   parser.addHelpOption();
   parser.addPositionalArgument(QStringLiteral("файл"), QStringLiteral("файл перевода (например, Monsters.dat)"));
   if (const int done = ParseCommandLine(parser, "dump", args); done >= 0) return done;
@@ -26,7 +27,7 @@ int RunDump(const QStringList& args) {
   }
 
   // The reader's messages reach stderr through the sink it replaces.
-  MessageCounter messages;
+  MessageCounter messages(FilePrefix(positional[0]));
   ClearTranslations();
   if (LoadTranslations(positional[0]) == 0) {
     ClearTranslations();
@@ -47,6 +48,6 @@ int RunDump(const QStringList& args) {
       {QStringLiteral("note"), AnsiToUnicode(CurrentCopyright().CopyrightText())},
       {QStringLiteral("monsters"), monsters},
   };
-  PrintOut(QJsonDocument(root).toJson(QJsonDocument::Indented));
+  if (!PrintOut(QJsonDocument(root).toJson(QJsonDocument::Indented))) return 2;
   return messages.count == 0 ? 0 : 1;
 }

@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #include "data/monster_table.h"
 #include "file/translation_file.h"
@@ -22,8 +25,16 @@ struct Result {
   QString Err() const { return QString::fromUtf8(err); }
 };
 
-Result Kmd(const QStringList& args) {
+// stdout: "" a pipe read back; "closed"; or a file to write to.
+Result Kmd(const QStringList& args, const QString& stdoutTo = QString()) {
   QProcess p;
+#ifdef Q_OS_UNIX
+  if (stdoutTo == QLatin1String("closed"))
+    p.setChildProcessModifier([] { ::close(1); });
+  else
+#endif
+  if (!stdoutTo.isEmpty())
+    p.setStandardOutputFile(stdoutTo);
   p.start(QStringLiteral(KMD_PATH), args);
   if (!p.waitForFinished(30000)) p.kill();
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
@@ -143,7 +154,8 @@ class KmdFileTest : public QObject {
     if (!file.isNull()) QVERIFY(WriteFile(path, file));
     const Result r = Kmd({QStringLiteral("dump"), path});
     QCOMPARE(r.exitCode, exitCode);
-    QCOMPARE(r.Err(), message.isEmpty() ? QString() : message + QLatin1Char('\n'));
+    // The file first, then the reader's own words.
+    QCOMPARE(r.Err(), message.isEmpty() ? QString() : QStringLiteral("kmd dump: %1: %2\n").arg(path, message));
     if (json.isEmpty())
       QCOMPARE(r.out, QByteArray());
     else
@@ -193,6 +205,19 @@ class KmdFileTest : public QObject {
                                              << QStringLiteral("описание самца длиннее 8191 символа (8192)");
     QTest::newRow("female of 8192") << Json(QString(), {Monster(3, "", x8190 + QStringLiteral("ыы"))})
                                     << QStringLiteral("монстр 3: описание самки длиннее 8191 символа (8192)");
+    QTest::newRow("a key twice") << QByteArray("{\"note\": \"a\",\n \"monsters\": [],\n \"note\": \"b\"}")
+                                 << QStringLiteral("строка 3: поле «note» повторяется");
+    // The same key written with an escape; a string value that looks like a
+    // key, and equal keys in two different objects, are no repeat.
+    QTest::newRow("a key twice, escaped")
+        << QByteArray("{\"note\": \"{\\\"note\\\": 1\", \"monsters\": [{\"index\": 1, \"male\": \"\", \"female\": \"\"},"
+                      " {\"index\": 2, \"male\": \"\", \"female\": \"\", \"m\\u0061le\": \"x\"}]}")
+        << QStringLiteral("строка 1: поле «male» повторяется");
+    QTest::newRow("raw tab in a string") << QByteArray("{\"note\": \"a\tb\", \"monsters\": []}")
+                                         << QStringLiteral("управляющий символ U+0009 внутри строки");
+    QTest::newRow("raw line break in a string")
+        << QByteArray("{\"note\": \"\",\n\"monsters\": [{\"index\": 1, \"male\": \"a\r\nb\", \"female\": \"\"}]}")
+        << QStringLiteral("строка 2: управляющий символ U+000D");
     QTest::newRow("NUL in a text") << Json(QString(), {Monster(3, QStringLiteral("a") + QChar(0) + "b", "")})
                                    << QStringLiteral("нулевой символ");
   }
@@ -208,7 +233,7 @@ class KmdFileTest : public QObject {
     QVERIFY(WriteFile(out, "old bytes"));
     const Result r = Kmd({QStringLiteral("build"), in, out});
     QCOMPARE(r.exitCode, 2);
-    QVERIFY2(r.Err().startsWith(QStringLiteral("kmd build: ")) && r.Err().contains(says), qPrintable(r.Err()));
+    QVERIFY2(r.Err().startsWith(QStringLiteral("kmd build: %1: ").arg(in)) && r.Err().contains(says), qPrintable(r.Err()));
     QCOMPARE(r.Err().count(QLatin1Char('\n')), 1);
     QVERIFY(r.out.isEmpty());
     QCOMPARE(FileBytes(out), QByteArray("old bytes"));
@@ -249,11 +274,32 @@ class KmdFileTest : public QObject {
     QVERIFY(WriteFile(in, Json(QStringLiteral("n"), {Monster(1, "a", "b")})));
     const Result r = Kmd({QStringLiteral("build"), in, dir.filePath(out)});
     QCOMPARE(r.exitCode, 1);
-    QCOMPARE(r.Err(), QStringLiteral("Не могу сохранить файл.\n"));
+    QCOMPARE(r.Err(), QStringLiteral("kmd build: %1: Не могу сохранить файл.\n").arg(dir.filePath(out)));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("no"))));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              (QStringList{QStringLiteral("folder"), QStringLiteral("in.json")}));
+  }
+
+  // A cut JSON that looks whole must not pass for a backup.
+  void dumpFailsWhenItsOutputCannotBeWritten_data() {
+    QTest::addColumn<QString>("stdoutTo");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("full disk") << QStringLiteral("/dev/full") << QStringLiteral("нет места на устройстве");
+    QTest::newRow("closed") << QStringLiteral("closed") << QStringLiteral("вывод закрыт");
+  }
+  void dumpFailsWhenItsOutputCannotBeWritten() {
+    QFETCH(QString, stdoutTo);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Monsters.dat"));
+    QVERIFY(WriteFile(path, Bytes().Header().Str("me").Record(4, "m4", "f4").End().data));
+    for (const QStringList& args : {QStringList{QStringLiteral("dump"), path},
+                                    QStringList{QStringLiteral("dump"), QStringLiteral("--help")}}) {
+      const Result r = Kmd(args, stdoutTo);
+      QCOMPARE(r.exitCode, 2);
+      QCOMPARE(r.Err(), QStringLiteral("kmd dump: стандартный вывод: не удалось записать результат (%1).\n").arg(says));
+    }
   }
 
   void badUsageExits2() {
@@ -268,10 +314,28 @@ class KmdFileTest : public QObject {
       QVERIFY(r.out.isEmpty());
       QVERIFY(!r.err.isEmpty());
     }
-    for (const QString& command : {QStringLiteral("dump"), QStringLiteral("build")}) {
-      const Result help = Kmd({command, QStringLiteral("--help")});
-      QCOMPARE(help.exitCode, 0);
-      QVERIFY(QString::fromUtf8(help.out).contains(QStringLiteral("файл перевода")));
+    // Each subcommand's help in Russian, naming the subcommand rather than
+    // the program's path.
+    for (const QString& command : {QStringLiteral("dump"), QStringLiteral("build"), QStringLiteral("catalog")}) {
+      for (const QString& option : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+        const Result help = Kmd({command, option});
+        QCOMPARE(help.exitCode, 0);
+        const QString text = QString::fromUtf8(help.out);
+        QVERIFY2(text.startsWith(QStringLiteral("Использование: kmd %1 ").arg(command)), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Usage")) && !text.contains(QStringLiteral("Options")) &&
+                     !text.contains(QStringLiteral(KMD_PATH)),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Код выхода: 0")));
+        QVERIFY(text.contains(QStringLiteral("-h, --help")));
+      }
+    }
+    const Result unknown = Kmd({QStringLiteral("dump"), QStringLiteral("--frob")});
+    QVERIFY2(unknown.Err().startsWith(QStringLiteral("kmd dump: неизвестный параметр «--frob»\n")),
+             qPrintable(unknown.Err()));
+    for (const QString& option : {QStringLiteral("--version"), QStringLiteral("-V")}) {
+      const Result version = Kmd({option});
+      QCOMPARE(version.exitCode, 0);
+      QCOMPARE(version.out, QByteArray("kmd " KMD_VERSION "\n"));
     }
     const QString usage = QString::fromUtf8(Kmd({QStringLiteral("--help")}).out);
     QVERIFY(usage.contains(QStringLiteral("dump ФАЙЛ")));

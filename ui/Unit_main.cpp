@@ -16,15 +16,19 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
 
 #include "data/monster_table.h"
 #include "edit/multiline.h"
+#include "edit/progress.h"
 #include "platform/code_page.h"
+#include "platform/messages.h"
 #include "ui/Unit_about.h"
 #include "ui/anchors.h"
 #include "ui/command_table.h"
+#include "ui/find_dialog.h"
 #include "ui/glyphs.h"
 #include "ui/key_router.h"
 #include "ui/look.h"
@@ -34,11 +38,11 @@
 namespace {
 
 const QSize ClientDesignSize(681, 417);
-// The smallest window, frame and caption included; the widget itself is
-// smaller by a frame of MinFrameWidth x MinFrameHeight.
+// The smallest window, frame and caption included. Until the window
+// manager has framed the window its frame is taken to be
+// AssumedFrame; from then on the real one counts.
 const QSize MinimumWindowSize(640, 480);
-constexpr int MinFrameWidth = 8;
-constexpr int MinFrameHeight = 31;
+const QSize AssumedFrame(8, 31);
 // Tab_Male and Tab_Female as designed, inside Pages.
 const QSize PageDesignSize(325, 337);
 const QSize StatusPanelDesignSize(325, 25);
@@ -46,10 +50,39 @@ const QSize StatusPanelDesignSize(325, 25);
 const QString ViewingText = QStringLiteral("Просмотр");
 const QString EditingText = QStringLiteral("Редактирование");
 
-void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+// Holds the whole window, frame included, at MinimumWindowSize or more,
+// setting the minimum again only when the frame has changed since heldFrame.
+void HoldMinimumWindowSize(QWidget* window, QSize& heldFrame) {
+  const QSize frame = window->isVisible() ? window->frameGeometry().size() - window->geometry().size() : AssumedFrame;
+  if (frame == heldFrame) return;
+  heldFrame = frame;
+  window->setMinimumSize(MinimumWindowSize - frame);
+}
+
+// The text colours that go with the fixed light backgrounds, whatever the
+// desktop's palette: a dark one gives light text, unreadable on them.
+const QColor DarkText(0, 0, 0);
+const QColor GrayText(128, 128, 128);  // of a disabled control
+const QColor SelectionBack(0, 0, 128);
+const QColor SelectionText(255, 255, 255);
+
+// Gives widget a fixed light background and the dark text that goes with it.
+void SetLightBackground(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
-  palette.setColor(QPalette::All, role, colour);
+  palette.setColor(QPalette::All, QPalette::Base, colour);
+  palette.setColor(QPalette::Active, QPalette::Text, DarkText);
+  palette.setColor(QPalette::Inactive, QPalette::Text, DarkText);
+  palette.setColor(QPalette::Disabled, QPalette::Text, GrayText);
+  palette.setColor(QPalette::All, QPalette::PlaceholderText, GrayText);
   widget->setPalette(palette);
+}
+
+// A memo's selection, readable on its light background.
+void SetMemoSelection(QPlainTextEdit* memo) {
+  QPalette palette = memo->palette();
+  palette.setColor(QPalette::All, QPalette::Highlight, SelectionBack);
+  palette.setColor(QPalette::All, QPalette::HighlightedText, SelectionText);
+  memo->setPalette(palette);
 }
 
 void SetReadOnly(QPlainTextEdit* memo, bool readOnly) {
@@ -72,7 +105,7 @@ QString MemoPlainText(const QPlainTextEdit* memo) {
 class TForm_Main::CopyrightEdit final : public CopyrightHolder {
  public:
   explicit CopyrightEdit(QLineEdit* edit) : edit_(edit) {}
-  AnsiString CopyrightText() const override { return UnicodeToAnsi(edit_->text()); }
+  AnsiString CopyrightText() const override { return TypedUnicodeToAnsi(edit_->text()); }
   void SetCopyrightText(const AnsiString& text) override {
     const QString shown = AnsiToUnicode(text);
     if (edit_->text() != shown) edit_->setText(shown);
@@ -82,7 +115,7 @@ class TForm_Main::CopyrightEdit final : public CopyrightHolder {
   QLineEdit* edit_;
 };
 
-TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this) {
+TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this), find_(editor_, *this, *this) {
   setObjectName(QStringLiteral("Form_Main"));
   setWindowTitle(QStringLiteral("Редактор описаний монстров"));
   setFont(UiFont());
@@ -100,7 +133,7 @@ TForm_Main::TForm_Main(QWidget* parent) : QMainWindow(parent), editor_(*this) {
   qApp->installEventFilter(this);
 
   resize(ClientDesignSize.width(), ClientDesignSize.height() + menuBar()->sizeHint().height());
-  setMinimumSize(MinimumWindowSize.width() - MinFrameWidth, MinimumWindowSize.height() - MinFrameHeight);
+  HoldMinimumWindowSize(this, heldFrame_);
   if (const QScreen* screen = this->screen()) {
     const QRect desktop = screen->availableGeometry();
     move(desktop.center() - QPoint(width() / 2, height() / 2));
@@ -193,12 +226,20 @@ void TForm_Main::CreateControls() {
   Panel_Status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Panel_Status->setLineWidth(1);
   clientAnchors_->Add(Panel_Status, QRect(348, 384, 325, 25), AnchorLeft | AnchorRight | AnchorBottom);
-  statusAnchors_ = new AnchorSet(Panel_Status, StatusPanelDesignSize);
+  statusAnchors_ = new AnchorSet(Panel_Status, StatusPanelDesignSize, [this] { LayoutStatus(); });
   Label_Status = new QLabel(Panel_Status);
   Label_Status->setObjectName(QStringLiteral("Label_Status"));
   Label_Status->setFont(bold);
   Label_Status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   statusAnchors_->Add(Label_Status, QRect(4, 4, 91, 16), AnchorLeftTop);
+  // Placed by LayoutStatus, right of the mode.
+  for (QLabel** label : {&Label_Progress, &Label_Notice}) {
+    *label = new QLabel(Panel_Status);
+    (*label)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    (*label)->setTextFormat(Qt::PlainText);
+  }
+  Label_Progress->setObjectName(QStringLiteral("Label_Progress"));
+  Label_Notice->setObjectName(QStringLiteral("Label_Notice"));
 
   setTabOrder(Edit_Copyright, Grid);
   setTabOrder(Grid, Edit_Search);
@@ -266,7 +307,13 @@ QFileDialog* TForm_Main::FileDialog(FileDialogKind kind) {
   // The Qt dialog, so that it looks the same everywhere and tests can drive it.
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setDefaultSuffix(QStringLiteral("dat"));
-  const QStringList filters{QStringLiteral("Описания монстров (*.dat)"), QStringLiteral("Все файлы (*.*)")};
+  // The dialog matches names against the patterns in a filter's last
+  // parentheses, and "*.*" would match only names with a dot here. So each
+  // filter is its caption, then the patterns it means, and the dialog shows
+  // the caption alone: "Все файлы (*.*)" lists every file.
+  dialog->setOption(QFileDialog::HideNameFilterDetails);
+  const QStringList filters{QStringLiteral("Описания монстров (*.dat) (*.dat)"),
+                            QStringLiteral("Все файлы (*.*) (*)")};
   dialog->setNameFilters(filters);
   dialog->selectNameFilter(filters.first());
   dialog->setSizeGripEnabled(true);
@@ -316,13 +363,14 @@ void TForm_Main::FormCreate() {
   const QRect grid = Grid->geometry();
   clientAnchors_->SetBounds(Grid, QRect(grid.x(), grid.y() + Spacing, grid.width(), grid.height() - 2 * Spacing));
 
-  SetColour(Grid, QPalette::Base, Cream);
-  SetColour(Edit_Search, QPalette::Base, Cream);
-  SetColour(Edit_Copyright, QPalette::Base, Cream);
-  SetColour(Memo_Eng_Male, QPalette::Base, MaleBlue);
-  SetColour(Memo_Rus_Male, QPalette::Base, MaleBlue);
-  SetColour(Memo_Eng_Female, QPalette::Base, FemalePink);
-  SetColour(Memo_Rus_Female, QPalette::Base, FemalePink);
+  SetLightBackground(Grid, Cream);
+  SetLightBackground(Edit_Search, Cream);
+  SetLightBackground(Edit_Copyright, Cream);
+  SetLightBackground(Memo_Eng_Male, MaleBlue);
+  SetLightBackground(Memo_Rus_Male, MaleBlue);
+  SetLightBackground(Memo_Eng_Female, FemalePink);
+  SetLightBackground(Memo_Rus_Female, FemalePink);
+  for (QPlainTextEdit* memo : {Memo_Eng_Male, Memo_Rus_Male, Memo_Eng_Female, Memo_Rus_Female}) SetMemoSelection(memo);
 
   SetEditMode(false);
 
@@ -344,6 +392,7 @@ void TForm_Main::FormCreate() {
   // Making row 1 current raises the cell-selection event, so the panes show
   // the first monster.
   Grid->MoveToRow(1);
+  UpdateProgress();
 }
 
 void TForm_Main::FormShow() { Grid->setFocus(); }
@@ -404,11 +453,9 @@ void TForm_Main::KeepDesignedClientHeight() {
   // screen, after the window was sized; until the user resizes the window,
   // keep the client area at its designed height below it.
   if (size() != fittedSize_) return;
-  const int height = ClientDesignSize.height() + menuBar()->height();
-  // With this platform's frame and menu bar the designed window is a little
-  // shorter than the smallest one; the design wins, as it does where the
-  // window was designed.
-  setMinimumHeight(qMin(MinimumWindowSize.height() - MinFrameHeight, height));
+  // A window whose frame and menu bar are thinner than designed would be
+  // shorter than the smallest one: there the smallest size wins.
+  const int height = qMax(ClientDesignSize.height() + menuBar()->height(), minimumHeight());
   if (height == this->height()) return;
   move(x(), y() + (this->height() - height) / 2);
   resize(width(), height);
@@ -424,6 +471,10 @@ QAction* TForm_Main::MenuShortcut(const QKeyEvent& key) const {
 
 bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  // The real frame is known once the window is shown and framed, and may
+  // change with it.
+  if (watched == this && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
+    HoldMinimumWindowSize(this, heldFrame_);
   if (type == QEvent::Resize && watched == menuBar())
     // Not from inside the layout that resized the menu bar: the window's
     // geometry is being set there.
@@ -460,6 +511,49 @@ void TForm_Main::SetStatus(const QString& text) {
   const QRect bounds = Label_Status->geometry();
   statusAnchors_->SetBounds(Label_Status,
                             QRect(bounds.topLeft(), QSize(Label_Status->sizeHint().width(), bounds.height())));
+  LayoutStatus();
+}
+
+void TForm_Main::UpdateProgress() {
+  const Progress p = CountProgress();
+  progressFull_ = QStringLiteral("Переведено: %1 из %2").arg(p.translated).arg(p.counted);
+  progressShort_ = QStringLiteral("%1/%2").arg(p.translated).arg(p.counted);
+  if (p.modified > 0) {
+    progressFull_ += QStringLiteral(", изменено: %1").arg(p.modified);
+    progressShort_ += QStringLiteral(", изм. %1").arg(p.modified);
+  }
+  Panel_Status->setToolTip(progressFull_);
+  Panel_Status->setAccessibleDescription(progressFull_);
+  Label_Progress->setToolTip(progressFull_);
+  Label_Progress->setAccessibleName(progressFull_);
+  LayoutStatus();
+}
+
+void TForm_Main::LayoutStatus() {
+  constexpr int Gap = 12;
+  const QRect mode = Label_Status->geometry();
+  const int right = Panel_Status->width() - Border;
+  const int left = mode.right() + 1 + Gap;
+  const QFontMetrics metrics(Label_Progress->font());
+  const int room = qMax(0, right - left);
+  QString progress = progressFull_;
+  if (metrics.horizontalAdvance(progress) > room) progress = progressShort_;
+  progress = metrics.elidedText(progress, Qt::ElideRight, room);
+  Label_Progress->setText(progress);
+  const int progressWidth = qMin(room, metrics.horizontalAdvance(progress) + 2);
+  Label_Progress->setGeometry(left, mode.y(), progressWidth, mode.height());
+  const int noticeLeft = left + progressWidth + (progress.isEmpty() ? 0 : Gap);
+  const int noticeRoom = qMax(0, right - noticeLeft);
+  Label_Notice->setText(QFontMetrics(Label_Notice->font()).elidedText(noticeText_, Qt::ElideRight, noticeRoom));
+  Label_Notice->setGeometry(noticeLeft, mode.y(), noticeRoom, mode.height());
+}
+
+void TForm_Main::ShowNotice(const QString& text) {
+  noticeText_ = text;
+  // The tooltip keeps the whole text; the label may show it shortened.
+  Label_Notice->setToolTip(text);
+  Label_Notice->setAccessibleName(text);
+  LayoutStatus();
 }
 
 // --- Painting ---
@@ -474,7 +568,7 @@ void TForm_Main::PagesDrawTab(QPainter& painter, int index, const QRect& rect, b
   const QString caption = Pages->tabText(index);
   const int x = rect.left() + (rect.width() - QFontMetrics(font).horizontalAdvance(caption)) / 2;
   const int y = rect.top() + (rect.height() - qAbs(font.pixelSize())) / 2;
-  WriteText(painter, rect, x, y, caption, font, palette().color(QPalette::Active, QPalette::ButtonText));
+  WriteText(painter, rect, x, y, caption, font, DarkText);  // on the light tab colour, whatever the palette
 }
 
 // --- Commands ---
@@ -490,6 +584,70 @@ void TForm_Main::Btn_SaveClick() { editor_.Save(); }
 void TForm_Main::MenuItem_ExitClick() { close(); }
 void TForm_Main::MenuItem_AboutClick() { TForm_About::ShowModal(this); }
 void TForm_Main::Edit_SearchChange() { editor_.Search(Edit_Search->text()); }
+
+void TForm_Main::RunNoticeCommand(const std::function<void()>& command) {
+  if (commandNotice_) ShowNotice(QString());
+  const QString before = noticeText_;
+  command();
+  commandNotice_ = noticeText_ != before;
+}
+
+void TForm_Main::MenuItem_NextUntranslatedClick() {
+  RunNoticeCommand([this] { GoToUntranslated(*this, *this, true); });
+}
+
+void TForm_Main::MenuItem_PreviousUntranslatedClick() {
+  RunNoticeCommand([this] { GoToUntranslated(*this, *this, false); });
+}
+
+void TForm_Main::MenuItem_FindClick() {
+  if (IsEditMode()) return;
+  FindWindow()->Open(false);
+}
+
+void TForm_Main::MenuItem_FindNextClick() {
+  if (IsEditMode()) return;
+  if (!find_.HasQuery()) {
+    FindWindow()->Open(false);
+    return;
+  }
+  RunNoticeCommand([this] { find_.FindNext(true); });
+}
+
+void TForm_Main::MenuItem_FindPreviousClick() {
+  if (IsEditMode()) return;
+  if (!find_.HasQuery()) {
+    FindWindow()->Open(false);
+    return;
+  }
+  RunNoticeCommand([this] { find_.FindNext(false); });
+}
+
+void TForm_Main::MenuItem_ReplaceClick() {
+  if (IsEditMode()) return;
+  FindWindow()->Open(true);
+}
+
+void TForm_Main::MenuItem_UndoReplaceClick() {
+  if (IsEditMode()) return;
+  RunNoticeCommand([this] {
+    if (find_.CanUndoReplace())
+      find_.UndoReplace();
+    else
+      ShowNotice(QStringLiteral("Нет замены, которую можно отменить"));
+  });
+}
+
+FindDialog* TForm_Main::FindWindow() {
+  if (findDialog_) return findDialog_;
+  findDialog_ = new FindDialog(find_, this);
+  findDialog_->wentToMatch = [this] {
+    activateWindow();
+    raise();
+    Grid->setFocus();
+  };
+  return findDialog_;
+}
 
 // --- EditorView ---
 
@@ -528,6 +686,7 @@ void TForm_Main::SetEditMode(bool editing) {
     if (commands[i].mode != CommandMode::Always)
       commandControls_[i].SetEnabled(editing == (commands[i].mode == CommandMode::Editing));
   SetStatus(editing ? EditingText : ViewingText);
+  if (findDialog_) findDialog_->SetEditMode(editing);
 }
 
 bool TForm_Main::IsEditMode() const { return MenuItem_OK->isEnabled(); }
@@ -541,17 +700,44 @@ void TForm_Main::FocusGrid() { Grid->setFocus(); }
 void TForm_Main::RepaintGrid() {
   Grid->viewport()->update();
   Grid->horizontalHeader()->viewport()->update();
+  // Every command that changes the table repaints the list.
+  UpdateProgress();
+}
+
+void TForm_Main::SetMalePageActive(bool male) { Pages->setCurrentWidget(male ? Tab_Male : Tab_Female); }
+
+void TForm_Main::SelectInPane(Pane pane, qsizetype start, qsizetype length) {
+  // The memo holds each CR LF as one line break.
+  const AnsiString text = PaneText(pane);
+  const int from = int(start - text.left(start).count("\r\n"));
+  const int to = int(start + length - text.left(start + length).count("\r\n"));
+  QPlainTextEdit* memo = Memo(pane);
+  QTextCursor cursor(memo->document());
+  cursor.setPosition(qMin(from, memo->document()->characterCount() - 1));
+  cursor.setPosition(qMin(to, memo->document()->characterCount() - 1), QTextCursor::KeepAnchor);
+  memo->setTextCursor(cursor);
+  memo->ensureCursorVisible();
 }
 
 bool TForm_Main::RunFileDialog(FileDialogKind kind, QString& fileName) {
   QFileDialog* dialog = FileDialog(kind);
   QString& last = dialogFileNames_[int(kind)];
   dialog->selectFile(QFileInfo(last).fileName());
-  const bool confirmed = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
-  // A name typed in full leaves the name box's completion list open; it
-  // would take the next key meant for the main window.
-  for (QCompleter* completer : dialog->findChildren<QCompleter*>())
-    if (completer->popup()) completer->popup()->hide();
+  bool confirmed = false;
+  for (;;) {
+    confirmed = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    // A name typed in full leaves the name box's completion list open; it
+    // would take the next key meant for the main window.
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>())
+      if (completer->popup()) completer->popup()->hide();
+    // The save dialog takes a name in a folder that is not there; the path
+    // must exist, so the dialog comes back until it does.
+    if (!confirmed || kind == FileDialogKind::Open) break;
+    const QFileInfo chosen(dialog->selectedFiles().constFirst());
+    if (chosen.absoluteDir().exists()) break;
+    ShowError(QStringLiteral("Папка «%1» не найдена.\nПроверьте путь и повторите попытку.")
+                  .arg(QDir::toNativeSeparators(chosen.absolutePath())));
+  }
   if (confirmed) last = QDir::toNativeSeparators(dialog->selectedFiles().constFirst());
   fileName = last;
   return confirmed;

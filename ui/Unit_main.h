@@ -2,13 +2,17 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <functional>
 #include <vector>
 
 #include "edit/editor.h"
 #include "edit/editor_view.h"
+#include "edit/find_replace.h"
+#include "edit/navigation_view.h"
 
 class AnchorSet;
 class CopyrightHolder;
+class FindDialog;
 struct CommandControls;
 class MonsterGrid;
 class PageControl;
@@ -35,7 +39,7 @@ inline constexpr int ColWidth_State = 24; // the list's status column, grid line
 // It is the view of the editing commands: each handler is one call into its
 // Editor. While it exists, the current author's note is the text of
 // Edit_Copyright.
-class TForm_Main : public QMainWindow, public EditorView {
+class TForm_Main : public QMainWindow, public EditorView, public NavigationView {
   Q_OBJECT
 
  public:
@@ -75,6 +79,18 @@ class TForm_Main : public QMainWindow, public EditorView {
   void MenuItem_ExitClick();
   void MenuItem_AboutClick();
   void Edit_SearchChange();
+  void MenuItem_NextUntranslatedClick();
+  void MenuItem_PreviousUntranslatedClick();
+  void MenuItem_FindClick();
+  void MenuItem_FindNextClick();
+  void MenuItem_FindPreviousClick();
+  void MenuItem_ReplaceClick();
+  void MenuItem_UndoReplaceClick();
+
+  // The translation's progress in the status panel, from the table.
+  void UpdateProgress();
+  // The find and replace window, made on first use.
+  FindDialog* FindWindow();
 
   // EditorView.
   AnsiString PaneText(Pane pane) const override;
@@ -89,6 +105,11 @@ class TForm_Main : public QMainWindow, public EditorView {
   void RepaintGrid() override;
   bool RunFileDialog(FileDialogKind kind, QString& fileName) override;
   void SetDialogDirectory(FileDialogKind kind, const QString& directory) override;
+
+  // NavigationView. A notice stays until the next one; an empty text clears it.
+  void SetMalePageActive(bool male) override;
+  void SelectInPane(Pane pane, qsizetype start, qsizetype length) override;
+  void ShowNotice(const QString& text) override;
 
   QPlainTextEdit* Memo(Pane pane) const;
 
@@ -118,6 +139,8 @@ class TForm_Main : public QMainWindow, public EditorView {
   QPlainTextEdit* Memo_Rus_Female;
   QFrame* Panel_Status;
   QLabel* Label_Status;
+  QLabel* Label_Progress;
+  QLabel* Label_Notice;
 
   QMenu* Menu_File;
   QAction* MenuItem_New;
@@ -129,6 +152,13 @@ class TForm_Main : public QMainWindow, public EditorView {
   QAction* MenuItem_OK;
   QAction* MenuItem_Cancel;
   QAction* MenuItem_Restore;
+  QAction* MenuItem_NextUntranslated;
+  QAction* MenuItem_PreviousUntranslated;
+  QAction* MenuItem_Find;
+  QAction* MenuItem_FindNext;
+  QAction* MenuItem_FindPrevious;
+  QAction* MenuItem_Replace;
+  QAction* MenuItem_UndoReplace;
   QAction* Menu_About;
 
   QMenu* Popup;
@@ -163,6 +193,12 @@ class TForm_Main : public QMainWindow, public EditorView {
                   QPlainTextEdit* memoRus);
   void ShowGridPopup(QWidget* source, const QPoint& pos);
   void KeepDesignedClientHeight();
+  // Places the mode, the progress and the notice side by side in the status
+  // panel: the mode whole, the progress shortened when the panel is narrow.
+  void LayoutStatus();
+  // Runs a find or navigation command. A notice it shows lasts until the
+  // next such command, which clears it first.
+  void RunNoticeCommand(const std::function<void()>& command);
   // The menu item of the command whose shortcut the key is, or nullptr.
   QAction* MenuShortcut(const QKeyEvent& key) const;
 
@@ -175,10 +211,17 @@ class TForm_Main : public QMainWindow, public EditorView {
   // The window's size as last fitted to the menu bar; another size means
   // the user has resized it.
   QSize fittedSize_;
+  QSize heldFrame_;  // the frame HoldMinimumWindowSize last went by
   QFileDialog* dialogs_[2] = {};
   QString dialogDirectories_[2];
   QString dialogFileNames_[2];
   // The controls of each row of MainWindowCommands().
   std::vector<CommandControls> commandControls_;
   Editor editor_;
+  FindReplace find_;
+  FindDialog* findDialog_ = nullptr;
+  QString progressFull_;
+  QString progressShort_;
+  QString noticeText_;
+  bool commandNotice_ = false;
 };

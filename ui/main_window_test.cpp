@@ -1,8 +1,10 @@
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -59,6 +61,31 @@ void AnswerDialog(QFileDialog* dialog, const QString& path) {
 
 QColor PixelAt(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }
 
+// The darkest grey level within rect of what widget shows.
+int Darkest(QWidget* widget, const QRect& rect) {
+  const QImage image = widget->grab(rect).toImage();
+  int darkest = 255;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) darkest = qMin(darkest, qGray(image.pixel(x, y)));
+  return darkest;
+}
+
+// A desktop palette of the dark kind: light text on dark surfaces.
+QPalette DarkPalette() {
+  QPalette dark;
+  const QColor surface(53, 53, 53), field(35, 35, 35), light(240, 240, 240);
+  for (auto [role, colour] : {std::pair{QPalette::Window, surface}, {QPalette::WindowText, light},
+                              {QPalette::Base, field}, {QPalette::AlternateBase, surface}, {QPalette::Text, light},
+                              {QPalette::Button, surface}, {QPalette::ButtonText, light},
+                              {QPalette::Highlight, QColor(42, 130, 218)}, {QPalette::HighlightedText, light},
+                              {QPalette::Light, QColor(90, 90, 90)}, {QPalette::Midlight, QColor(70, 70, 70)},
+                              {QPalette::Mid, QColor(40, 40, 40)}, {QPalette::Dark, QColor(30, 30, 30)},
+                              {QPalette::Shadow, QColor(20, 20, 20)}, {QPalette::PlaceholderText, QColor(160, 160, 160)}})
+    dark.setColor(QPalette::All, role, colour);
+  dark.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
+  return dark;
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -88,6 +115,8 @@ class MainWindowTest : public QObject {
   void editAndAcceptStoresAndMarks();
   void newClearsEverything();
   void saveAndOpenThroughTheDialogs();
+  void saveIntoAMissingFolderAsksAgain();
+  void darkPaletteKeepsTextReadable();
   void searchFollowsTyping();
   void closeAsksWhenModified();
 
@@ -219,8 +248,11 @@ void MainWindowTest::menusAndDialogs() {
   QCOMPARE(bar[2], form.Menu_About);
   QCOMPARE(form.Menu_File->actions().size(), 5);
   QVERIFY(form.Menu_File->actions()[3]->isSeparator());
-  QCOMPARE(form.Menu_Edit->actions().size(), 5);
-  QVERIFY(form.Menu_Edit->actions()[3]->isSeparator());
+  // The first five items of Правка are fixed; the find and navigation items follow them.
+  const QList<QAction*> edit = form.Menu_Edit->actions();
+  QCOMPARE(edit.mid(0, 5), (QList<QAction*>{form.MenuItem_Edit, form.MenuItem_OK, form.MenuItem_Cancel, edit[3],
+                                            form.MenuItem_Restore}));
+  QVERIFY(edit[3]->isSeparator());
   const QList<QAction*> popup = form.Popup->actions();
   QCOMPARE(popup.size(), 5);
   QCOMPARE(popup[0], form.PopupItem_Edit);
@@ -237,10 +269,44 @@ void MainWindowTest::menusAndDialogs() {
   for (QFileDialog* dialog : {form.OpenDialog(), form.SaveDialog()}) {
     QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
     QCOMPARE(dialog->defaultSuffix(), QStringLiteral("dat"));
-    QCOMPARE(dialog->nameFilters(),
-             QStringList({QStringLiteral("Описания монстров (*.dat)"), QStringLiteral("Все файлы (*.*)")}));
-    QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Описания монстров (*.dat)"));
+    // The filters as the user reads them, the first one chosen.
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    QCOMPARE(types->count(), 2);
+    QCOMPARE(types->itemText(0), QStringLiteral("Описания монстров (*.dat)"));
+    QCOMPARE(types->itemText(1), QStringLiteral("Все файлы (*.*)"));
+    QCOMPARE(types->currentIndex(), 0);
+    // What they match: "all files" means every file, a name without a dot too.
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    QVERIFY(model);
+    QCOMPARE(model->nameFilters(), QStringList{QStringLiteral("*.dat")});
+    dialog->selectNameFilter(dialog->nameFilters().at(1));
+    QCOMPARE(model->nameFilters(), QStringList{QStringLiteral("*")});
+    dialog->selectNameFilter(dialog->nameFilters().at(0));
   }
+}
+
+// A name in a folder that is not there is refused with a message, and the
+// save dialog comes back; nothing is written.
+void MainWindowTest::saveIntoAMissingFolderAsksAgain() {
+  QTemporaryDir dir;
+  TForm_Main form;
+  Monsters[3].Text_Rus_Male = "changed";
+  QFileDialog* dialog = form.SaveDialog();
+  QSignalSpy runs(dialog, &QDialog::finished);
+  const QString missing = dir.filePath(QStringLiteral("no/such/Work.dat"));
+  QTimer::singleShot(0, dialog, [dialog, missing] {
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(missing);
+    static_cast<QDialog*>(dialog)->accept();
+    QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });  // in the dialog's second run
+  });
+  form.Btn_SaveClick();
+  QCOMPARE(runs.size(), 2);
+  QCOMPARE(messages_.texts(), QStringList{QStringLiteral("Папка «%1» не найдена.\nПроверьте путь и повторите попытку.")
+                                              .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("no/such"))))});
+  QCOMPARE(messages_.entries[0].icon, MessageIcon::Error);
+  QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("no"))));
+  QVERIFY(IsModified());
 }
 
 void MainWindowTest::startsOnTheFirstMonster() {
@@ -254,9 +320,13 @@ void MainWindowTest::startsOnTheFirstMonster() {
   QCOMPARE(form.Label_Status->text(), QStringLiteral("Просмотр"));
   QCOMPARE(form.Pages->currentWidget(), form.Tab_Male);
   QCOMPARE(QApplication::focusWidget(), form.Grid);
-  QVERIFY(form.minimumWidth() > 600 && form.minimumHeight() > 400);
   QCOMPARE(form.centralWidget()->width(), 681);
   QCOMPARE(form.Grid->geometry().topLeft(), QPoint(4, 76));  // moved down by Spacing
+  // The whole window, frame included, is never smaller than 640 x 480,
+  // whatever frame it has.
+  form.resize(100, 100);
+  QCoreApplication::processEvents();
+  QCOMPARE(form.frameGeometry().size(), QSize(640, 480));
 }
 
 void MainWindowTest::layout_data() {
@@ -271,10 +341,12 @@ void MainWindowTest::layout() {
   QFETCH(int, clientWidth);
   QFETCH(int, clientHeight);
   TForm_Main form;
-  form.setMinimumSize(0, 0);
-  form.resize(clientWidth, clientHeight + form.menuBar()->sizeHint().height());
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
+  // Below the smallest window too: this is the layout's own arithmetic.
+  form.setMinimumSize(0, 0);
+  form.resize(clientWidth, clientHeight + form.menuBar()->height());
+  QCoreApplication::processEvents();
   QWidget* client = form.centralWidget();
   QCOMPARE(client->size(), QSize(clientWidth, clientHeight));
 
@@ -638,7 +710,8 @@ void MainWindowTest::makeRowCurrent() {
   QCOMPARE(form.PaneText(Pane::EngMale), NormalizeLineBreaks(Monsters[199].Text_Eng_Male));
   const QRect shownRow = grid->visualRect(grid->model()->index(199, 0));
   QVERIFY(grid->viewport()->rect().contains(shownRow));
-  QVERIFY(shownRow.bottom() + shownRow.height() > grid->viewport()->height());
+  // The next row would not fit whole.
+  QVERIFY(shownRow.bottom() + shownRow.height() >= grid->viewport()->height());
   // A row already in view does not scroll.
   const int top = grid->verticalScrollBar()->value();
   form.MakeRowCurrent(198);
@@ -674,6 +747,9 @@ void MainWindowTest::paneTexts() {
   // A character code page 1251 lacks becomes '?'.
   form.Memo_Rus_Male->setPlainText(QStringLiteral("日本"));
   QCOMPARE(form.PaneText(Pane::RusMale), AnsiString("??"));
+  // So does a pasted U+0000, which would cut the text in the file.
+  form.Memo_Rus_Male->setPlainText(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+  QCOMPARE(form.PaneText(Pane::RusMale), AnsiString("a?b"));
 }
 
 void MainWindowTest::copyrightLivesInTheEditBox() {
@@ -685,6 +761,8 @@ void MainWindowTest::copyrightLivesInTheEditBox() {
     QCOMPARE(form.Edit_Copyright->text(), QStringLiteral("Перевод: Иван"));
     form.Edit_Copyright->setText(QStringLiteral("Ёж"));
     QCOMPARE(CurrentCopyright().CopyrightText(), UnicodeToAnsi(QStringLiteral("Ёж")));
+    form.Edit_Copyright->setText(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+    QCOMPARE(CurrentCopyright().CopyrightText(), AnsiString("a?b"));
   }
   // The window gone, the plain holder is back.
   CurrentCopyright().SetCopyrightText("after");
@@ -844,6 +922,37 @@ void MainWindowTest::closeAsksWhenModified() {
   QVERIFY(messages_.entries[0].question);
   form.close();  // Yes
   QVERIFY(!form.isVisible());
+}
+
+// On a desktop with a dark palette the light panes, boxes and tabs keep
+// their colours and get dark text with them: light text would vanish.
+void MainWindowTest::darkPaletteKeepsTextReadable() {
+  const QPalette before = QApplication::palette();
+  QApplication::setPalette(DarkPalette());
+  {
+    ShownWindow shown;
+    TForm_Main& form = shown.form;
+    const QString letters = QStringLiteral("ЖЖЖЖ ЖЖЖЖ");
+    form.Memo_Eng_Male->setPlainText(letters);
+    form.Memo_Rus_Male->setPlainText(letters);
+    form.Edit_Copyright->setText(letters);
+    form.Edit_Search->setText(QStringLiteral("Ж"));
+    QCoreApplication::processEvents();
+    const auto inside = [](QWidget* w) { return w->rect().adjusted(4, 4, -4, -4); };
+    for (QWidget* text : {form.Memo_Eng_Male->viewport(), form.Memo_Rus_Male->viewport(),
+                          static_cast<QWidget*>(form.Edit_Copyright), static_cast<QWidget*>(form.Edit_Search)})
+      QVERIFY2(Darkest(text, inside(text)) < 80, qPrintable(text->parentWidget()->objectName() + text->objectName()));
+    // Each tab's caption, inside its button's bevel.
+    ButtonTabBar* tabs = form.Pages->ButtonBar();
+    for (int i = 0; i < tabs->count(); ++i)
+      QVERIFY2(Darkest(tabs, tabs->tabRect(i).adjusted(4, 4, -8, -4)) < 80, qPrintable(tabs->tabText(i)));
+    // A selection in a memo: light text on a dark ground.
+    form.Memo_Rus_Male->selectAll();
+    const QPalette memo = form.Memo_Rus_Male->palette();
+    QVERIFY(qGray(memo.color(QPalette::Active, QPalette::Highlight).rgb()) < 80);
+    QVERIFY(qGray(memo.color(QPalette::Active, QPalette::HighlightedText).rgb()) > 200);
+  }
+  QApplication::setPalette(before);
 }
 
 QTEST_MAIN(MainWindowTest)

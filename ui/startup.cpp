@@ -41,11 +41,29 @@ class FirstPaintWatch : public QObject {
 
 EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
+namespace {
+
+const QString UnknownError = QStringLiteral("Произошла непредвиденная ошибка.");
+
+// Shows the exception being handled in the standard error box; call only
+// from a catch block.
+void ShowCurrentException() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Messages().Show(MessageIcon::Error, QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    Messages().Show(MessageIcon::Error, UnknownError);
+  }
+}
+
+}  // namespace
+
 bool EditorApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
-  } catch (const std::exception& e) {
-    Messages().Show(MessageIcon::Error, QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    ShowCurrentException();
     return false;
   }
 }
@@ -73,11 +91,17 @@ int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
     ~RestoreSink() { SetMessageSink(previous); }
   } restoreSink{previous};
 
-  if (!LoadGameNames()) return 0;
-
-  auto window = std::make_unique<TForm_Main>();
-  if (hooks.firstPaint) new FirstPaintWatch(*window, hooks.firstPaint);
-  window->show();
-  app.exec();
+  // Whatever escapes, while the window is built or from the loop itself, is
+  // shown and the program ends as it always does, with 0.
+  try {
+    if (!LoadGameNames()) return 0;
+    auto window = std::make_unique<TForm_Main>();
+    if (hooks.windowBuilt) hooks.windowBuilt(*window);
+    if (hooks.firstPaint) new FirstPaintWatch(*window, hooks.firstPaint);
+    window->show();
+    app.exec();
+  } catch (...) {
+    ShowCurrentException();
+  }
   return 0;
 }

@@ -6,8 +6,8 @@
 class MessageSink;
 class TForm_Main;
 
-// The application object: an exception that escapes an event handler is
-// shown in an error box and the event loop goes on.
+// The application object: an exception of any type that escapes an event
+// handler is shown in an error box and the event loop goes on.
 class EditorApplication : public QApplication {
  public:
   EditorApplication(int& argc, char** argv);
@@ -21,6 +21,9 @@ bool InstallQtTranslations(QCoreApplication& app);
 // What a caller other than the program itself (a benchmark, a test) may ask
 // of RunEditor.
 struct EditorHooks {
+  // Called once, as the last step of building the main window, before it is
+  // shown.
+  std::function<void(TForm_Main& window)> windowBuilt;
   // Called once, from the event loop, after the main window's first paint.
   std::function<void(TForm_Main& window)> firstPaint;
   // Takes the place of the message boxes when set.
@@ -30,5 +33,6 @@ struct EditorHooks {
 // The program: creates the application object, shows messages in boxes,
 // reads the game's names and descriptions from the current directory and,
 // when that worked, shows the main window and runs the event loop until it
-// has closed. Returns 0 in every case.
+// has closed. An exception that escapes the building of the window is shown
+// in an error box. Returns 0 in every case.
 int RunEditor(int argc, char** argv, const EditorHooks& hooks = {});

@@ -15,6 +15,8 @@
 
 namespace {
 
+const QString UnknownError = QStringLiteral("Произошла непредвиденная ошибка.");
+
 // Records messages and whether any window existed when each came.
 class WatchingMessages final : public MessageSink {
  public:
@@ -36,6 +38,7 @@ class Throwing : public QObject {
  protected:
   bool event(QEvent* e) override {
     if (e->type() == QEvent::User) throw std::runtime_error("broken handler");
+    if (e->type() == QEvent::User + 1) throw 42;  // not even a std::exception
     return QObject::event(e);
   }
 };
@@ -59,6 +62,8 @@ class StartupTest : public QObject {
  private slots:
   void withoutTheGameFilesNoWindowComes();
   void showsTheWindowOnTheFirstMonster();
+  void exceptionWhileBuildingTheWindow_data();
+  void exceptionWhileBuildingTheWindow();
 };
 
 void StartupTest::withoutTheGameFilesNoWindowComes() {
@@ -100,6 +105,8 @@ void StartupTest::showsTheWindowOnTheFirstMonster() {
     Throwing target;
     QEvent event(QEvent::User);
     QCoreApplication::sendEvent(&target, &event);
+    QEvent odd(QEvent::Type(QEvent::User + 1));
+    QCoreApplication::sendEvent(&target, &odd);
     QCoreApplication::quit();
   };
   QCOMPARE(RunIn(game.path(), hooks), 0);
@@ -110,8 +117,36 @@ void StartupTest::showsTheWindowOnTheFirstMonster() {
   QCOMPARE(pane, NormalizeLineBreaks(Monsters[0].Text_Eng_Male));
   // Qt's own buttons speak Russian too.
   QCOMPARE(yes, QStringLiteral("&Да"));
-  QCOMPARE(messages.texts, QStringList{QStringLiteral("broken handler")});
-  QCOMPARE(messages.icons[0], MessageIcon::Error);
+  QCOMPARE(messages.texts, (QStringList{QStringLiteral("broken handler"), UnknownError}));
+  QCOMPARE(messages.icons, (QList<MessageIcon>{MessageIcon::Error, MessageIcon::Error}));
+}
+
+// An exception while the window is built, of whatever type, is shown in the
+// standard box and the program ends with 0.
+void StartupTest::exceptionWhileBuildingTheWindow_data() {
+  QTest::addColumn<bool>("standard");
+  QTest::newRow("std::exception") << true;
+  QTest::newRow("any other type") << false;
+}
+
+void StartupTest::exceptionWhileBuildingTheWindow() {
+  QFETCH(bool, standard);
+  QTemporaryDir game;
+  QVERIFY(WriteSampleGame(game.path()));
+  WatchingMessages messages;
+  bool painted = false;
+  EditorHooks hooks;
+  hooks.messages = &messages;
+  hooks.windowBuilt = [&](TForm_Main&) {
+    if (standard) throw std::runtime_error("no window today");
+    throw QStringLiteral("a string");
+  };
+  hooks.firstPaint = [&](TForm_Main&) { painted = true; };
+  QCOMPARE(RunIn(game.path(), hooks), 0);
+  QCOMPARE(messages.texts, QStringList{standard ? QStringLiteral("no window today") : UnknownError});
+  QCOMPARE(messages.icons, QList<MessageIcon>{MessageIcon::Error});
+  QVERIFY(!painted);
+  QVERIFY(!QCoreApplication::instance());
 }
 
 QTEST_APPLESS_MAIN(StartupTest)

@@ -297,9 +297,12 @@ def case_start_up(c):
     window = c.main()
     expect_equal("main window title", window.title(), TITLE)
     expect_equal("client width", c.layout.width, 681)
-    # The menu bar's height is measured to a pixel.
-    if abs(c.layout.client_height - 417) > 1:
-        raise Failure(f"client height (below the menu bar): expected 417, seen {c.layout.client_height}")
+    # The menu bar's height is measured to a pixel. The designed client
+    # height, unless the whole window would then be lower than the smallest
+    # one (480, frame included; no window manager here, so no frame).
+    expected = max(417, 480 - c.layout.top)
+    if abs(c.layout.client_height - expected) > 1:
+        raise Failure(f"client height (below the menu bar): expected {expected}, seen {c.layout.client_height}")
     c.shot()
     c.key("Escape")
     c.expect_exit()
@@ -531,6 +534,82 @@ def case_description_limit(c):
     c.expect_exit()
 
 
+def snap(c, step):
+    """A screenshot of a step on the way, beside the case's last one."""
+    c.shot()
+    os.replace(os.path.join(c.args.shots, f"{c.name}.png"), os.path.join(c.args.shots, f"{c.name}-{step}.png"))
+
+
+def find_window(c, title):
+    """The find window, by its caption, once it is up; it gets the keyboard."""
+    window = wait_until(f"window \"{title}\"",
+                        lambda: next((w for w in c.editor.windows() if w.title() == title), None), timeout=10)
+    window.focus()
+    settle(0.2)
+    return window
+
+
+def case_progress_find_replace(c):
+    """Ctrl+J to the next untranslated monster, Ctrl+F to a match, Ctrl+H across the Russian texts."""
+    done = [(i, f"Серый зверь номер {i}.", f"Самка, Зверь {i}.") for i in range(5)]
+    fixture = translation("", *done, (5, "Этот зверь уже описан.", ""))
+    source = c.path("Monsters.dat")
+    c.build(fixture, source)
+    c.start()
+    c.main()
+    c.open_file(source)
+    # Monster 5 lacks only its female text: Ctrl+J goes there and turns to the Female page.
+    c.key("ctrl+j")
+    settle()
+    c.key("Return")                          # Edit: the pane of the active page
+    settle()
+    c.paste("Самка бродит одна.")
+    c.key("Return")                          # Accept: "Переведено" goes from 5 to 6
+    settle(0.4)
+    snap(c, "progress")
+
+    # "storm moth" is monster 354's name, so found in its name and its two English texts.
+    c.key("ctrl+f")
+    find = find_window(c, "Поиск")
+    c.type("storm moth")
+    c.key("Return")                          # the list of matches gets the focus
+    settle(0.3)
+    c.key("Down", "Down")                    # the female description's match
+    snap(c, "find")
+    c.key("Return")                          # to row 355, Female page
+    c.editor.wait_gone(find, "find window")
+    c.focus_main()
+    c.key("Return")                          # Edit
+    settle()
+    c.paste("Ночная моль.")
+    c.key("Return")
+    settle()
+
+    c.key("ctrl+h")
+    replace = find_window(c, "Замена в русских описаниях")
+    c.paste("зверь")
+    c.key("Tab")
+    c.paste("хищник")
+    c.key("Return")                          # Replace all: how many, asked first
+    box = c.editor.wait_box()
+    snap(c, "replace")
+    box.focus()
+    c.key("Return")                          # Yes
+    c.editor.wait_gone(box, "replace question")
+    replace.focus()
+    c.key("Escape")
+    c.editor.wait_gone(replace, "replace window")
+    c.focus_main()
+    saved = c.path("progress.dat")
+    c.save_as(saved)
+    expected = [(i, f"Серый хищник номер {i}.", f"Самка, хищник {i}.") for i in range(5)]
+    expected += [(5, "Этот хищник уже описан.", "Самка бродит одна."), (354, "", "Ночная моль.")]
+    expect_equal("saved translation", c.dump(saved), translation("", *expected))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
 CASES = {
     "start_up": case_start_up,
     "missing_kelva": missing_game_file("KELVA.exe"),
@@ -544,6 +623,7 @@ CASES = {
     "fixed_monster": case_fixed_monster,
     "note_limit": case_note_limit,
     "description_limit": case_description_limit,
+    "progress_find_replace": case_progress_find_replace,
 }
 
 

@@ -1,0 +1,205 @@
+#include "bench/text_figures.h"
+
+#include <QStringList>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bench/bench_support.h"
+#include "data/monster_table.h"
+#include "edit/editor.h"
+#include "edit/find_replace.h"
+#include "edit/progress.h"
+#include "platform/code_page.h"
+#include "platform/messages.h"
+
+namespace bench {
+
+namespace {
+
+// The window as far as the commands ask it: the row, and nothing shown.
+class SilentView final : public EditorView, public NavigationView {
+ public:
+  AnsiString PaneText(Pane) const override { return {}; }
+  void SetPaneText(Pane, const AnsiString&) override {}
+  int CurrentRow() const override { return row; }
+  void MakeRowCurrent(int r) override { row = r; }
+  void SetEditMode(bool) override {}
+  bool IsEditMode() const override { return false; }
+  bool MalePageActive() const override { return true; }
+  void FocusPane(Pane) override {}
+  void FocusGrid() override {}
+  void RepaintGrid() override {}
+  bool RunFileDialog(FileDialogKind, QString&) override { return false; }
+  void SetDialogDirectory(FileDialogKind, const QString&) override {}
+  void SetMalePageActive(bool) override {}
+  void SelectInPane(Pane, qsizetype, qsizetype) override {}
+  void ShowNotice(const QString&) override {}
+
+  int row = 1;
+};
+
+// Says Yes to the replacement question; any other message ends the run.
+class YesMessages final : public MessageSink {
+ public:
+  YesMessages() : previous_(SetMessageSink(this)) {}
+  ~YesMessages() override { SetMessageSink(previous_); }
+  void Show(MessageIcon, const QString& text) override {
+    std::fprintf(stderr, "kmd_bench: unexpected message: %s\n", qUtf8Printable(text));
+    std::exit(1);
+  }
+  bool AskYesNo(MessageIcon, const QString&) override { return true; }
+
+ private:
+  MessageSink* previous_;
+};
+
+std::vector<const AnsiString*> AllTexts() {
+  std::vector<const AnsiString*> texts;
+  for (const MonsterRecord& m : Monsters)
+    for (const AnsiString* t : {&m.Name_Eng, &m.Name_Rus, &m.Text_Eng_Male, &m.Text_Rus_Male, &m.Text_Eng_Female,
+                                &m.Text_Rus_Female})
+      texts.push_back(t);
+  return texts;
+}
+
+// Queries of every kind: one frequent letter (most matches), a frequent
+// letter then a rare one (each start compared, nothing found), a frequent
+// pair of letters, a word, a long
+// phrase whose first characters match often, Latin, and one found nowhere.
+const QStringList Queries = {
+    QStringLiteral("о"),
+    QStringLiteral("оъ"),
+    QStringLiteral("ст"),
+    QStringLiteral("пещерам"),
+    QStringLiteral("Этот зверь бродит по нижним пещерам в поисках всего, что блестит; нет"),
+    QStringLiteral("monster"),
+    QStringLiteral("щщщ"),
+};
+
+}  // namespace
+
+void FindFigures(bool quick) {
+  SilentView view;
+  Editor editor(view);
+  FindReplace find(editor, view, view);
+  const int reps = quick ? 1 : 15;
+
+  // The first find after a load lowers every text.
+  std::vector<double> cold;
+  for (int r = 0; r < reps; ++r) {
+    TextFinder finder;
+    cold.push_back(TimeMicros([&] { finder.Find(Queries[0], FindEverywhere); }));
+  }
+
+  // The floor: the same scan over texts lowered beforehand, counting matches.
+  std::vector<AnsiString> lowered;
+  for (const AnsiString* t : AllTexts()) lowered.push_back(AnsiLowerCase(*t));
+  double worst = 0, worstFloor = 0;
+  QString worstQuery;
+  for (const QString& q : Queries) {
+    const AnsiString key = AnsiLowerCase(UnicodeToAnsi(q));
+    qsizetype found = 0, floorFound = 0;
+    const auto [m, f] = MeasurePair(
+        reps, [&] { found = find.Find(q, FindEverywhere).total; },
+        [&] {
+          floorFound = 0;
+          for (const AnsiString& t : lowered)
+            for (qsizetype at = t.indexOf(key); at >= 0; at = t.indexOf(key, at + key.size())) ++floorFound;
+        });
+    if (found != floorFound) {
+      std::fprintf(stderr, "kmd_bench: find found %lld, the floor %lld\n", (long long)found, (long long)floorFound);
+      std::exit(1);
+    }
+    std::printf("# find \"%s\": %.0f us (floor %.0f us), %lld matches\n", qUtf8Printable(q.left(12)), m, f,
+                (long long)found);
+    if (m > worst) {
+      worst = m;
+      worstFloor = f;
+      worstQuery = q.left(12);
+    }
+  }
+  std::printf("# find worst query: \"%s\"\n", qUtf8Printable(worstQuery));
+  PrintTimeRatio("find worst", worst, worstFloor);
+  PrintTime("find first after load", Median(cold), "goal: under 10000 us, also for find worst");
+}
+
+void UntranslatedFigures(bool quick) {
+  // Worst case: every monster translated but the one just behind the
+  // current row, so the whole list is looked at.
+  const AnsiString keep = Monsters[0].Text_Rus_Male;
+  Monsters[0].Text_Rus_Male.clear();
+  const int calls = 1000;
+  int row = 0;
+  volatile int floorCount = 0;
+  const auto [m, f] = MeasurePair(
+      quick ? 3 : 51,
+      [&] {
+        for (int c = 0; c < calls; ++c) row = UntranslatedRow(2, true);
+      },
+      [&] {
+        for (int c = 0; c < calls; ++c) {
+          int n = 0;
+          for (const MonsterRecord& r : Monsters)
+            n += r.Text_Rus_Male.isEmpty() + r.Text_Rus_Female.isEmpty() + r.Text_Eng_Male.isEmpty() +
+                 r.Text_Eng_Female.isEmpty();
+          floorCount = n;
+        }
+      });
+  Monsters[0].Text_Rus_Male = keep;
+  if (row != 1) {
+    std::fprintf(stderr, "kmd_bench: next untranslated went to row %d\n", row);
+    std::exit(1);
+  }
+  PrintTimeRatio("next untranslated worst", m / calls, f / calls);
+  std::printf("# goal: under 1000 us\n");
+}
+
+void ReplaceFigures(bool quick) {
+  YesMessages yes;
+  SilentView view;
+  Editor editor(view);
+  FindReplace find(editor, view, view);
+  // The replacement is shorter, so no text at the limit passes it.
+  const QString query = QStringLiteral("пещерам");
+  const QString replacement = QStringLiteral("гротам");
+  std::vector<AnsiString> before;
+  std::vector<QString> unicode;
+  for (const MonsterRecord& m : Monsters) {
+    before.push_back(m.Text_Rus_Male);
+    before.push_back(m.Text_Rus_Female);
+  }
+  for (const AnsiString& t : before) unicode.push_back(AnsiToUnicode(t));
+  const auto restore = [&] {
+    for (int i = 0; i < MonsterCount; ++i) {
+      Monsters[i].Text_Rus_Male = before[size_t(2 * i)];
+      Monsters[i].Text_Rus_Female = before[size_t(2 * i + 1)];
+    }
+  };
+  int replaced = 0;
+  std::vector<QString> results(unicode.size());
+  const auto [m, f] = MeasurePair(
+      quick ? 3 : 21, [&] { replaced = find.ReplaceAll(query, replacement); },
+      [&] {
+        for (size_t i = 0; i < unicode.size(); ++i) {
+          results[i] = unicode[i];
+          results[i].replace(query, replacement, Qt::CaseInsensitive);
+        }
+      },
+      restore);
+  restore();
+  replaced = find.ReplaceAll(query, replacement);
+  for (int i = 0; i < MonsterCount; ++i) {
+    const bool same = i == FixedMonster || (UnicodeToAnsi(results[size_t(2 * i)]) == Monsters[i].Text_Rus_Male &&
+                                            UnicodeToAnsi(results[size_t(2 * i + 1)]) == Monsters[i].Text_Rus_Female);
+    if (replaced == 0 || !same) {
+      std::fprintf(stderr, "kmd_bench: replace-all and its floor disagree at monster %d\n", i);
+      std::exit(1);
+    }
+  }
+  restore();
+  PrintTimeRatio("replace all", m, f);
+  std::printf("# goal: ratio 2 or less\n");
+}
+
+}  // namespace bench

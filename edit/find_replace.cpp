@@ -1,0 +1,315 @@
+#include "edit/find_replace.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <tuple>
+
+#include "data/monster_table.h"
+#include "edit/multiline.h"
+#include "file/translation_file.h"
+#include "platform/code_page.h"
+#include "platform/messages.h"
+
+namespace {
+
+const QString NotFoundNotice = QStringLiteral("Не найдено: «%1»");
+const QString NothingToReplace = QStringLiteral("Совпадений в русских описаниях нет.");
+const QString ReplaceQuestion = QStringLiteral("Найдено совпадений: %1, монстров: %2.\nЗаменить все?");
+const QString ReplacementUnfit = QStringLiteral(
+    "Замена не выполнена: в тексте замены есть символы, которых не может быть в описании.");
+const QString ReplaceTooLong = QStringLiteral(
+    "Замена не выполнена: описание монстра \"%1\" стало бы длиннее %2 символов.");
+
+bool IsDescription(TextField field) { return field != TextField::NameEng && field != TextField::NameRus; }
+
+bool InScope(TextField field, unsigned scopes) {
+  switch (field) {
+    case TextField::NameEng:
+    case TextField::NameRus:
+      return scopes & FindInNames;
+    case TextField::EngMale:
+    case TextField::EngFemale:
+      return scopes & FindInEnglish;
+    case TextField::RusMale:
+    case TextField::RusFemale:
+      return scopes & FindInRussian;
+  }
+  return false;
+}
+
+Pane PaneOf(TextField field) {
+  switch (field) {
+    case TextField::EngMale: return Pane::EngMale;
+    case TextField::RusMale: return Pane::RusMale;
+    case TextField::EngFemale: return Pane::EngFemale;
+    default: return Pane::RusFemale;
+  }
+}
+
+// The query as the texts hold it, lower-cased; empty when it cannot occur.
+AnsiString LoweredQuery(const QString& query) {
+  const AnsiString ansi = TypedUnicodeToAnsi(query);
+  if (AnsiToUnicode(ansi) != query) return {};
+  return AnsiLowerCase(ansi);
+}
+
+// True when every CR is followed by LF and every LF follows a CR, as most
+// texts are: they need no rewriting, which costs more than the search.
+bool LineBreaksNormal(const AnsiString& text) {
+  const char* begin = text.constData();
+  const char* end = begin + text.size();
+  for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p)))); ++p)
+    if (p + 1 == end || p[1] != '\n') return false;
+  for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)))); ++p)
+    if (p == begin || p[-1] != '\r') return false;
+  return true;
+}
+
+auto Key(const FindMatch& m) { return std::make_tuple(m.row, int(m.field), m.start); }
+
+bool SameText(const AnsiString& a, const AnsiString& b) { return a.constData() == b.constData() ? a.size() == b.size() : a == b; }
+
+// Replaces every non-overlapping match of lowered query in text; nothing
+// when there is none. Returns the number of matches.
+int ReplaceIn(const AnsiString& text, const AnsiString& query, const AnsiString& replacement, AnsiString& result) {
+  const AnsiString lowered = AnsiLowerCase(text);
+  qsizetype at = lowered.indexOf(query);
+  if (at < 0) return 0;
+  int count = 0;
+  qsizetype done = 0;
+  result.clear();
+  result.reserve(text.size());
+  for (; at >= 0; at = lowered.indexOf(query, at + query.size())) {
+    result.append(text.constData() + done, at - done).append(replacement);
+    done = at + query.size();
+    ++count;
+  }
+  result.append(text.constData() + done, text.size() - done);
+  return count;
+}
+
+}  // namespace
+
+const AnsiString& FieldText(int row, TextField field) {
+  const MonsterRecord& m = Monsters[row - 1];
+  switch (field) {
+    case TextField::NameEng: return m.Name_Eng;
+    case TextField::NameRus: return m.Name_Rus;
+    case TextField::EngMale: return m.Text_Eng_Male;
+    case TextField::RusMale: return m.Text_Rus_Male;
+    case TextField::EngFemale: return m.Text_Eng_Female;
+    case TextField::RusFemale: return m.Text_Rus_Female;
+  }
+  return m.Name_Eng;
+}
+
+QString FieldPage(TextField field) {
+  if (!IsDescription(field)) return QString();
+  return field == TextField::EngMale || field == TextField::RusMale ? QStringLiteral("Male") : QStringLiteral("Female");
+}
+
+const AnsiString& TextFinder::LoweredText(int row, TextField field) {
+  if (cache_.empty()) cache_.resize(MonsterCount);
+  Lowered& entry = cache_[size_t(row - 1)][size_t(field)];
+  const AnsiString& source = FieldText(row, field);
+  if (entry.source.constData() != source.constData() || entry.source.size() != source.size()) {
+    entry.source = source;
+    entry.lowered = AnsiLowerCase(LineBreaksNormal(source) ? source : NormalizeLineBreaks(source));
+  }
+  return entry.lowered;
+}
+
+qsizetype TextFinder::FindInRow(int row, const AnsiString& key, unsigned scopes, qsizetype limit,
+                                std::vector<FindMatch>& out) {
+  qsizetype count = 0;
+  for (int f = 0; f < TextFieldCount; ++f) {
+    const TextField field = TextField(f);
+    if (!InScope(field, scopes)) continue;
+    // The standard library's find runs memchr over the first character and
+    // is several times quicker here than QByteArray::indexOf.
+    const AnsiString& lowered = LoweredText(row, field);
+    const std::string_view text(lowered.constData(), size_t(lowered.size()));
+    const std::string_view needle(key.constData(), size_t(key.size()));
+    if (needle.size() == 1 && qsizetype(out.size()) >= limit) {
+      // Only counted: a frequent letter would otherwise cost a call per match.
+      count += std::count(text.begin(), text.end(), needle[0]);
+      continue;
+    }
+    for (size_t at = text.find(needle); at != text.npos; at = text.find(needle, at + needle.size())) {
+      if (qsizetype(out.size()) < limit) out.push_back({row, field, qsizetype(at), key.size()});
+      ++count;
+    }
+  }
+  return count;
+}
+
+FindResult TextFinder::Find(const QString& query, unsigned scopes, qsizetype limit) {
+  FindResult result;
+  const AnsiString key = LoweredQuery(query);
+  if (key.isEmpty()) return result;
+  for (int row = 1; row <= MonsterCount; ++row) result.total += FindInRow(row, key, scopes, limit, result.matches);
+  return result;
+}
+
+bool TextFinder::Next(const QString& query, unsigned scopes, const FindMatch& from, bool forward, FindMatch& match) {
+  const AnsiString key = LoweredQuery(query);
+  if (key.isEmpty()) return false;
+  const int first = qBound(1, from.row, MonsterCount);
+  std::vector<FindMatch> inRow;
+  // The row of from comes twice: first its matches on the near side of from,
+  // last (after wrapping) those on the far side.
+  for (int step = 0; step <= MonsterCount; ++step) {
+    const int row = (((forward ? first - 1 + step : first - 1 - step) % MonsterCount) + MonsterCount) % MonsterCount + 1;
+    inRow.clear();
+    FindInRow(row, key, scopes, std::numeric_limits<qsizetype>::max(), inRow);
+    if (inRow.empty()) continue;
+    if (step > 0 && step < MonsterCount) {
+      match = forward ? inRow.front() : inRow.back();
+      return true;
+    }
+    const bool near = step == 0;
+    if (forward) {
+      for (const FindMatch& m : inRow)
+        if (near ? Key(from) < Key(m) : true) {
+          match = m;
+          return true;
+        }
+    } else {
+      for (auto it = inRow.rbegin(); it != inRow.rend(); ++it)
+        if (near ? Key(*it) < Key(from) : true) {
+          match = *it;
+          return true;
+        }
+    }
+  }
+  return false;
+}
+
+QString TextFinder::ContextLine(const FindMatch& match) {
+  constexpr qsizetype Before = 30;
+  constexpr qsizetype After = 50;
+  const AnsiString text = NormalizeLineBreaks(FieldText(match.row, match.field));
+  const qsizetype start = qBound(qsizetype(0), match.start, text.size());
+  qsizetype lineStart = text.lastIndexOf("\r\n", start - 1);
+  lineStart = lineStart < 0 || start == 0 ? 0 : lineStart + 2;
+  qsizetype lineEnd = text.indexOf("\r\n", start);
+  if (lineEnd < 0) lineEnd = text.size();
+  const qsizetype from = qMax(lineStart, start - Before);
+  const qsizetype to = qMin(lineEnd, start + match.length + After);
+  QString line = AnsiToUnicode(text.mid(from, to - from));
+  if (from > lineStart) line.prepend(QChar(0x2026));
+  if (to < lineEnd) line.append(QChar(0x2026));
+  return line;
+}
+
+FindResult FindReplace::Find(const QString& query, unsigned scopes) {
+  if (view_.IsEditMode()) return {};
+  query_ = query;
+  scopes_ = scopes;
+  hasLast_ = false;
+  return finder_.Find(query, scopes);
+}
+
+void FindReplace::GoToMatch(const FindMatch& match) {
+  if (view_.IsEditMode() || match.row < 1 || match.row > MonsterCount) return;
+  last_ = match;
+  hasLast_ = true;
+  view_.MakeRowCurrent(match.row);
+  if (!IsDescription(match.field)) return;
+  navigation_.SetMalePageActive(match.field == TextField::EngMale || match.field == TextField::RusMale);
+  navigation_.SelectInPane(PaneOf(match.field), match.start, match.length);
+}
+
+bool FindReplace::FindNext(bool forward) {
+  if (view_.IsEditMode() || query_.isEmpty()) return false;
+  // Moving to another row by hand starts the next find from there.
+  FindMatch from = last_;
+  if (!hasLast_ || last_.row != view_.CurrentRow()) from = {view_.CurrentRow(), TextField::NameEng, -1, 0};
+  FindMatch match;
+  if (!finder_.Next(query_, scopes_, from, forward, match)) {
+    navigation_.ShowNotice(NotFoundNotice.arg(query_));
+    return false;
+  }
+  GoToMatch(match);
+  return true;
+}
+
+int FindReplace::ReplaceAll(const QString& query, const QString& replacement) {
+  if (view_.IsEditMode()) return 0;
+  const AnsiString key = LoweredQuery(query);
+  const AnsiString with = TypedUnicodeToAnsi(replacement);
+  if (AnsiToUnicode(with) != replacement) {
+    ShowError(ReplacementUnfit);
+    return 0;
+  }
+  struct Change {
+    int index;
+    AnsiString male;
+    AnsiString female;
+  };
+  std::vector<Change> changes;
+  int matches = 0;
+  if (!key.isEmpty()) {
+    for (int i = 0; i < MonsterCount; ++i) {
+      if (i == FixedMonster) continue;
+      const MonsterRecord& m = Monsters[i];
+      Change c{i, m.Text_Rus_Male, m.Text_Rus_Female};
+      const int inMale = ReplaceIn(m.Text_Rus_Male, key, with, c.male);
+      const int inFemale = ReplaceIn(m.Text_Rus_Female, key, with, c.female);
+      if (inMale + inFemale == 0) continue;
+      if (c.male.size() > DescriptionLimit || c.female.size() > DescriptionLimit) {
+        ShowError(ReplaceTooLong.arg(AnsiToUnicode(m.Name_Eng)).arg(DescriptionLimit));
+        return 0;
+      }
+      matches += inMale + inFemale;
+      changes.push_back(std::move(c));
+    }
+  }
+  if (changes.empty()) {
+    Messages().Show(MessageIcon::Information, NothingToReplace);
+    return 0;
+  }
+  if (!Messages().AskYesNo(MessageIcon::None, ReplaceQuestion.arg(matches).arg(changes.size()))) return 0;
+
+  undo_.clear();
+  for (Change& c : changes) {
+    MonsterRecord& m = Monsters[c.index];
+    undo_.push_back({c.index, m.Text_Rus_Male, m.Text_Rus_Female});
+    m.Text_Rus_Male = std::move(c.male);
+    m.Text_Rus_Female = std::move(c.female);
+  }
+  afterReplace_.clear();
+  for (const MonsterRecord& m : Monsters) {
+    afterReplace_.push_back(m.Text_Rus_Male);
+    afterReplace_.push_back(m.Text_Rus_Female);
+  }
+  ShowCurrentRow();
+  return matches;
+}
+
+bool FindReplace::CanUndoReplace() const {
+  if (undo_.empty() || view_.IsEditMode()) return false;
+  for (int i = 0; i < MonsterCount; ++i)
+    if (!SameText(Monsters[i].Text_Rus_Male, afterReplace_[size_t(2 * i)]) ||
+        !SameText(Monsters[i].Text_Rus_Female, afterReplace_[size_t(2 * i + 1)]))
+      return false;
+  return true;
+}
+
+void FindReplace::UndoReplace() {
+  if (!CanUndoReplace()) return;
+  for (const Undo& u : undo_) {
+    Monsters[u.index].Text_Rus_Male = u.male;
+    Monsters[u.index].Text_Rus_Female = u.female;
+  }
+  undo_.clear();
+  afterReplace_.clear();
+  ShowCurrentRow();
+}
+
+void FindReplace::ShowCurrentRow() {
+  editor_.SelectMonster(view_.CurrentRow());
+  view_.RepaintGrid();
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <vector>
+
+#include "edit/editor.h"
+#include "edit/editor_view.h"
+#include "edit/navigation_view.h"
+#include "platform/ansi_string.h"
+
+// Find across every text of the table, and replace-all in the current
+// Russian descriptions, as commands over the view.
+//
+// Matching is case-insensitive by AnsiLowerCase, as the name search is. The
+// descriptions are searched with their line breaks normalized, so a match's
+// offsets are those of the pane showing the text (PaneText).
+
+// The texts of one record, in the order a match list goes through them.
+enum class TextField { NameEng, NameRus, EngMale, RusMale, EngFemale, RusFemale };
+inline constexpr int TextFieldCount = 6;
+
+// Where to look: any union of these.
+enum FindScope : unsigned {
+  FindInEnglish = 1,  // English descriptions
+  FindInRussian = 2,  // current Russian descriptions
+  FindInNames = 4,    // English and Russian names
+  FindEverywhere = 7,
+};
+
+struct FindMatch {
+  int row = 0;  // list row, 1..MonsterCount
+  TextField field = TextField::NameEng;
+  qsizetype start = 0;
+  qsizetype length = 0;
+};
+
+// The text of field in Monsters[row - 1] (the current Russian texts).
+const AnsiString& FieldText(int row, TextField field);
+// "Male" or "Female" for a description, empty for a name.
+QString FieldPage(TextField field);
+
+// Matches go in list order, then field order, then offset, and do not
+// overlap.
+struct FindResult {
+  std::vector<FindMatch> matches;  // the first ones, up to the limit asked for
+  qsizetype total = 0;             // all of them
+};
+
+// The most matches a find keeps for its list; more are only counted.
+inline constexpr qsizetype FindListLimit = 1000;
+
+// The searcher. It keeps the lower-cased texts between searches and lowers
+// again only the texts that changed since. An empty query, or one holding a
+// character the code page lacks, matches nothing.
+class TextFinder {
+ public:
+  FindResult Find(const QString& query, unsigned scopes, qsizetype limit = FindListLimit);
+  // The first match after (forward) or before from, wrapping round the list;
+  // false when there is none.
+  bool Next(const QString& query, unsigned scopes, const FindMatch& from, bool forward, FindMatch& match);
+
+  // The line of the text holding the match, cut to a few dozen characters
+  // round it ("…" where cut), for a result list.
+  static QString ContextLine(const FindMatch& match);
+
+ private:
+  struct Lowered {
+    AnsiString source;  // holds the source's buffer, so an equal pointer means an equal text
+    AnsiString lowered;
+  };
+  const AnsiString& LoweredText(int row, TextField field);
+  // Appends the matches of key in row, up to limit matches in out; returns
+  // how many there are.
+  qsizetype FindInRow(int row, const AnsiString& key, unsigned scopes, qsizetype limit, std::vector<FindMatch>& out);
+
+  std::vector<std::array<Lowered, TextFieldCount>> cache_;
+};
+
+// Find, go to a match, find next and previous, replace-all and its undo.
+// Every command does nothing in edit mode.
+class FindReplace {
+ public:
+  FindReplace(Editor& editor, EditorView& view, NavigationView& navigation)
+      : editor_(editor), view_(view), navigation_(navigation) {}
+
+  // Runs a find and keeps the query for FindNext (an empty one forgets it).
+  FindResult Find(const QString& query, unsigned scopes);
+  // Makes the match's row current; for a description also turns to its page
+  // and selects the match in its pane.
+  void GoToMatch(const FindMatch& match);
+  // Finds the last query again and goes to the first match after (forward)
+  // or before the last one gone to (the current row when none), wrapping.
+  // Without a match, says so in the status panel; false then.
+  bool FindNext(bool forward);
+  bool HasQuery() const { return !query_.isEmpty(); }
+
+  // Replaces every match of query in the current Russian descriptions of
+  // every monster but FixedMonster with replacement, as if each changed
+  // record had been accepted, after telling how many matches in how many
+  // monsters and asking. Refuses the whole replacement when a text would pass
+  // DescriptionLimit or the replacement holds a character the code page
+  // lacks. Returns the number of matches replaced.
+  int ReplaceAll(const QString& query, const QString& replacement);
+  // True while the Russian texts are as the last replacement left them.
+  bool CanUndoReplace() const;
+  // Puts back the texts the last replacement changed, as one step.
+  void UndoReplace();
+
+ private:
+  struct Undo {
+    int index;
+    AnsiString male;
+    AnsiString female;
+  };
+  void ShowCurrentRow();
+
+  Editor& editor_;
+  EditorView& view_;
+  NavigationView& navigation_;
+  TextFinder finder_;
+  QString query_;
+  unsigned scopes_ = FindEverywhere;
+  FindMatch last_;
+  bool hasLast_ = false;
+  std::vector<Undo> undo_;
+  std::vector<AnsiString> afterReplace_;  // every current Russian text right after it
+};

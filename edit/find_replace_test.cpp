@@ -1,0 +1,378 @@
+#include <QTest>
+
+#include "data/monster_table.h"
+#include "edit/editor.h"
+#include "edit/find_replace.h"
+#include "edit/multiline.h"
+#include "edit/progress.h"
+#include "file/translation_file.h"
+#include "platform/code_page.h"
+#include "tests/support/recording_messages.h"
+
+namespace {
+
+// A window keeping its state in plain fields: the panes follow the current
+// row as the real list makes them.
+class FakeView final : public EditorView, public NavigationView {
+ public:
+  Editor* editor = nullptr;
+  AnsiString panes[4];
+  int row = 1;
+  bool editing = false;
+  bool malePage = true;
+  QStringList notices;
+  struct Selection {
+    Pane pane;
+    qsizetype start;
+    qsizetype length;
+  };
+  QList<Selection> selections;
+  int repaints = 0;
+
+  AnsiString PaneText(Pane pane) const override { return panes[int(pane)]; }
+  void SetPaneText(Pane pane, const AnsiString& text) override { panes[int(pane)] = NormalizeLineBreaks(text); }
+  int CurrentRow() const override { return row; }
+  void MakeRowCurrent(int r) override {
+    if (r == row) return;
+    editor->SelectMonster(r);
+    row = r;
+  }
+  void SetEditMode(bool e) override { editing = e; }
+  bool IsEditMode() const override { return editing; }
+  bool MalePageActive() const override { return malePage; }
+  void FocusPane(Pane) override {}
+  void FocusGrid() override {}
+  void RepaintGrid() override { ++repaints; }
+  bool RunFileDialog(FileDialogKind, QString&) override { return false; }
+  void SetDialogDirectory(FileDialogKind, const QString&) override {}
+
+  void SetMalePageActive(bool male) override { malePage = male; }
+  void SelectInPane(Pane pane, qsizetype start, qsizetype length) override { selections.append({pane, start, length}); }
+  void ShowNotice(const QString& text) override { notices.append(text); }
+
+  // The selected text, as the pane shows it.
+  AnsiString Selected() const {
+    const Selection& s = selections.last();
+    return panes[int(s.pane)].mid(s.start, s.length);
+  }
+};
+
+AnsiString A(const char* utf8) { return UnicodeToAnsi(QString::fromUtf8(utf8)); }
+
+// Every counted monster translated, both descriptions.
+void TranslateAll() {
+  for (int i = 0; i < MonsterCount; ++i) {
+    Monsters[i].Text_Rus_Male = "m";
+    Monsters[i].Text_Rus_Female = "f";
+  }
+}
+
+}  // namespace
+
+class FindReplaceTest : public QObject {
+  Q_OBJECT
+
+  FakeView view_;
+  Editor editor_{view_};
+  FindReplace find_{editor_, view_, view_};
+
+ private Q_SLOTS:
+  void init() {
+    ClearTranslations();
+    for (int i = 0; i < MonsterCount; ++i) {
+      Monsters[i].Name_Eng = "monster " + QByteArray::number(i);
+      Monsters[i].Name_Rus.clear();
+      Monsters[i].Text_Eng_Male = "male " + QByteArray::number(i);
+      Monsters[i].Text_Eng_Female = "female " + QByteArray::number(i);
+    }
+    view_ = FakeView();
+    view_.editor = &editor_;
+    editor_.SelectMonster(1);
+    find_.Find(QString(), FindEverywhere);  // forgets the last query
+  }
+
+  void progressCountsEachNonEmptyEnglishText() {
+    QCOMPARE(CountProgress().translated, 0);
+    QCOMPARE(CountProgress().counted, MonsterCount - 1);
+    MonsterRecord& a = Monsters[0];
+    a.Text_Rus_Male = "m";
+    QVERIFY(!IsTranslated(a));  // the female text is still missing
+    a.Text_Eng_Female.clear();
+    QVERIFY(IsTranslated(a));   // an empty English text asks for nothing
+    MonsterRecord& b = Monsters[1];
+    b.Text_Rus_Female = "f";
+    b.Text_Eng_Male.clear();
+    QVERIFY(IsTranslated(b));
+    Monsters[2].Text_Eng_Male.clear();
+    Monsters[2].Text_Eng_Female.clear();
+    QVERIFY(IsTranslated(Monsters[2]));
+    QCOMPARE(CountProgress().translated, 3);
+  }
+
+  void progressLeavesOutTheFixedMonster() {
+    TranslateAll();
+    Monsters[FixedMonster].Text_Rus_Male.clear();
+    Progress p = CountProgress();
+    QCOMPARE(p.translated, MonsterCount - 1);
+    QCOMPARE(p.counted, MonsterCount - 1);
+    QCOMPARE(UntranslatedRow(1, true), 0);
+  }
+
+  void progressModifiedIsNotPresent() {
+    Monsters[3].Saved_Rus_Male = Monsters[3].Text_Rus_Male = "same";    // present
+    Monsters[4].Saved_Rus_Male = "old";
+    Monsters[4].Text_Rus_Male = "new";                                  // modified
+    Monsters[5].Text_Rus_Female = "typed";                              // modified, none saved
+    Monsters[6].Saved_Rus_Female = "saved";                             // modified: cleared
+    const Progress p = CountProgress();
+    QCOMPARE(p.modified, 3);
+  }
+
+  void untranslatedWrapsRoundTheList_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<int>("expected");
+    // Untranslated: rows 3, 200 and 415 (set up in the test).
+    QTest::newRow("next") << 3 << true << 200;
+    QTest::newRow("next wraps") << 415 << true << 3;
+    QTest::newRow("previous") << 200 << false << 3;
+    QTest::newRow("previous wraps") << 3 << false << 415;
+    QTest::newRow("from a translated row") << 100 << false << 3;
+    QTest::newRow("header row") << 0 << true << 3;
+  }
+  void untranslatedWrapsRoundTheList() {
+    QFETCH(int, from);
+    QFETCH(bool, forward);
+    QFETCH(int, expected);
+    TranslateAll();
+    Monsters[2].Text_Rus_Male.clear();
+    Monsters[199].Text_Rus_Female.clear();
+    Monsters[414].Text_Rus_Male.clear();
+    QCOMPARE(UntranslatedRow(from, forward), expected);
+  }
+
+  void goToUntranslatedTurnsToTheMissingPage() {
+    TranslateAll();
+    Monsters[9].Text_Rus_Female.clear();
+    view_.malePage = true;
+    GoToUntranslated(view_, view_, true);
+    QCOMPARE(view_.row, 10);
+    QVERIFY(!view_.malePage);
+    QCOMPARE(view_.panes[int(Pane::EngMale)], AnsiString("male 9"));
+    // The only untranslated row, already current: it stays, and so does the page.
+    GoToUntranslated(view_, view_, false);
+    QCOMPARE(view_.row, 10);
+    QVERIFY(!view_.malePage);
+    Monsters[9].Text_Rus_Male.clear();
+    GoToUntranslated(view_, view_, true);
+    QVERIFY(view_.malePage);  // both missing: the first page
+    QVERIFY(view_.notices.isEmpty());
+  }
+
+  void goToUntranslatedWhenNoneLeftOrEditing() {
+    TranslateAll();
+    view_.row = 7;
+    GoToUntranslated(view_, view_, true);
+    QCOMPARE(view_.row, 7);
+    QCOMPARE(view_.notices, QStringList{QStringLiteral("Всё переведено")});
+    Monsters[20].Text_Rus_Male.clear();
+    view_.editing = true;
+    GoToUntranslated(view_, view_, true);
+    QCOMPARE(view_.row, 7);
+  }
+
+  void findLooksOnlyInItsScopes_data() {
+    QTest::addColumn<unsigned>("scopes");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("expected");  // "row field start"
+    // Monster 10: English name "Ёжик Cat", Russian name "ЁЖИК"; descriptions below.
+    QTest::newRow("names, Cyrillic case") << unsigned(FindInNames) << QStringLiteral("ёжик")
+                                          << QStringList{"11 0 0", "11 1 0"};
+    QTest::newRow("English texts") << unsigned(FindInEnglish) << QStringLiteral("CAT")
+                                   << QStringList{"11 2 4", "11 4 0"};
+    QTest::newRow("Russian texts, Ё and capitals") << unsigned(FindInRussian) << QStringLiteral("ЁЖ")
+                                                   << QStringList{"11 3 0", "11 3 6", "11 5 2"};
+    QTest::newRow("everywhere") << unsigned(FindEverywhere) << QStringLiteral("cat")
+                                << QStringList{"11 0 5", "11 2 4", "11 4 0"};
+    QTest::newRow("no overlaps") << unsigned(FindInRussian) << QStringLiteral("аа") << QStringList{"11 5 5"};
+    QTest::newRow("character the texts cannot hold") << unsigned(FindEverywhere) << QStringLiteral("cat✓")
+                                                     << QStringList{};
+    QTest::newRow("empty") << unsigned(FindEverywhere) << QString() << QStringList{};
+  }
+  void findLooksOnlyInItsScopes() {
+    QFETCH(unsigned, scopes);
+    QFETCH(QString, query);
+    QFETCH(QStringList, expected);
+    MonsterRecord& m = Monsters[10];
+    m.Name_Eng = A("Ёжик Cat");
+    m.Name_Rus = A("ЁЖИК");
+    m.Text_Eng_Male = "big cat";
+    m.Text_Eng_Female = "Cat";
+    m.Text_Rus_Male = A("ёжик\r\nЁж");
+    m.Text_Rus_Female = A("а ёж ааа");
+    QStringList got;
+    for (const FindMatch& f : find_.Find(query, scopes).matches)
+      got.append(QStringLiteral("%1 %2 %3").arg(f.row).arg(int(f.field)).arg(f.start));
+    QCOMPARE(got, expected);
+  }
+
+  void findListStopsAtItsLimitButCountsAll() {
+    for (int i = 0; i < 300; ++i) Monsters[i].Text_Rus_Male = "x x x x";
+    const FindResult r = find_.Find(QStringLiteral("X"), FindInRussian);
+    QCOMPARE(r.total, 1200);
+    QCOMPARE(qsizetype(r.matches.size()), FindListLimit);
+    QCOMPARE(r.matches.back().row, 250);
+  }
+
+  void findSeesChangedTexts() {
+    QVERIFY(find_.Find(QStringLiteral("волк"), FindInRussian).matches.empty());
+    Monsters[40].Text_Rus_Male = A("Волк");
+    QCOMPARE(find_.Find(QStringLiteral("волк"), FindInRussian).total, 1);
+    Monsters[40].Text_Rus_Male = A("Лис");
+    QVERIFY(find_.Find(QStringLiteral("волк"), FindInRussian).matches.empty());
+  }
+
+  void goToMatchSelectsItInItsPane() {
+    // A lone LF is shown as CR LF: the offset is the pane's, not the table's.
+    Monsters[30].Text_Rus_Female = A("первая\nвторая Строка");
+    view_.malePage = true;
+    const std::vector<FindMatch> found = find_.Find(QStringLiteral("строка"), FindEverywhere).matches;
+    QCOMPARE(found.size(), size_t(1));
+    find_.GoToMatch(found[0]);
+    QCOMPARE(view_.row, 31);
+    QVERIFY(!view_.malePage);
+    QCOMPARE(view_.selections.last().pane, Pane::RusFemale);
+    QCOMPARE(view_.Selected(), A("Строка"));
+    QCOMPARE(TextFinder::ContextLine(found[0]), QStringLiteral("вторая Строка"));
+  }
+
+  void contextLineIsCutRoundTheMatch() {
+    Monsters[0].Text_Eng_Male = "first line\r\n" + AnsiString(100, 'x') + "NEEDLE" + AnsiString(100, 'y') + "\r\nlast";
+    const std::vector<FindMatch> found = find_.Find(QStringLiteral("needle"), FindInEnglish).matches;
+    QCOMPARE(found.size(), size_t(1));
+    const QString line = TextFinder::ContextLine(found[0]);
+    QCOMPARE(line, QChar(0x2026) + QString(30, 'x') + "NEEDLE" + QString(50, 'y') + QChar(0x2026));
+  }
+
+  void findNextWrapsAndFollowsTheCurrentRow() {
+    Monsters[4].Text_Eng_Male = "wolf";
+    Monsters[4].Text_Eng_Female = "wolf";
+    Monsters[300].Text_Eng_Male = "a wolf";
+    QVERIFY(!find_.FindNext(true));  // nothing asked yet
+    find_.Find(QStringLiteral("wolf"), FindInEnglish);
+    const auto at = [&] {
+      return QStringLiteral("%1 %2").arg(view_.row).arg(view_.malePage ? QStringLiteral("M") : QStringLiteral("F"));
+    };
+    QStringList forward;
+    for (int i = 0; i < 4; ++i) {
+      QVERIFY(find_.FindNext(true));
+      forward.append(at());
+    }
+    QCOMPARE(forward, (QStringList{"5 M", "5 F", "301 M", "5 M"}));
+    QVERIFY(find_.FindNext(false));
+    QCOMPARE(at(), QStringLiteral("301 M"));
+    view_.MakeRowCurrent(100);  // moved by hand
+    QVERIFY(find_.FindNext(false));
+    QCOMPARE(at(), QStringLiteral("5 F"));
+    // One row left holding matches: the search wraps back into it.
+    Monsters[300].Text_Eng_Male.clear();
+    QVERIFY(find_.FindNext(true));
+    QCOMPARE(at(), QStringLiteral("5 M"));
+    QVERIFY(find_.FindNext(false));
+    QCOMPARE(at(), QStringLiteral("5 F"));
+    Monsters[4].Text_Eng_Male.clear();
+    Monsters[4].Text_Eng_Female.clear();
+    QVERIFY(!find_.FindNext(true));
+    QCOMPARE(view_.notices, QStringList{QStringLiteral("Не найдено: «wolf»")});
+  }
+
+  void replaceAllAsksThenChangesLikeAccept() {
+    RecordingMessages messages;
+    Monsters[0].Saved_Rus_Male = Monsters[0].Text_Rus_Male = A("Волк и ВОЛК");
+    Monsters[1].Text_Rus_Female = A("волки");
+    Monsters[FixedMonster].Text_Rus_Male = A("волк");  // not editable, so not replaced
+    Monsters[2].Text_Eng_Male = "wolf";                // English stays
+    messages.answers = {false, true};
+    QCOMPARE(find_.ReplaceAll(QStringLiteral("волк"), QStringLiteral("пёс")), 0);
+    QCOMPARE(Monsters[0].Text_Rus_Male, A("Волк и ВОЛК"));
+    QCOMPARE(find_.ReplaceAll(QStringLiteral("волк"), QStringLiteral("пёс")), 3);
+    QCOMPARE(messages.texts().value(1), QStringLiteral("Найдено совпадений: 3, монстров: 2.\nЗаменить все?"));
+    QVERIFY(messages.entries[1].question);
+    QCOMPARE(Monsters[0].Text_Rus_Male, A("пёс и пёс"));
+    QCOMPARE(Monsters[1].Text_Rus_Female, A("пёси"));
+    QCOMPARE(Monsters[FixedMonster].Text_Rus_Male, A("волк"));
+    QCOMPARE(view_.panes[int(Pane::RusMale)], A("пёс и пёс"));  // the current row shows it
+    QCOMPARE(StateOf(Monsters[0]), RecordState::Modified);
+    QCOMPARE(CountProgress().modified, 3);  // the fixed monster's was never saved
+    QVERIFY(IsModified());
+
+    QVERIFY(find_.CanUndoReplace());
+    find_.UndoReplace();
+    QCOMPARE(Monsters[0].Text_Rus_Male, A("Волк и ВОЛК"));
+    QCOMPARE(Monsters[1].Text_Rus_Female, A("волки"));
+    QCOMPARE(view_.panes[int(Pane::RusMale)], A("Волк и ВОЛК"));
+    QCOMPARE(StateOf(Monsters[0]), RecordState::Present);
+    QVERIFY(!find_.CanUndoReplace());  // one step only
+  }
+
+  void undoLastsUntilTheNextChange() {
+    RecordingMessages messages;
+    Monsters[0].Text_Rus_Male = A("кот");
+    Monsters[50].Text_Rus_Male = A("кот");
+    QCOMPARE(find_.ReplaceAll(QStringLiteral("кот"), QStringLiteral("кит")), 2);
+    view_.row = 80;  // accepting the same text again is no change
+    view_.editing = true;
+    QVERIFY(!find_.CanUndoReplace());
+    view_.panes[int(Pane::RusMale)] = Monsters[79].Text_Rus_Male;
+    editor_.Accept();
+    QVERIFY(find_.CanUndoReplace());
+    view_.editing = true;
+    view_.panes[int(Pane::RusMale)] = "new";
+    editor_.Accept();
+    QVERIFY(!find_.CanUndoReplace());
+    find_.UndoReplace();
+    QCOMPARE(Monsters[0].Text_Rus_Male, A("кит"));
+  }
+
+  void replaceRefusedWholeAtTheLimit() {
+    RecordingMessages messages;
+    Monsters[0].Text_Rus_Male = A("ab");
+    Monsters[7].Name_Eng = "Giant";
+    Monsters[7].Text_Rus_Female = AnsiString(DescriptionLimit - 2, 'x') + "ab";
+    Monsters[8].Text_Rus_Female = AnsiString(DescriptionLimit - 3, 'x') + "ab";  // grows to the limit exactly
+    QCOMPARE(find_.ReplaceAll(QStringLiteral("AB"), QStringLiteral("abc")), 0);
+    QCOMPARE(messages.texts(),
+             QStringList{QStringLiteral("Замена не выполнена: описание монстра \"Giant\" стало бы длиннее 8191 символов.")});
+    QCOMPARE(messages.entries[0].icon, MessageIcon::Error);
+    QCOMPARE(Monsters[0].Text_Rus_Male, A("ab"));
+    QCOMPARE(Monsters[8].Text_Rus_Female.size(), DescriptionLimit - 1);
+    Monsters[7].Text_Rus_Female.remove(0, 1);
+    QCOMPARE(find_.ReplaceAll(QStringLiteral("AB"), QStringLiteral("abc")), 3);
+    QCOMPARE(Monsters[8].Text_Rus_Female.size(), DescriptionLimit);
+  }
+
+  void replaceWithNothingToReplaceOrInEditMode() {
+    RecordingMessages messages;
+    QCOMPARE(find_.ReplaceAll(QStringLiteral("нет"), QStringLiteral("да")), 0);
+    QCOMPARE(find_.ReplaceAll(QString(), QStringLiteral("да")), 0);
+    QCOMPARE(messages.texts(), QStringList(2, QStringLiteral("Совпадений в русских описаниях нет.")));
+    Monsters[0].Text_Rus_Male = A("нет");
+    view_.editing = true;
+    QCOMPARE(find_.ReplaceAll(QStringLiteral("нет"), QStringLiteral("да")), 0);
+    QCOMPARE(find_.Find(QStringLiteral("нет"), FindEverywhere).total, 0);
+    QCOMPARE(messages.entries.size(), 2);
+    view_.editing = false;
+    const QString unfit =
+        QStringLiteral("Замена не выполнена: в тексте замены есть символы, которых не может быть в описании.");
+    QCOMPARE(find_.ReplaceAll(QStringLiteral("нет"), QStringLiteral("да ✓")), 0);
+    QCOMPARE(messages.texts().last(), unfit);
+    // A pasted U+0000 too: the zero byte would cut the description in the file.
+    QCOMPARE(find_.ReplaceAll(QStringLiteral("нет"), QStringLiteral("да") + QChar(0)), 0);
+    QCOMPARE(messages.texts().last(), unfit);
+    QCOMPARE(messages.entries.size(), 4);
+    QCOMPARE(Monsters[0].Text_Rus_Male, A("нет"));
+  }
+};
+
+QTEST_GUILESS_MAIN(FindReplaceTest)
+#include "find_replace_test.moc"

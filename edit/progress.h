@@ -1,0 +1,30 @@
+#pragma once
+
+#include "data/monster_table.h"
+#include "edit/editor_view.h"
+#include "edit/navigation_view.h"
+
+// How far the translation has come. A monster is translated when each of its
+// English descriptions that is not empty has a non-empty current Russian
+// text. FixedMonster is neither translated nor counted.
+struct Progress {
+  int translated = 0;
+  int counted = 0;   // monsters taking part: all but FixedMonster
+  int modified = 0;  // records in the Modified state, FixedMonster included
+};
+
+bool IsTranslated(const MonsterRecord& record);
+Progress CountProgress();
+
+// The list row of the next (forward) or previous untranslated monster after
+// row, wrapping round the list and ending at row itself; 0 when every
+// counted monster is translated.
+int UntranslatedRow(int row, bool forward);
+
+// The commands "next / previous untranslated". In view mode only: they make
+// the row current, turn to the first page whose Russian description is
+// missing, or say so in the status panel when nothing is left.
+void GoToUntranslated(EditorView& view, NavigationView& navigation, bool forward);
+
+// The notice of GoToUntranslated when nothing is left.
+extern const QString AllTranslatedNotice;

@@ -1,0 +1,37 @@
+#include "platform/regular_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+bool OpenRegularFileForReading(QFile& file, const QString& path, QIODevice::OpenMode extra) {
+#ifdef Q_OS_UNIX
+  // Checked on the opened descriptor, so that nothing can be swapped in
+  // between the check and the read; O_NONBLOCK keeps the open of a FIFO from
+  // waiting for its writer.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st {};
+  const int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+      !file.open(fd, QIODevice::ReadOnly | extra, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
+  return true;
+#else
+  if (!QFileInfo(path).isFile()) return false;
+  file.setFileName(path);
+  return file.open(QIODevice::ReadOnly | extra);
+#endif
+}
+
+bool IsRegularFileOrAbsent(const QString& path) {
+  const QFileInfo info(path);
+  return !info.exists() || info.isFile();
+}

@@ -1,0 +1,223 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "data/game_catalogue.h"
+#include "data/monster_table.h"
+#include "platform/code_page.h"
+#include "tests/support/recording_messages.h"
+#include "tests/support/shown_window.h"
+#include "tools/sample_game.h"
+#include "ui/Unit_main.h"
+#include "ui/find_dialog.h"
+#include "ui/monster_grid.h"
+#include "ui/page_control.h"
+
+namespace {
+
+AnsiString A(const char* utf8) { return UnicodeToAnsi(QString::fromUtf8(utf8)); }
+
+void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* focus = QApplication::focusWidget();
+  QVERIFY(focus);
+  QTest::keyClick(focus, Qt::Key(key), modifiers);
+}
+
+void TranslateAll() {
+  for (MonsterRecord& m : Monsters) {
+    m.Text_Rus_Male = "m";
+    m.Text_Rus_Female = "f";
+  }
+}
+
+}  // namespace
+
+class FindProgressTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir gameDir_;
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(gameDir_.isValid());
+    QString error;
+    QVERIFY2(WriteSampleGame(gameDir_.path(), &error), qPrintable(error));
+    QVERIFY(LoadGameNames(gameDir_.path()));
+  }
+  void init() { ClearTranslations(); }
+
+  void progressFollowsAcceptAndFitsThePanel() {
+    ShownWindow shown;
+    TForm_Main& form = shown.form;
+    QCOMPARE(form.Label_Progress->text(), QStringLiteral("Переведено: 0 из 414"));
+    form.MakeRowCurrent(3);
+    form.Btn_EditClick();
+    form.Memo_Rus_Male->setPlainText(QStringLiteral("самец"));
+    form.Memo_Rus_Female->setPlainText(QStringLiteral("самка"));
+    form.Btn_OKClick();
+    const QString full = QStringLiteral("Переведено: 1 из 414, изменено: 1");
+    QCOMPARE(form.Label_Progress->text(), full);
+    QCOMPARE(form.Panel_Status->toolTip(), full);
+    QCOMPARE(form.Panel_Status->accessibleDescription(), full);
+    QVERIFY(form.Label_Progress->x() > form.Label_Status->geometry().right());
+
+    // Narrow: the mode stays whole, the figures shorten.
+    form.Btn_EditClick();
+    form.Panel_Status->resize(230, form.Panel_Status->height());
+    QCOMPARE(form.Label_Status->text(), QStringLiteral("Редактирование"));
+    QVERIFY(form.Label_Status->width() >= form.Label_Status->sizeHint().width());
+    QCOMPARE(form.Label_Progress->text(), QStringLiteral("1/414, изм. 1"));
+    QVERIFY(form.Label_Progress->geometry().right() < form.Panel_Status->width());
+    QCOMPARE(form.Panel_Status->toolTip(), full);
+    form.Panel_Status->resize(170, form.Panel_Status->height());
+    QVERIFY2(form.Label_Progress->text().endsWith(QChar(0x2026)), qPrintable(form.Label_Progress->text()));
+    QVERIFY(form.Label_Status->width() >= form.Label_Status->sizeHint().width());
+    form.Btn_CancelClick();
+
+    form.ShowNotice(QStringLiteral("Проверка орфографии выключена"));
+    QCOMPARE(form.Label_Notice->toolTip(), QStringLiteral("Проверка орфографии выключена"));
+    QVERIFY(form.Label_Notice->x() >= form.Label_Progress->geometry().right());
+  }
+
+  void ctrlJAndKGoToUntranslatedInViewModeOnly() {
+    TranslateAll();
+    Monsters[6].Text_Rus_Female.clear();
+    Monsters[300].Text_Rus_Male.clear();
+    ShownWindow shown;
+    TForm_Main& form = shown.form;
+    form.Grid->setFocus();
+    Key(Qt::Key_J, Qt::ControlModifier);
+    QCOMPARE(form.CurrentRow(), 7);
+    QVERIFY(!form.MalePageActive());
+    QCOMPARE(form.Memo_Eng_Female->toPlainText(), AnsiToUnicode(Monsters[6].Text_Eng_Female));
+    Key(Qt::Key_J, Qt::ControlModifier);
+    QCOMPARE(form.CurrentRow(), 301);
+    QVERIFY(form.MalePageActive());
+    Key(Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(form.CurrentRow(), 7);
+    // The Cyrillic letter on the same key cap.
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(0x041E), QStringLiteral("о"),
+                        Qt::ControlModifier);
+    QCOMPARE(form.CurrentRow(), 301);
+
+    form.Btn_EditClick();
+    QVERIFY(!form.MenuItem_NextUntranslated->isEnabled());
+    Key(Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(form.CurrentRow(), 301);
+    QCOMPARE(form.Memo_Rus_Male->toPlainText(), QString());  // the key typed nothing
+    form.Btn_CancelClick();
+
+    Monsters[6].Text_Rus_Female = "f";
+    Monsters[300].Text_Rus_Male = "m";
+    form.MenuItem_NextUntranslated->trigger();
+    QCOMPARE(form.CurrentRow(), 301);
+    QCOMPARE(form.Label_Notice->toolTip(), QStringLiteral("Всё переведено"));
+    // The next such command takes its own notice away, and leaves another's.
+    Monsters[9].Text_Rus_Male.clear();
+    form.MenuItem_NextUntranslated->trigger();
+    QCOMPARE(form.CurrentRow(), 10);
+    QCOMPARE(form.Label_Notice->toolTip(), QString());
+    form.ShowNotice(QStringLiteral("Журнал недоступен"));
+    form.MenuItem_PreviousUntranslated->trigger();
+    QCOMPARE(form.Label_Notice->toolTip(), QStringLiteral("Журнал недоступен"));
+  }
+
+  void findListGoesToTheMatch() {
+    Monsters[40].Text_Rus_Female = A("Строка первая.\r\nВо второй строке ЧЕШУЯ блестит.");
+    Monsters[90].Text_Eng_Male = "covered in chешуя";  // not a match: Latin "ch"
+    Monsters[200].Name_Rus = A("чешуйчатый");
+    ShownWindow shown;
+    TForm_Main& form = shown.form;
+    form.Grid->setFocus();
+    Key(Qt::Key_F, Qt::ControlModifier);
+    FindDialog* find = form.FindWindow();
+    QVERIFY(find->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), find);
+    QCOMPARE(QApplication::focusWidget(), find->Edit_Find);
+    Type(find->Edit_Find, QStringLiteral("чешу"));
+    Key(Qt::Key_Return);
+    QCOMPARE(find->List_Found->topLevelItemCount(), 2);
+    QCOMPARE(find->Label_Found->text(), QStringLiteral("Найдено: 2"));
+    QTreeWidgetItem* first = find->List_Found->topLevelItem(0);
+    QCOMPARE(first->text(0), QStringLiteral("41"));
+    QCOMPARE(first->text(2), QStringLiteral("Female, рус."));
+    QCOMPARE(first->text(3), QStringLiteral("Во второй строке ЧЕШУЯ блестит."));
+    QCOMPARE(QApplication::focusWidget(), find->List_Found);
+    Key(Qt::Key_Return);
+    QVERIFY(!find->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), &form);
+    QCOMPARE(QApplication::focusWidget(), form.Grid);
+    QCOMPARE(form.CurrentRow(), 41);
+    QVERIFY(!form.MalePageActive());
+    QCOMPARE(form.Memo_Rus_Female->textCursor().selectedText(), QStringLiteral("ЧЕШУ"));
+
+    // F3 and Shift+F3 go on without the list; the name is a match too.
+    form.Grid->setFocus();
+    Key(Qt::Key_F3);
+    QCOMPARE(form.CurrentRow(), 201);
+    Key(Qt::Key_F3);
+    QCOMPARE(form.CurrentRow(), 41);
+    Key(Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(form.CurrentRow(), 201);
+
+    // Only the names.
+    form.MenuItem_Find->trigger();
+    find->Check_English->setChecked(false);
+    find->Check_Russian->setChecked(false);
+    find->RunFind();
+    QCOMPARE(find->List_Found->topLevelItemCount(), 1);
+    find->reject();
+
+    form.Btn_EditClick();
+    QVERIFY(!form.MenuItem_Find->isEnabled());
+    QVERIFY(!find->isEnabled());
+    form.Btn_CancelClick();
+    QVERIFY(find->isEnabled());
+  }
+
+  void replaceAllAndUndo() {
+    RecordingMessages messages;
+    Monsters[2].Saved_Rus_Male = Monsters[2].Text_Rus_Male = A("Серый волк");
+    Monsters[2].Saved_Rus_Female = Monsters[2].Text_Rus_Female = A("Волчица");
+    ShownWindow shown;
+    TForm_Main& form = shown.form;
+    form.MakeRowCurrent(3);
+    QCOMPARE(form.Label_Progress->text(), QStringLiteral("Переведено: 1 из 414"));
+    form.Grid->setFocus();
+    Key(Qt::Key_H, Qt::ControlModifier);
+    FindDialog* find = form.FindWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), find);
+    QVERIFY(find->Edit_Replace->isVisible());
+    QVERIFY(!find->Check_English->isVisible());
+    Type(find->Edit_Find, QStringLiteral("ВОЛ"));
+    find->Edit_Replace->setFocus();
+    Type(find->Edit_Replace, QStringLiteral("лис"));
+    Key(Qt::Key_Return);
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Найдено совпадений: 2, монстров: 1.\nЗаменить все?")});
+    QCOMPARE(Monsters[2].Text_Rus_Male, A("Серый лиск"));
+    QCOMPARE(Monsters[2].Text_Rus_Female, A("лисчица"));
+    QCOMPARE(form.Memo_Rus_Male->toPlainText(), QStringLiteral("Серый лиск"));
+    QCOMPARE(form.Label_Progress->text(), QStringLiteral("Переведено: 1 из 414, изменено: 1"));
+    QCOMPARE(find->Label_Found->text(), QStringLiteral("Заменено: 2"));
+
+    find->reject();
+    form.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &form);
+    form.Grid->setFocus();
+    Key(Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(Monsters[2].Text_Rus_Male, A("Серый волк"));
+    QCOMPARE(form.Memo_Rus_Female->toPlainText(), QStringLiteral("Волчица"));
+    QCOMPARE(form.Label_Progress->text(), QStringLiteral("Переведено: 1 из 414"));
+    form.MenuItem_UndoReplace->trigger();  // once only
+    QCOMPARE(form.Label_Notice->toolTip(), QStringLiteral("Нет замены, которую можно отменить"));
+  }
+};
+
+QTEST_MAIN(FindProgressTest)
+#include "find_progress_test.moc"
