@@ -3,9 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// The figures that need the main window: its paint, the program's start-up
-// and its memory with the largest file loaded. Built from ui_figures.cpp when
-// the window is part of the build, from no_ui_figures.cpp otherwise.
+// The figures that need the main window (ui_figures.cpp): its paint, the
+// program's start-up and its memory with the largest file loaded.
 
 namespace bench {
 

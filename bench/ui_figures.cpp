@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTableView>
-#include <QThread>
 #include <QWindow>
 #include <cstdio>
 
@@ -89,15 +88,6 @@ void StartupOn(const FigureContext& c, const QStringList& env, const char* platf
 }
 
 // A display number no X server uses.
-int FreeDisplay() {
-  for (int n = 90; n < 200; ++n) {
-    if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
-        !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-      return n;
-  }
-  return -1;
-}
-
 }  // namespace
 
 void Paint(const FigureContext& c) {
@@ -235,33 +225,39 @@ void TypingStall(const FigureContext& c) {
 void Startup(const FigureContext& c) {
   StartupOn(c, {QStringLiteral("QT_QPA_PLATFORM=offscreen")}, "offscreen");
 
-  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-  const int display = FreeDisplay();
-  if (xvfb.isEmpty() || display < 0) {
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
     std::printf("start-up (Xvfb): skipped, no Xvfb\n");
     return;
   }
+  // The X server lives as long as the shell under scripts/xvfb, which tells
+  // its display and then waits for its input to close.
   QProcess server;
-  server.setProgram(xvfb);
-  server.setArguments({QStringLiteral(":%1").arg(display), QStringLiteral("-screen"), QStringLiteral("0"),
-                       QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                       QStringLiteral("-noreset")});
-  server.setStandardOutputFile(QProcess::nullDevice());
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XVFB_SCREEN"), QStringLiteral("1280x1024x24"));
+  server.setProcessEnvironment(environment);
   server.setStandardErrorFile(QProcess::nullDevice());
-  server.start();
-  const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(display);
-  const QDeadlineTimer deadline(5000);
-  while (server.state() != QProcess::NotRunning && !QFileInfo::exists(socket) && !deadline.hasExpired())
-    QThread::msleep(20);
-  if (QFileInfo::exists(socket)) {
-    StartupOn(c, {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=:%1").arg(display)}, "Xvfb");
+  server.start(QStringLiteral(KMD_XVFB_SCRIPT),
+               {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("echo \"$DISPLAY\"; exec cat >/dev/null")});
+  QByteArray display;
+  const QDeadlineTimer deadline(20000);
+  while (!display.endsWith('\n') && server.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+    server.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    display += server.readAllStandardOutput();
+  }
+  display = display.trimmed();
+  if (display.startsWith(':')) {
+    StartupOn(c, {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + QString::fromLatin1(display)},
+              "Xvfb");
   } else {
     std::printf("start-up (Xvfb): skipped, Xvfb did not start\n");
   }
-  server.terminate();
-  if (!server.waitForFinished(3000)) {
-    server.kill();
-    server.waitForFinished(3000);
+  server.closeWriteChannel();
+  if (!server.waitForFinished(5000)) {
+    server.terminate();
+    if (!server.waitForFinished(3000)) {
+      server.kill();
+      server.waitForFinished(3000);
+    }
   }
 }
 

@@ -14,7 +14,7 @@
 #include "data/monster_table.h"
 #include "platform/code_page.h"
 #include "tests/support/recording_messages.h"
-#include "tools/game_image.h"
+#include "tests/support/game_image.h"
 
 namespace {
 
@@ -45,10 +45,10 @@ bool WriteNoise(const QString& path, quint64 seed, qint64 size) {
   return true;
 }
 
-bool PutPointer(QFile& file, int monster, int field, qint32 pointer) {
+bool PutPointer(QFile& file, int monster, GameField field, qint32 pointer) {
   char le[4];
   qToLittleEndian(pointer, le);
-  return file.seek(GameTableOffset + qint64(monster) * GameEntrySize + field) && file.write(le, 4) == 4;
+  return file.seek(GameFieldOffset(monster, field)) && file.write(le, 4) == 4;
 }
 
 // A pointer aimed at a file offset (or the given pointer itself when the
@@ -87,14 +87,12 @@ qint64 OffsetOf(const Aim& aim, qint64 size, int monster) {
   return aim.offset >= (1 << 20) ? aim.offset + 9 * monster : aim.offset;
 }
 
-qint32 AdomPointer(const Aim& aim, qint64 size, int monster) {
-  return aim.rawPointer ? aim.rawPointer : qint32(OffsetOf(aim, size, monster) + 2048);
+qint32 AimedAdomPointer(const Aim& aim, qint64 size, int monster) {
+  return aim.rawPointer ? aim.rawPointer : AdomPointer(OffsetOf(aim, size, monster));
 }
 
-qint32 KelvaPointer(const Aim& aim, qint64 size, int monster) {
-  if (aim.rawPointer) return aim.rawPointer;
-  const qint64 offset = OffsetOf(aim, size, monster);
-  return qint32(offset < 0 ? offset + 2048 : offset + 206848);
+qint32 AimedKelvaPointer(const Aim& aim, qint64 size, int monster) {
+  return aim.rawPointer ? aim.rawPointer : KelvaPointer(OffsetOf(aim, size, monster));
 }
 
 // What the reader must find at offset of a noise file of size bytes whose
@@ -131,10 +129,10 @@ class CatalogueLimitsTest : public QObject {
       QFile adom(adomPath), kelva(kelvaPath);
       QVERIFY(adom.open(QIODevice::ReadWrite) && kelva.open(QIODevice::ReadWrite));
       for (int i = 0; i < MonsterCount; ++i) {
-        QVERIFY(PutPointer(adom, i, GameImage::NameField, AdomPointer(Aims[(3 * i) % AimCount], Size, i)));
-        QVERIFY(PutPointer(adom, i, GameImage::MaleField, AdomPointer(Aims[(3 * i + 1) % AimCount], Size, i)));
-        QVERIFY(PutPointer(adom, i, GameImage::FemaleField, AdomPointer(Aims[(3 * i + 2) % AimCount], Size, i)));
-        QVERIFY(PutPointer(kelva, i, GameImage::NameField, KelvaPointer(Aims[i % AimCount], Size, i)));
+        QVERIFY(PutPointer(adom, i, GameField::Name, AimedAdomPointer(Aims[(3 * i) % AimCount], Size, i)));
+        QVERIFY(PutPointer(adom, i, GameField::Male, AimedAdomPointer(Aims[(3 * i + 1) % AimCount], Size, i)));
+        QVERIFY(PutPointer(adom, i, GameField::Female, AimedAdomPointer(Aims[(3 * i + 2) % AimCount], Size, i)));
+        QVERIFY(PutPointer(kelva, i, GameField::Name, AimedKelvaPointer(Aims[i % AimCount], Size, i)));
       }
     }
 
@@ -177,22 +175,22 @@ class CatalogueLimitsTest : public QObject {
     QFETCH(int, within);
     GameImage adom, kelva;
     for (int i = 0; i < MonsterCount; ++i) {
-      adom.SetPointer(i, GameImage::NameField, qint32(adom.AppendString("n" + QByteArray::number(i)) + 2048));
-      adom.SetPointer(i, GameImage::MaleField, qint32(adom.AppendString("m" + QByteArray::number(i)) + 2048));
-      adom.SetPointer(i, GameImage::FemaleField, qint32(adom.AppendString("f" + QByteArray::number(i)) + 2048));
-      kelva.SetPointer(i, GameImage::NameField, qint32(kelva.AppendString("r" + QByteArray::number(i)) + 2048));
+      adom.SetPointer(i, GameField::Name, AdomPointer(adom.AppendString("n" + QByteArray::number(i))));
+      adom.SetPointer(i, GameField::Male, AdomPointer(adom.AppendString("m" + QByteArray::number(i))));
+      adom.SetPointer(i, GameField::Female, AdomPointer(adom.AppendString("f" + QByteArray::number(i))));
+      // The lower rule, which still holds once the strings are moved down.
+      kelva.SetPointer(i, GameField::Name, qint32(kelva.AppendString("r" + QByteArray::number(i)) + 2048));
     }
     // The strings move before the table, which then ends at the cut.
     auto cut = [&](GameImage& image) {
-      const QByteArray strings = image.bytes.mid(GameTableOffset + qint64(MonsterCount) * GameEntrySize);
-      const qint64 tableEnd = GameTableOffset + qint64(MonsterCount) * GameEntrySize;
-      const qint64 shift = tableEnd - 65536;
-      for (qint64 p = GameTableOffset; p < tableEnd; p += 4) {
+      const QByteArray strings = image.bytes.mid(GameTableEnd);
+      const qint64 shift = GameTableEnd - 65536;
+      for (qint64 p = GameTableOffset; p < GameTableEnd; p += 4) {
         const qint32 pointer = qFromLittleEndian<qint32>(image.bytes.constData() + p);
         if (pointer) qToLittleEndian(qint32(pointer - shift), image.bytes.data() + p);
       }
       image.Put(65536, strings);
-      image.bytes.truncate(GameTableOffset + qint64(monster) * GameEntrySize + within);
+      image.bytes.truncate(GameFieldOffset(monster, GameField::Name) + within);
     };
     cut(adom);
     cut(kelva);

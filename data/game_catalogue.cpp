@@ -41,13 +41,13 @@ class GameFile {
   bool Open(const QString& path) {
     if (!OpenRegularFileForReading(table_, path) || !OpenRegularFileForReading(strings_, path)) return false;
     size_ = strings_.size();
-    if (table_.seek(GameTableOffset)) entries_ = table_.read(qint64(MonsterCount) * GameEntrySize);
+    if (table_.seek(GameTableOffset)) entries_ = table_.read(GameTableSize);
     return true;
   }
 
-  // The pointer at byte field of entry monster; 0 where the file ends first.
-  qint32 Pointer(int monster, int field) const {
-    const qsizetype at = qsizetype(monster) * GameEntrySize + field;
+  // The pointer in field of entry monster; 0 where the file ends first.
+  qint32 Pointer(int monster, GameField field) const {
+    const qsizetype at = qsizetype(GameFieldOffset(monster, field) - GameTableOffset);
     return at + 4 <= entries_.size() ? qFromLittleEndian<qint32>(entries_.constData() + at) : 0;
   }
 
@@ -116,8 +116,8 @@ bool LoadGameNames(const QString& dir) {
   adomOffsets.reserve(3 * MonsterCount);
   kelvaOffsets.reserve(MonsterCount);
   for (int i = 0; i < MonsterCount; ++i) {
-    for (int field : {0, 128, 132}) adomOffsets.append(AdomOffset(adom.Pointer(i, field)));
-    kelvaOffsets.append(KelvaOffset(kelva.Pointer(i, 0)));
+    for (GameField field : {GameField::Name, GameField::Male, GameField::Female}) adomOffsets.append(AdomOffset(adom.Pointer(i, field)));
+    kelvaOffsets.append(KelvaOffset(kelva.Pointer(i, GameField::Name)));
   }
   adom.ReadStrings(adomOffsets);
   kelva.ReadStrings(kelvaOffsets);

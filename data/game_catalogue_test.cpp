@@ -7,7 +7,7 @@
 #include "data/monster_table.h"
 #include "platform/code_page.h"
 #include "tests/support/recording_messages.h"
-#include "tools/game_image.h"
+#include "tests/support/game_image.h"
 #include "tools/sample_game.h"
 
 #ifdef Q_OS_UNIX
@@ -126,7 +126,7 @@ class GameCatalogueTest : public QObject {
 
   void namesMatchWithoutRegardToCase() {
     GameImage adom, kelva;
-    adom.SetPointer(0, GameImage::NameField, qint32(PutString(adom, 100, "rat") + 2048));
+    adom.SetPointer(0, GameField::Name, AdomPointer(PutString(adom, 100, "rat")));
     QVERIFY(adom.Save(dir_.filePath(QStringLiteral("adom.exe"))));
     QVERIFY(kelva.Save(dir_.filePath(QStringLiteral("KELVA.EXE"))));
     QVERIFY(LoadGameNames(dir_.path()));
@@ -154,8 +154,8 @@ class GameCatalogueTest : public QObject {
     const QByteArray text(length, 'x');
     const qint64 offset = adom.bytes.size();
     adom.Put(offset, atEnd ? text : text + '\0');
-    for (GameImage::Field f : {GameImage::NameField, GameImage::MaleField, GameImage::FemaleField})
-      adom.SetPointer(7, f, qint32(offset + 2048));
+    for (GameField f : {GameField::Name, GameField::Male, GameField::Female})
+      adom.SetPointer(7, f, AdomPointer(offset));
     QVERIFY(Load(adom, kelva));
     QCOMPARE(Monsters[7].Name_Eng, QByteArray(expected, 'x'));
     QCOMPARE(Monsters[7].Text_Eng_Male, QByteArray(expected, 'x'));
@@ -177,10 +177,10 @@ class GameCatalogueTest : public QObject {
     PutString(kelva, 1835008 - 2048, "low");
     PutString(kelva, 1835009 - 206848, "high");
     PutString(kelva, 2048, "small");
-    kelva.SetPointer(3, GameImage::NameField, pointer);
+    kelva.SetPointer(3, GameField::Name, pointer);
     // ADOM.exe knows only one rule.
     PutString(adom, 1835009 - 2048, "adom");
-    adom.SetPointer(3, GameImage::NameField, 1835009);
+    adom.SetPointer(3, GameField::Name, 1835009);
     QVERIFY(Load(adom, kelva));
     const AnsiString expected = offset == 2048 ? "small" : offset == 1835008 - 2048 ? "low" : "high";
     QCOMPARE(Monsters[3].Name_Rus, expected);
@@ -190,7 +190,7 @@ class GameCatalogueTest : public QObject {
   void cyrillicArrivesInAnsi() {
     GameImage adom, kelva;
     // "Крыса" in code page 866.
-    kelva.SetPointer(0, GameImage::NameField, qint32(PutString(kelva, 64, "\x8A\xE0\xEB\xE1\xA0") + 2048));
+    kelva.SetPointer(0, GameField::Name, KelvaPointer(PutString(kelva, 64, "\x8A\xE0\xEB\xE1\xA0")));
     QVERIFY(Load(adom, kelva));
     QCOMPARE(Monsters[0].Name_Rus, AnsiString("\xCA\xF0\xFB\xF1\xE0"));
     QCOMPARE(AnsiToUnicode(Monsters[0].Name_Rus), QStringLiteral("Крыса"));
@@ -207,9 +207,9 @@ class GameCatalogueTest : public QObject {
     QFETCH(qint32, pointer);
     GameImage adom, kelva;
     for (int i = 0; i < MonsterCount; ++i) {
-      for (GameImage::Field f : {GameImage::NameField, GameImage::MaleField, GameImage::FemaleField})
+      for (GameField f : {GameField::Name, GameField::Male, GameField::Female})
         adom.SetPointer(i, f, pointer);
-      kelva.SetPointer(i, GameImage::NameField, pointer);
+      kelva.SetPointer(i, GameField::Name, pointer);
     }
     FillSentinels();
     QVERIFY(Load(adom, kelva));
@@ -221,9 +221,9 @@ class GameCatalogueTest : public QObject {
   void tableCutShortReadsEmptyFromTheCut() {
     GameImage adom, kelva;
     const qint64 name = PutString(adom, 200, "first");
-    for (int i = 0; i < MonsterCount; ++i) adom.SetPointer(i, GameImage::NameField, qint32(name + 2048));
+    for (int i = 0; i < MonsterCount; ++i) adom.SetPointer(i, GameField::Name, AdomPointer(name));
     // Cut in the middle of entry 2's name pointer.
-    adom.bytes.truncate(GameTableOffset + 2 * GameEntrySize + 2);
+    adom.bytes.truncate(GameFieldOffset(2, GameField::Name) + 2);
     kelva.bytes.truncate(100);
     QVERIFY(Load(adom, kelva));
     QCOMPARE(Monsters[0].Name_Eng, AnsiString("first"));
@@ -237,9 +237,9 @@ class GameCatalogueTest : public QObject {
   void stringsScatteredOverALargeFile() {
     GameImage adom, kelva;
     const qint64 far = 40 << 20;
-    adom.SetPointer(0, GameImage::NameField, qint32(PutString(adom, 100, "near") + 2048));
-    adom.SetPointer(1, GameImage::NameField, qint32(PutString(adom, far, "far") + 2048));
-    adom.SetPointer(2, GameImage::NameField, qint32(PutString(adom, far + 10, QByteArray(9000, 'x')) + 2048));
+    adom.SetPointer(0, GameField::Name, AdomPointer(PutString(adom, 100, "near")));
+    adom.SetPointer(1, GameField::Name, AdomPointer(PutString(adom, far, "far")));
+    adom.SetPointer(2, GameField::Name, AdomPointer(PutString(adom, far + 10, QByteArray(9000, 'x'))));
     QVERIFY(Load(adom, kelva));
     QCOMPARE(Monsters[0].Name_Eng, AnsiString("near"));
     QCOMPARE(Monsters[1].Name_Eng, AnsiString("far"));

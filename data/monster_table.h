@@ -32,6 +32,12 @@ struct MonsterRecord {
 
 extern std::array<MonsterRecord, MonsterCount> Monsters;
 
+// The record the monster list shows in row (1..MonsterCount; row 0 is the
+// list's header), or nullptr for any other row.
+inline MonsterRecord* RecordAtRow(int row) {
+  return row >= 1 && row <= MonsterCount ? &Monsters[row - 1] : nullptr;
+}
+
 // The author's note as last loaded, saved or cleared.
 extern AnsiString Saved_Copyright;
 

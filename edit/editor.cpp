@@ -4,6 +4,7 @@
 #include "edit/multiline.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
+#include "platform/file_names.h"
 #include "platform/messages.h"
 
 namespace {
@@ -23,12 +24,12 @@ const QString ExitQuestion = QStringLiteral("Данные были измене�
 }  // namespace
 
 void Editor::SelectMonster(int row) {
-  if (row < 1 || row > MonsterCount) return;
-  const MonsterRecord& m = Monsters[row - 1];
-  view_.SetPaneText(Pane::EngMale, m.Text_Eng_Male);
-  view_.SetPaneText(Pane::RusMale, m.Text_Rus_Male);
-  view_.SetPaneText(Pane::EngFemale, m.Text_Eng_Female);
-  view_.SetPaneText(Pane::RusFemale, m.Text_Rus_Female);
+  const MonsterRecord* m = RecordAtRow(row);
+  if (!m) return;
+  view_.SetPaneText(Pane::EngMale, m->Text_Eng_Male);
+  view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
+  view_.SetPaneText(Pane::EngFemale, m->Text_Eng_Female);
+  view_.SetPaneText(Pane::RusFemale, m->Text_Rus_Female);
 }
 
 void Editor::Edit() {
@@ -48,13 +49,11 @@ void Editor::Accept() {
     return;
   }
   view_.SetEditMode(false);
-  const int row = view_.CurrentRow();
-  if (row >= 1 && row <= MonsterCount) {
-    MonsterRecord& m = Monsters[row - 1];
-    m.Text_Rus_Male = male;
-    m.Text_Rus_Female = female;
-    view_.SetPaneText(Pane::RusMale, m.Text_Rus_Male);
-    view_.SetPaneText(Pane::RusFemale, m.Text_Rus_Female);
+  if (MonsterRecord* m = RecordAtRow(view_.CurrentRow())) {
+    m->Text_Rus_Male = male;
+    m->Text_Rus_Female = female;
+    view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
+    view_.SetPaneText(Pane::RusFemale, m->Text_Rus_Female);
   }
   view_.RepaintGrid();
   view_.FocusGrid();
@@ -63,31 +62,30 @@ void Editor::Accept() {
 
 void Editor::Cancel() {
   view_.SetEditMode(false);
-  const int row = view_.CurrentRow();
-  if (row >= 1 && row <= MonsterCount) {
-    view_.SetPaneText(Pane::RusMale, Monsters[row - 1].Text_Rus_Male);
-    view_.SetPaneText(Pane::RusFemale, Monsters[row - 1].Text_Rus_Female);
+  if (const MonsterRecord* m = RecordAtRow(view_.CurrentRow())) {
+    view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
+    view_.SetPaneText(Pane::RusFemale, m->Text_Rus_Female);
   }
   view_.FocusGrid();
   StateChanged();
 }
 
 void Editor::Restore() {
-  const int row = view_.CurrentRow();
-  if (row < 1 || row > MonsterCount) return;
+  const MonsterRecord* m = RecordAtRow(view_.CurrentRow());
+  if (!m) return;
   // As an edit of the panes, so that the pane's own undo brings the typed
   // text back.
-  view_.ReplacePaneText(Pane::RusMale, Monsters[row - 1].Saved_Rus_Male);
-  view_.ReplacePaneText(Pane::RusFemale, Monsters[row - 1].Saved_Rus_Female);
+  view_.ReplacePaneText(Pane::RusMale, m->Saved_Rus_Male);
+  view_.ReplacePaneText(Pane::RusFemale, m->Saved_Rus_Female);
 }
 
 bool Editor::TypedTextDiffers() const {
-  const int row = view_.CurrentRow();
-  if (!view_.IsEditMode() || row < 1 || row > MonsterCount) return false;
+  const MonsterRecord* m = RecordAtRow(view_.CurrentRow());
+  if (!view_.IsEditMode() || !m) return false;
   // Against the stored texts as a pane shows them: a stored bare LF or CR
   // is CR LF in the pane without anything having been typed.
-  return view_.PaneText(Pane::RusMale) != NormalizeLineBreaks(Monsters[row - 1].Text_Rus_Male) ||
-         view_.PaneText(Pane::RusFemale) != NormalizeLineBreaks(Monsters[row - 1].Text_Rus_Female);
+  return view_.PaneText(Pane::RusMale) != NormalizeLineBreaks(m->Text_Rus_Male) ||
+         view_.PaneText(Pane::RusFemale) != NormalizeLineBreaks(m->Text_Rus_Female);
 }
 
 bool Editor::ConfirmDiscard(const QString& question, MessageIcon icon) {
@@ -150,21 +148,4 @@ void Editor::Search(const QString& text) {
       return;
     }
   }
-}
-
-QString Editor::DirectoryPart(const QString& fileName) {
-#ifdef Q_OS_WIN
-  const qsizetype last = qMax(fileName.lastIndexOf(QLatin1Char('\\')), fileName.lastIndexOf(QLatin1Char(':')));
-  if (last < 0) return QString();
-  QString dir = fileName.left(last + 1);
-  // Drop a final backslash unless it follows a colon or another backslash.
-  if (dir.endsWith(QLatin1Char('\\')) && dir.size() >= 2 && dir[dir.size() - 2] != QLatin1Char(':') &&
-      dir[dir.size() - 2] != QLatin1Char('\\'))
-    dir.chop(1);
-  return dir;
-#else
-  const qsizetype last = fileName.lastIndexOf(QLatin1Char('/'));
-  if (last < 0) return QString();
-  return last == 0 ? QStringLiteral("/") : fileName.left(last);
-#endif
 }

@@ -33,11 +33,6 @@ class Editor {
   // Incremental search over the English names, on every change of the text.
   void Search(const QString& text);
 
-  // Directory part of a chosen file name, as the dialogs' next initial
-  // directory: on Windows up to the last '\' or ':' (a drive root keeps its
-  // '\'), elsewhere up to the last '/' ("/" for a file in the root); a bare
-  // file name gives the empty directory.
-  static QString DirectoryPart(const QString& fileName);
   // True in edit mode when a Russian pane holds text not accepted yet.
   bool TypedTextDiffers() const;
 

@@ -10,7 +10,9 @@
 #include "edit/multiline.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
+#include "tests/support/fake_view.h"
 #include "tests/support/recording_messages.h"
+#include "tests/support/translation_bytes.h"
 
 namespace {
 
@@ -24,66 +26,6 @@ const QString NoteTooLong = QStringLiteral(
 const QString Refusal = QStringLiteral(
     "Описание этого монстра обрабатывается игрой отдельно,\nи его нельзя редактировать.");
 
-// A window that keeps its state in plain fields and answers the file dialogs
-// from a script.
-class FakeView final : public EditorView {
- public:
-  struct DialogAnswer {
-    bool confirmed;
-    QString fileName;
-  };
-
-  Editor* editor = nullptr;
-  AnsiString panes[4];
-  int row = 1;
-  bool editing = false;
-  bool malePage = true;
-  QString focus = QStringLiteral("Grid");
-  int repaints = 0;
-  int selections = 0;
-  QList<DialogAnswer> dialogAnswers;
-  QStringList dialogsRun;
-  QString directory[2];
-  QStringList calls;  // the order of mode, store and focus steps
-
-  AnsiString PaneText(Pane pane) const override { return panes[int(pane)]; }
-  void SetPaneText(Pane pane, const AnsiString& text) override { panes[int(pane)] = NormalizeLineBreaks(text); }
-  int CurrentRow() const override { return row; }
-  void MakeRowCurrent(int r) override {
-    if (r == row) return;
-    ++selections;
-    editor->SelectMonster(r);
-    row = r;
-  }
-  void SetEditMode(bool e) override {
-    editing = e;
-    calls.append(e ? QStringLiteral("edit") : QStringLiteral("view"));
-  }
-  bool IsEditMode() const override { return editing; }
-  bool MalePageActive() const override { return malePage; }
-  void FocusPane(Pane pane) override { focus = pane == Pane::RusMale ? QStringLiteral("RusMale") : QStringLiteral("RusFemale"); }
-  void FocusGrid() override {
-    focus = QStringLiteral("Grid");
-    calls.append(QStringLiteral("focus"));
-  }
-  void RepaintGrid() override {
-    ++repaints;
-    calls.append(QStringLiteral("repaint"));
-  }
-  bool RunFileDialog(FileDialogKind kind, QString& fileName) override {
-    dialogsRun.append(kind == FileDialogKind::Open ? QStringLiteral("open") : QStringLiteral("save"));
-    const DialogAnswer a = dialogAnswers.isEmpty() ? DialogAnswer{false, QString()} : dialogAnswers.takeFirst();
-    fileName = a.fileName;
-    return a.confirmed;
-  }
-  void SetDialogDirectory(FileDialogKind kind, const QString& dir) override { directory[int(kind)] = dir; }
-  void SetMalePageActive(bool male) override { malePage = male; }
-  void SetDialogFileName(const QString& name) override { dialogFileName = name; }
-
-  QString dialogFileName;
-
-  AnsiString& Pane_(Pane p) { return panes[int(p)]; }
-};
 
 // An ANSI text from a UTF-8 literal.
 AnsiString A(const char* utf8) { return UnicodeToAnsi(QString::fromUtf8(utf8)); }
@@ -389,11 +331,8 @@ class EditorTest : public QObject {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("keepsFirst");
     // Result 0: a wrong version. Result 1: a good record, then an index out of range.
-    QTest::newRow("result 0") << QByteArray("#KMD\x0E\0\0\0\x01\0\0\0\0\x01\0", 15) << false;
-    QTest::newRow("result 1") << QByteArray("#KMD\x0F\0\0\0\x01\0\0"
-                                            "\x02\0\0\0\x02\0\x4B\0\x01\0\0"
-                                            "\x9F\x01\0\0",
-                                            27)
+    QTest::newRow("result 0") << Bytes().Header(14).Str("").End().data << false;
+    QTest::newRow("result 1") << Bytes().Header().Str("").Record(2, A("ю"), "").I16(MonsterCount).I16(0).data
                               << true;
   }
   void openFailing() {
@@ -474,20 +413,6 @@ class EditorTest : public QObject {
     QCOMPARE(view_.row, 1);
     editor_.Search(QStringLiteral("monster 41"));
     QCOMPARE(view_.row, 42);
-  }
-
-  void directoryPart_data() {
-    QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QString>("directory");
-    QTest::newRow("nested") << QStringLiteral("/home/t/Monsters.dat") << QStringLiteral("/home/t");
-    QTest::newRow("root") << QStringLiteral("/Monsters.dat") << QStringLiteral("/");
-    QTest::newRow("bare") << QStringLiteral("Monsters.dat") << QString();
-    QTest::newRow("empty") << QString() << QString();
-  }
-  void directoryPart() {
-    QFETCH(QString, fileName);
-    QFETCH(QString, directory);
-    QCOMPARE(Editor::DirectoryPart(fileName), directory);
   }
 
   // --- The recovery journal ---

@@ -4,6 +4,7 @@
 
 #include "data/monster_table.h"
 #include "interchange/po_exchange.h"
+#include "platform/file_names.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ const QString PoCommands::TypedTextQuestion =
 void PoCommands::ExportPo() {
   QString fileName;
   const bool confirmed = view_.RunFileDialog(FileDialogKind::PoExport, fileName);
-  view_.SetDialogDirectory(FileDialogKind::PoExport, Editor::DirectoryPart(fileName));
+  view_.SetDialogDirectory(FileDialogKind::PoExport, DirectoryPart(fileName));
   if (!confirmed) return;
   if (const QString error = ::ExportPo(fileName); !error.isEmpty())
     ShowError(QStringLiteral("Не могу записать файл PO %1: %2").arg(fileName, error));
@@ -40,7 +41,7 @@ void PoCommands::ImportPo() {
   if (editor_.TypedTextDiffers() && !Messages().AskYesNo(MessageIcon::Warning, TypedTextQuestion)) return;
   QString fileName;
   const bool confirmed = view_.RunFileDialog(FileDialogKind::PoImport, fileName);
-  view_.SetDialogDirectory(FileDialogKind::PoImport, Editor::DirectoryPart(fileName));
+  view_.SetDialogDirectory(FileDialogKind::PoImport, DirectoryPart(fileName));
   if (!confirmed) return;
 
   PoTexts texts;

@@ -20,8 +20,8 @@
 //   flags bit 2: background 'x' instead of zero: strings that never end
 namespace game_input {
 
-inline constexpr qint64 TableSize = qint64(MonsterCount) * GameEntrySize;
-inline constexpr qint64 GameImageSize = GameTableOffset + TableSize;
+inline constexpr qint64 TableSize = GameTableSize;
+inline constexpr qint64 GameImageSize = GameTableEnd;
 
 enum Flags : quint8 { CutAfterTable = 1, StringsAtEnd = 2, EndlessBackground = 4 };
 

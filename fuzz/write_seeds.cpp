@@ -126,17 +126,19 @@ QByteArray SampleInput(int count, bool high, quint8 extraFlags) {
   QByteArray adomTable(count * GameEntrySize, '\0');
   QByteArray kelvaTable(count * GameEntrySize, '\0');
   QByteArray adomStrings, kelvaStrings;
-  auto put = [](QByteArray& table, int monster, int field, qint64 pointer) {
-    qToLittleEndian(qint32(pointer), table.data() + monster * GameEntrySize + field);
+  auto put = [](QByteArray& table, int monster, GameField field, qint32 pointer) {
+    qToLittleEndian(pointer, table.data() + monster * GameEntrySize + int(field));
   };
   for (int i = 0; i < count; ++i) {
     const MonsterRecord& m = Monsters[i];
-    for (const auto& [field, text] : {std::pair{0, &m.Name_Eng}, {128, &m.Text_Eng_Male}, {132, &m.Text_Eng_Female}}) {
-      put(adomTable, i, field, adomStrings.size() + 2048);
+    for (const auto& [field, text] : {std::pair{GameField::Name, &m.Name_Eng},
+                                      {GameField::Male, &m.Text_Eng_Male},
+                                      {GameField::Female, &m.Text_Eng_Female}}) {
+      put(adomTable, i, field, AdomPointer(adomStrings.size()));
       adomStrings += Oem(*text) + '\0';
     }
-    const qint64 base = high ? game_input::GameImageSize + 206848 : 2048;
-    put(kelvaTable, i, 0, kelvaStrings.size() + base);
+    const qint64 base = high ? game_input::GameImageSize : 0;
+    put(kelvaTable, i, GameField::Name, KelvaPointer(base + kelvaStrings.size()));
     kelvaStrings += Oem(m.Name_Rus) + '\0';
   }
   const quint8 kelvaFlags = high ? game_input::StringsAtEnd : 0;
@@ -157,7 +159,7 @@ bool CatalogueSeeds(const QString& dir) {
       {"sample-415", SampleInput(MonsterCount, true, 0)},
       // A string running into the end of the file, unterminated.
       {"unterminated-at-end",
-       MakeInput(MakePart(StringsAtEnd, Le32(qint32(GameImageSize + 2048)), "runs to the end"), {})},
+       MakeInput(MakePart(StringsAtEnd, Le32(AdomPointer(GameImageSize)), "runs to the end"), {})},
   };
   for (const auto& [name, bytes] : seeds)
     if (!Save(dir, name, bytes)) return false;

@@ -14,16 +14,15 @@ for tool in Xvfb xdotool; do
     exit 77
   fi
 done
+[ -n "${KMD_XVFB_DISPLAY:-}" ] || exec "$(dirname "$0")/../scripts/xvfb" "$0" "$@"
 
 work=$(mktemp -d)
-xvfb_pid=""
 editor_pid=""
 cleanup() {
-  local pid
-  for pid in $editor_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  if [ -n "$editor_pid" ]; then
+    kill "$editor_pid" 2>/dev/null || true
+    wait "$editor_pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -41,16 +40,6 @@ wait_for() {
 }
 
 "$sample_game" "$work/game" >/dev/null
-
-# Xvfb picks a free display and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-if ! wait_for 20 test -s "$work/display"; then
-  echo "ui_smoke: Xvfb did not start"
-  cat "$work/xvfb.log"
-  exit 1
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
 
 (cd "$work/game" && exec env -u QT_QPA_PLATFORM "$editor") >"$work/editor.log" 2>&1 &
 editor_pid=$!

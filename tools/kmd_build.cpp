@@ -243,7 +243,7 @@ int RunBuild(const QStringList& args) {
     Monsters[i].Text_Rus_Female = (*t.texts[i])[1];
   }
   // The writer reports its own failure on stderr.
-  CountingMessages messages(FilePrefix(outPath));
+  MessageCounter messages(FilePrefix(outPath));
   SaveTranslations(outPath);
   return messages.count == 0 ? 0 : 1;
 }

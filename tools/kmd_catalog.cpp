@@ -26,7 +26,7 @@ int RunCatalog(const QStringList& args) {
   }
   // The reader names the game file it missed; the folder comes first.
   const QString dir = positional.isEmpty() ? QStringLiteral(".") : positional[0];
-  CountingMessages messages(FilePrefix(dir));
+  MessageCounter messages(FilePrefix(dir));
   if (!LoadGameNames(dir)) return 2;
 
   QJsonArray list;

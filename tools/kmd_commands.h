@@ -52,13 +52,13 @@ void PrintFileError(const QString& path, const QString& text);
 // sink in force before it (stderr in kmd), prefix first: the readers and the
 // writer say what went wrong in their own words, and kmd names the file
 // before them (prefix = FilePrefix(path)).
-class CountingMessages final : public MessageSink {
+class MessageCounter final : public MessageSink {
  public:
-  explicit CountingMessages(const QString& prefix = QString())
+  explicit MessageCounter(const QString& prefix = QString())
       : prefix_(prefix), next_(Messages()), previous_(SetMessageSink(this)) {}
-  ~CountingMessages() override { SetMessageSink(previous_); }
-  CountingMessages(const CountingMessages&) = delete;
-  CountingMessages& operator=(const CountingMessages&) = delete;
+  ~MessageCounter() override { SetMessageSink(previous_); }
+  MessageCounter(const MessageCounter&) = delete;
+  MessageCounter& operator=(const MessageCounter&) = delete;
 
   void Show(MessageIcon icon, const QString& text) override {
     ++count;

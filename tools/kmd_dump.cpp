@@ -27,7 +27,7 @@ int RunDump(const QStringList& args) {
   }
 
   // The reader's messages reach stderr through the sink it replaces.
-  CountingMessages messages(FilePrefix(positional[0]));
+  MessageCounter messages(FilePrefix(positional[0]));
   ClearTranslations();
   if (LoadTranslations(positional[0]) == 0) {
     ClearTranslations();

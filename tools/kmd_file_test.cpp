@@ -122,7 +122,8 @@ class KmdFileTest : public QObject {
                                                                        Monster(300, QStringLiteral("a - b"), QString())})));
   }
 
-  // Each failure of the reader, as dump shows it.
+  // The reader's failures, one of each exit code, as dump shows them (the
+  // reader's own tests go through every failure).
   void dumpReportsReaderFailures_data() {
     QTest::addColumn<QByteArray>("file");  // null: no file at all
     QTest::addColumn<int>("exitCode");
@@ -136,20 +137,9 @@ class KmdFileTest : public QObject {
     const QByteArray kept = Json(QStringLiteral("me"), {Monster(4, QStringLiteral("m4"), QStringLiteral("f4"))});
 
     QTest::newRow("cannot open") << QByteArray() << 2 << QStringLiteral("Не могу открыть файл.") << QByteArray();
-    QTest::newRow("header unreadable") << QByteArray("#KMD\x0f", 5) << 2 << wrongFormat << QByteArray();
     QTest::newRow("wrong magic") << Bytes().Raw("KMD#").I16(15).I16(0).Str("").End().data << 2 << wrongFormat
                                  << QByteArray();
-    QTest::newRow("note unreadable") << Bytes().Header().I16(0).data << 2 << wrongFormat << QByteArray();
-    QTest::newRow("note of 128") << Bytes().Header().Str(QByteArray(128, 'n')).End().data << 2 << wrongFormat
-                                 << QByteArray();
-    QTest::newRow("version 14") << Bytes().Header(14).Str("").End().data << 2
-                                << QStringLiteral("Этот файл имеет версию 0.14, а требуется 0.15.") << QByteArray();
-    QTest::newRow("record head unreadable") << one.data << 1 << dataError << kept;
     QTest::newRow("index out of range") << Bytes(one).Record(415, "m", "f").End().data << 1 << dataError << kept;
-    QTest::newRow("string unreadable") << Bytes(one).Record(5, "m5", "f5").data.chopped(3) << 1 << dataError
-                                       << kept;
-    QTest::newRow("description of 8192") << Bytes(one).Record(5, "m5", QByteArray(8192, 'f')).End().data << 1
-                                         << dataError << kept;
     QTest::newRow("whole file") << Bytes(one).End().data << 0 << QString() << kept;
   }
 

@@ -18,12 +18,12 @@ QCommandLineOption GameOption() {
 // table. The readers report on stderr themselves. False: nothing to go on.
 bool LoadWork(const QString& gameDir, const QString& path, bool& damaged) {
   {
-    CountingMessages messages(FilePrefix(gameDir));
+    MessageCounter messages(FilePrefix(gameDir));
     if (!LoadGameNames(gameDir)) return false;
   }
   ClearTranslations();
   if (path.isEmpty()) return true;
-  CountingMessages messages(FilePrefix(path));
+  MessageCounter messages(FilePrefix(path));
   if (LoadTranslations(path) == 0) {
     ClearTranslations();
     return false;
@@ -109,7 +109,7 @@ int RunImportPo(const QStringList& args) {
     return 2;
   }
   ApplyPoTexts(texts);
-  CountingMessages messages(FilePrefix(positional[1]));
+  MessageCounter messages(FilePrefix(positional[1]));
   SaveTranslations(positional[1]);
   if (messages.count > 0) return 2;
   return report.HasWarnings() || damaged ? 1 : 0;

@@ -6,7 +6,7 @@
 #include "data/game_catalogue.h"
 #include "data/monster_table.h"
 #include "platform/code_page.h"
-#include "tools/game_image.h"
+#include "tests/support/game_image.h"
 
 namespace {
 
@@ -78,21 +78,21 @@ bool WriteSampleGame(const QString& dir, QString* error) {
   }
   GameImage adom;
   GameImage kelva;
-  // Russian names of even monsters go before the table (pointer = offset +
-  // 2048), of odd ones after it (pointer = offset + 206848).
+  // Russian names of even monsters go before the table, of odd ones after
+  // it, where KELVA.exe's upper pointer rule leads.
   qint64 early = 0x1000;
   for (int i = 0; i < MonsterCount; ++i) {
-    adom.SetPointer(i, GameImage::NameField, qint32(adom.AppendString(Oem(SampleNameEng(i))) + 2048));
-    adom.SetPointer(i, GameImage::MaleField, qint32(adom.AppendString(Oem(Description(i, true))) + 2048));
-    adom.SetPointer(i, GameImage::FemaleField,
-                    qint32(adom.AppendString(Oem(Description(i, false))) + 2048));
+    adom.SetPointer(i, GameField::Name, AdomPointer(adom.AppendString(Oem(SampleNameEng(i)))));
+    adom.SetPointer(i, GameField::Male, AdomPointer(adom.AppendString(Oem(Description(i, true)))));
+    adom.SetPointer(i, GameField::Female,
+                    AdomPointer(adom.AppendString(Oem(Description(i, false)))));
     const QByteArray rus = Oem(SampleNameRus(i)) + '\0';
     if (i % 2 == 0) {
       kelva.Put(early, rus);
-      kelva.SetPointer(i, GameImage::NameField, qint32(early + 2048));
+      kelva.SetPointer(i, GameField::Name, KelvaPointer(early));
       early += rus.size();
     } else {
-      kelva.SetPointer(i, GameImage::NameField, qint32(kelva.AppendString(rus.chopped(1)) + 206848));
+      kelva.SetPointer(i, GameField::Name, KelvaPointer(kelva.AppendString(rus.chopped(1))));
     }
   }
   const QDir d(dir);

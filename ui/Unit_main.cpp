@@ -26,6 +26,7 @@
 #include "edit/multiline.h"
 #include "edit/progress.h"
 #include "platform/code_page.h"
+#include "platform/file_names.h"
 #include "platform/messages.h"
 #include "ui/Unit_about.h"
 #include "ui/anchors.h"
@@ -796,7 +797,7 @@ bool TForm_Main::RunFileDialog(FileDialogKind kind, QString& fileName) {
 
 void TForm_Main::SetDialogFileName(const QString& fileName) {
   dialogFileNames_[0] = dialogFileNames_[1] = fileName;
-  const QString directory = Editor::DirectoryPart(fileName);
+  const QString directory = DirectoryPart(fileName);
   if (!directory.isEmpty()) {
     SetDialogDirectory(FileDialogKind::Open, directory);
     SetDialogDirectory(FileDialogKind::Save, directory);

@@ -57,7 +57,9 @@ void DrawMonsterCell(QPainter& painter, const QPalette& palette, int column, int
     return;
   }
 
-  const MonsterRecord& monster = Monsters[row - 1];
+  const MonsterRecord* record = RecordAtRow(row);
+  if (!record) return;
+  const MonsterRecord& monster = *record;
   if (column == 1 || column == 2) {
     painter.fillRect(rect, selected ? system(QPalette::Highlight) : Cream);
     const AnsiString& name = column == 1 ? monster.Name_Eng : monster.Name_Rus;

@@ -900,7 +900,7 @@ def main():
     failed = []
     started = time.monotonic()
     try:
-        display = Display(procs, os.path.join(root, "xvfb.log"))
+        display = Display()
         print(f"acceptance: Xvfb on {display.name}; folders under {root}", flush=True)
         for name in selected:
             case = Case(name, args, procs, display, root)
@@ -929,7 +929,6 @@ def main():
                 print(f"  screenshot: {os.path.join(args.shots, name + '.png')}", flush=True)
             finally:
                 case.close()
-        display.close()
     finally:
         procs.stop_all()
         if not args.keep and not failed:

@@ -11,5 +11,7 @@ for tool in Xvfb xdotool xprop import xclip /usr/bin/python3; do
   fi
 done
 
-# Debian's own Python: the suite uses its standard library only.
-exec /usr/bin/python3 -B "$(dirname "$0")/run.py" "$@"
+here=$(dirname "$0")
+# Debian's own Python: the suite uses its standard library only. The whole
+# run shares one X server.
+exec "$here/../../scripts/xvfb" /usr/bin/python3 -B "$here/run.py" "$@"

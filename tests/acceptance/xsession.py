@@ -1,6 +1,6 @@
 """The real editor in a real X server, seen and driven as a person would.
 
-Xvfb gives the screen, xdotool the keyboard and mouse, xprop the window
+Xvfb (started by scripts/xvfb) gives the screen, xdotool the keyboard and mouse, xprop the window
 properties, ImageMagick's import the pixels, xclip the clipboard. There is no
 window manager: a window gets the keyboard through `xdotool windowfocus`, and
 the test gives the focus back to the main window after each dialog, as a
@@ -12,7 +12,6 @@ Every process started here is ended by its pid; every wait is bounded.
 import ctypes
 import os
 import re
-import select
 import signal
 import subprocess
 import time
@@ -101,42 +100,17 @@ def xdotool(*args, check=True):
 
 
 class Display:
-    """An Xvfb server on a display number it picks itself."""
+    """The X server that scripts/xvfb started for this run (run.sh runs the
+    suite under it)."""
 
-    def __init__(self, procs, log_path):
-        self._procs = procs
-        read_end, write_end = os.pipe()
-        with open(log_path, "wb") as log:
-            self.proc = procs.start(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                 # No reset when the last client leaves between cases: a client
-                 # connecting during the reset is refused.
-                 "-noreset"],
-                pass_fds=(write_end,), stdout=log, stderr=subprocess.STDOUT)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 20
-        # Xvfb writes the number and a newline once it accepts clients.
-        while not number.endswith(b"\n"):
-            left = deadline - time.monotonic()
-            if left <= 0 or not select.select([read_end], [], [], left)[0]:
-                break
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read_end)
-        if not number.strip().isdigit():
-            procs.stop(self.proc)
-            raise Failure(f"Xvfb did not start; see {log_path}")
-        self.name = ":" + number.strip().decode()
+    def __init__(self):
+        self.name = os.environ.get("KMD_XVFB_DISPLAY", "")
+        if not self.name:
+            raise Failure("no X server of our own: run the suite through run.sh")
         os.environ["DISPLAY"] = self.name
 
     def screenshot(self, path):
         run(["import", "-window", "root", path], check=False)
-
-    def close(self):
-        self._procs.stop(self.proc)
 
 
 def pixels(x, y, width, height):

@@ -1,12 +1,10 @@
-#include "tools/game_image.h"
+#include "tests/support/game_image.h"
 
 #include <QFile>
 #include <QtEndian>
 
-#include "data/game_catalogue.h"
-#include "data/monster_table.h"
 
-GameImage::GameImage() : bytes(GameTableOffset + qint64(MonsterCount) * GameEntrySize, '\0') {}
+GameImage::GameImage() : bytes(GameTableEnd, '\0') {}
 
 void GameImage::Put(qint64 offset, const QByteArray& data) {
   if (offset + data.size() > bytes.size()) bytes.resize(offset + data.size(), '\0');
@@ -20,10 +18,10 @@ qint64 GameImage::AppendString(const QByteArray& oemText) {
   return offset;
 }
 
-void GameImage::SetPointer(int monster, Field field, qint32 pointer) {
+void GameImage::SetPointer(int monster, GameField field, qint32 pointer) {
   char le[4];
   qToLittleEndian(pointer, le);
-  Put(GameTableOffset + qint64(monster) * GameEntrySize + field, QByteArray(le, 4));
+  Put(GameFieldOffset(monster, field), QByteArray(le, 4));
 }
 
 bool GameImage::Save(const QString& path, QString* error) const {
