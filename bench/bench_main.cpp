@@ -23,6 +23,7 @@
 #include <functional>
 
 #include "bench/bench_support.h"
+#include "bench/silent_view.h"
 #include "bench/figures.h"
 #include "bench/po_figures.h"
 #include "bench/text_figures.h"
@@ -52,25 +53,6 @@ class FailingMessages final : public MessageSink {
     Show(icon, text);
     return false;
   }
-};
-
-// Only the current row matters to the search.
-class RecordingView final : public EditorView {
- public:
-  AnsiString PaneText(Pane) const override { return {}; }
-  void SetPaneText(Pane, const AnsiString&) override {}
-  int CurrentRow() const override { return row; }
-  void MakeRowCurrent(int r) override { row = r; }
-  void SetEditMode(bool) override {}
-  bool IsEditMode() const override { return false; }
-  bool MalePageActive() const override { return true; }
-  void FocusPane(Pane) override {}
-  void FocusGrid() override {}
-  void RepaintGrid() override {}
-  bool RunFileDialog(FileDialogKind, QString&) override { return false; }
-  void SetDialogDirectory(FileDialogKind, const QString&) override {}
-
-  int row = 1;
 };
 
 void Fail(const char* what) {
@@ -172,7 +154,7 @@ void Journal(const Setup& s) {
     Monsters[i].Saved_Rus_Female = LongText(DescriptionLimit, i + 3 * MonsterCount);
   }
   Saved_Copyright = AnsiString(CopyrightLimit, 's');
-  RecordingView view;
+  SilentView view;
   Editor editor(view);
   JournalKeeper keeper(view, editor, s.gameDir, s.gameDir);
   const QString measuredPath = QDir(s.gameDir).filePath(QStringLiteral("journal.kmj"));
@@ -203,7 +185,7 @@ void Search(const Setup& s) {
   }
   // A search that finds nothing looks at every name: the worst case.
   prefixes.append(QStringLiteral("zzz"));
-  RecordingView view;
+  SilentView view;
   Editor editor(view);
   // Each prefix is searched several times and its median taken, so that one
   // preemption of this process on a busy machine does not pass for the

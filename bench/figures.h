@@ -6,7 +6,12 @@
 // The figures that need the main window (ui_figures.cpp): its paint, the
 // program's start-up and its memory with the largest file loaded.
 
+class QWidget;
+
 namespace bench {
+
+// Waits up to 5 s for the window of widget to be exposed; false when it was not.
+bool WaitExposed(QWidget& widget);
 
 struct FigureContext {
   QString gameDir;      // the sample game

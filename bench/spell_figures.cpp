@@ -53,18 +53,6 @@ QString RussianText(const QString& dicPath, bool quotes, bool paragraphs = false
   return text;
 }
 
-bool WaitExposed(QWidget& widget) {
-  const QDeadlineTimer deadline(5000);
-  while (!deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (widget.windowHandle() && widget.windowHandle()->isExposed()) {
-      QCoreApplication::processEvents();
-      return true;
-    }
-  }
-  return false;
-}
-
 // The longest time one key of word takes, from its press to its paint, in
 // memo with text in it and the cursor in the middle.
 double LongestKey(QPlainTextEdit* memo, const QString& text, const QString& word) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/silent_view.h"
 #include "data/monster_table.h"
 #include "edit/editor.h"
 #include "edit/find_replace.h"
@@ -16,28 +17,6 @@
 namespace bench {
 
 namespace {
-
-// The window as far as the commands ask it: the row, and nothing shown.
-class SilentView final : public EditorView, public NavigationView {
- public:
-  AnsiString PaneText(Pane) const override { return {}; }
-  void SetPaneText(Pane, const AnsiString&) override {}
-  int CurrentRow() const override { return row; }
-  void MakeRowCurrent(int r) override { row = r; }
-  void SetEditMode(bool) override {}
-  bool IsEditMode() const override { return false; }
-  bool MalePageActive() const override { return true; }
-  void FocusPane(Pane) override {}
-  void FocusGrid() override {}
-  void RepaintGrid() override {}
-  bool RunFileDialog(FileDialogKind, QString&) override { return false; }
-  void SetDialogDirectory(FileDialogKind, const QString&) override {}
-  void SetMalePageActive(bool) override {}
-  void SelectInPane(Pane, qsizetype, qsizetype) override {}
-  void ShowNotice(const QString&) override {}
-
-  int row = 1;
-};
 
 // Says Yes to the replacement question; any other message ends the run.
 class YesMessages final : public MessageSink {

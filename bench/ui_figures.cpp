@@ -25,8 +25,6 @@
 
 namespace bench {
 
-namespace {
-
 bool WaitExposed(QWidget& widget) {
   const QDeadlineTimer deadline(5000);
   while (!deadline.hasExpired()) {
@@ -38,6 +36,8 @@ bool WaitExposed(QWidget& widget) {
   }
   return false;
 }
+
+namespace {
 
 QString Sibling(const char* name) { return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name)); }
 
