@@ -228,7 +228,7 @@ void MainWindowTest::menusAndDialogs() {
       {form.MenuItem_OK, "MenuItem_OK", "&Принять", "Ctrl+A"},
       {form.MenuItem_Cancel, "MenuItem_Cancel", "&Отменить", "Ctrl+U"},
       {form.MenuItem_Restore, "MenuItem_Restore", "&Восстановить", "Ctrl+R"},
-      {form.MenuItem_Spelling, "MenuItem_Spelling", "Проверка &орфографии", "F7"},
+      {form.MenuItem_Spelling, "MenuItem_Spelling", "Проверка о&рфографии", "F7"},
       {form.Menu_About, "Menu_About", "&О программе", ""},
       {form.PopupItem_Edit, "PopupItem_Edit", "&Изменить", ""},
       {form.PopupItem_New, "PopupItem_New", "&Новый", ""},
@@ -261,6 +261,18 @@ void MainWindowTest::menusAndDialogs() {
   QCOMPARE(edit.mid(0, 5), (QList<QAction*>{form.MenuItem_Edit, form.MenuItem_OK, form.MenuItem_Cancel, edit[3],
                                             form.MenuItem_Restore}));
   QVERIFY(edit[3]->isSeparator());
+  // Within a menu no two items share an access key, so Alt+letter reaches one.
+  for (const QMenu* menu : {form.Menu_File, form.Menu_Edit, form.Popup}) {
+    QStringList keys;
+    for (const QAction* a : menu->actions()) {
+      if (a->isSeparator()) continue;
+      const qsizetype amp = a->text().indexOf(QLatin1Char('&'));
+      QVERIFY2(amp >= 0 && amp + 1 < a->text().size(), qPrintable(a->text()));
+      const QString key = a->text().mid(amp + 1, 1).toLower();
+      QVERIFY2(!keys.contains(key), qPrintable(menu->objectName() + QLatin1String(": ") + a->text()));
+      keys.append(key);
+    }
+  }
   const QList<QAction*> popup = form.Popup->actions();
   QCOMPARE(popup.size(), 5);
   QCOMPARE(popup[0], form.PopupItem_Edit);
