@@ -10,6 +10,7 @@
 
 #include "data/monster_table.h"
 #include "platform/code_page.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/translation_bytes.h"
 
@@ -83,16 +84,6 @@ QByteArray Written() {
   buffer.open(QIODevice::WriteOnly);
   if (!WriteTranslations(buffer)) return "write failed";
   return buffer.data();
-}
-
-QByteArray FileBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 // A device whose Nth write fails; the writes before it land in data.

@@ -15,6 +15,7 @@
 #include "data/monster_table.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/translation_bytes.h"
 
 namespace {
@@ -39,16 +40,6 @@ Result Kmd(const QStringList& args, const QString& stdoutTo = QString()) {
   if (!p.waitForFinished(30000)) p.kill();
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
           p.readAllStandardError()};
-}
-
-QByteArray FileBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 QJsonObject Monster(int index, const QString& male, const QString& female) {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/file_bytes.h"
 #include "tools/sample_game.h"
 
 namespace {
@@ -28,16 +29,6 @@ Result Run(const QString& program, const QStringList& args, const QByteArray& in
 }
 
 Result Kmd(const QStringList& args) { return Run(QStringLiteral(KMD_PATH), args); }
-
-QByteArray FileBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QJsonObject Monster(int index, const QString& male, const QString& female) {
   return {{QStringLiteral("index"), index}, {QStringLiteral("male"), male}, {QStringLiteral("female"), female}};
