@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "file/file_form.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
 
@@ -212,20 +213,18 @@ QString Quoted(const QString& s) { return QStringLiteral("«") + s + QStringLite
 // Characters of text that the translation file cannot keep (code page 1251
 // lacks them, or OEM 866 does), each with what it becomes; empty when all
 // survive.
-QString LostCharacters(const QString& text, const AnsiString& ansi) {
-  AnsiString stored = ansi;
-  AnsiToOemBuff(stored.data(), stored.size());
-  OemToAnsiBuff(stored.data(), stored.size());
-  if (stored == ansi && AnsiToUnicode(ansi) == text) return {};
+// The characters of text the translation file cannot hold, each with what
+// it becomes there, by the one rule of what the file holds (file_form.h), as
+// the marks on the panes show them.
+QString LostCharacters(const QString& text) {
+  if (UnheldCount(text) == 0) return {};
   QStringList lost;
-  for (const uint code : text.toUcs4()) {
-    const QString c = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
-    AnsiString a = UnicodeToAnsi(c);
-    AnsiToOemBuff(a.data(), a.size());
-    OemToAnsiBuff(a.data(), a.size());
-    const QString kept = AnsiToUnicode(a);
-    if (kept == c) continue;
-    const QString item = c + QStringLiteral(" → ") + kept;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (FileHolds(c)) continue;
+    const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    const QString item = text.mid(i, pair ? 2 : 1) + QStringLiteral(" → ") + FileFormOf(c);
+    if (pair) ++i;
     if (!lost.contains(item)) lost.append(item);
   }
   return lost.join(QStringLiteral(", "));
@@ -439,7 +438,7 @@ PoReport ImportPo(const QString& path, PoTexts& out) {
       fail(line, QStringLiteral("%1: %2 длиннее %3 (%4)").arg(context, what, CharacterCount(limit)).arg(ansi.size()));
       continue;
     }
-    const QString lost = LostCharacters(text, ansi);
+    const QString lost = LostCharacters(text);
     if (!lost.isEmpty())
       warn(line, QStringLiteral("%1: этих символов нет в файле перевода, они будут заменены: %2").arg(context, lost));
     *target = ansi;
@@ -447,10 +446,4 @@ PoReport ImportPo(const QString& path, PoTexts& out) {
   return report;
 }
 
-void ApplyPoTexts(const PoTexts& texts) {
-  if (texts.note) CurrentCopyright().SetCopyrightText(*texts.note);
-  for (int i = 0; i < MonsterCount; ++i) {
-    if (texts.texts[i][0]) Monsters[i].Text_Rus_Male = *texts.texts[i][0];
-    if (texts.texts[i][1]) Monsters[i].Text_Rus_Female = *texts.texts[i][1];
-  }
-}
+void ApplyPoTexts(const PoTexts& texts) { Work().ApplyTexts(texts); }

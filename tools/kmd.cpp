@@ -117,6 +117,18 @@ QString FilePrefix(const QString& path) { return CommandName() + QStringLiteral(
 
 void PrintFileError(const QString& path, const QString& text) { PrintError(FilePrefix(path) + text); }
 
+ReadOutcome ReadTranslationFile(const QString& path, TranslationTexts& texts) {
+  const ReadOutcome outcome = ReadTranslations(path, texts);
+  if (!outcome.message.isEmpty()) PrintFileError(path, outcome.message);
+  return outcome;
+}
+
+bool StoreTranslationFile(const QString& path) {
+  const QString error = StoreTranslations(path);
+  if (!error.isEmpty()) PrintFileError(path, error);
+  return error.isEmpty();
+}
+
 bool PrintOut(const QByteArray& bytes) {
   errno = 0;
   const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());

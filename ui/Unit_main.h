@@ -13,7 +13,6 @@
 #include "edit/navigation_view.h"
 
 class AnchorSet;
-class CopyrightHolder;
 class FindDialog;
 struct CommandControls;
 class JournalKeeper;
@@ -41,8 +40,9 @@ inline constexpr int ColWidth_State = 24; // the list's status column, grid line
 // tool buttons, the author's note, the search box and the mode.
 //
 // It is the view of the editing commands: each handler is one call into its
-// Editor. While it exists, the current author's note is the text of
-// Edit_Copyright.
+// Editor. It follows the work model (data/work_model.h): Edit_Copyright
+// mirrors the model's note both ways, and the list, the progress and the
+// marks follow its changes.
 class TForm_Main : public QMainWindow, public EditorView, public NavigationView {
   Q_OBJECT
 
@@ -198,14 +198,15 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  class CopyrightEdit;
-
   void CreateControls();
   void CreatePage(QWidget* page, const QString& caption, QLabel*& labelEng, QPlainTextEdit*& memoEng,
                   QLabel*& labelRus, QPlainTextEdit*& memoRus, AnchorSet*& anchors);
   void CreateMenus();
   QFileDialog* FileDialog(FileDialogKind kind);
   void Connect();
+  void ConnectModel();
+  // Edit_Copyright shows the model's note.
+  void ShowNote();
   void PageResize(QWidget* page, AnchorSet* anchors, QLabel* labelEng, QPlainTextEdit* memoEng, QLabel* labelRus,
                   QPlainTextEdit* memoRus);
   void ShowGridPopup(QWidget* source, const QPoint& pos);
@@ -223,9 +224,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   AnchorSet* maleAnchors_ = nullptr;
   AnchorSet* femaleAnchors_ = nullptr;
   AnchorSet* statusAnchors_ = nullptr;
-  CopyrightEdit* copyright_ = nullptr;
   TextMarks* marks_ = nullptr;
-  CopyrightHolder* previousCopyright_ = nullptr;
+  bool mirroringNote_ = false;
   // The window's size as last fitted to the menu bar; another size means
   // the user has resized it.
   QSize fittedSize_;
