@@ -187,7 +187,7 @@ class WorkModelTest : public QObject {
       state.note = A("из журнала");
       bench.keeper.Apply(state);
     }
-    QVERIFY2(messages.entries.isEmpty() || command == "new" || command == "open", qPrintable(messages.texts().join('\n')));
+    for (const RecordingMessages::Entry& e : messages.entries) QVERIFY2(e.question, qPrintable(e.text));
     if (event == "texts") QVERIFY(!texts.isEmpty());
     if (event == "note") QCOMPARE(note.size(), 1);
     if (event == "saved") QCOMPARE(saved.size(), 1);
@@ -505,8 +505,10 @@ class WorkModelTest : public QObject {
         failure = QStringLiteral("step %1 (%2): unsaved %3, reference %4").arg(n).arg(step).arg(unsaved).arg(ref.Unsaved());
         return false;
       }
-      // A journal written now, as the typing delay would.
-      bench.keeper.Changed();
+      // Typing, the note and moving about are journalled after the typing
+      // delay (or the next change): write now, as the delay would. Every
+      // other step must have reached the journal by itself.
+      if (step == 0 || step == 1 || step == 4 || step == 11 || step == 12) bench.keeper.Changed();
       const Seen before = SeenOf(view);
       for (int i = 0; i < MonsterCount; ++i) {
         const auto it = ref.records.find(i);
