@@ -491,7 +491,26 @@ void TForm_Main::KeepDesignedClientHeight() {
   fittedSize_ = size();
 }
 
-bool TForm_Main::FormShortCut(int key) { return RouteFocusKey(*this, key); }
+bool TForm_Main::FormShortCut(int key) {
+  const QWidget* focus = QApplication::focusWidget();
+  FocusRole role = FocusRole::Other;
+  if (focus == Memo_Rus_Male || focus == Memo_Rus_Female)
+    role = FocusRole::RussianPane;
+  else if (focus == Memo_Eng_Male || focus == Memo_Eng_Female)
+    role = FocusRole::EnglishPane;
+  else if (focus == Grid)
+    role = FocusRole::List;
+  else if (focus == Edit_Search)
+    role = FocusRole::Search;
+  switch (RouteFocusKey(role, IsEditMode(), key)) {
+    case KeyCommand::Accept: Btn_OKClick(); return true;
+    case KeyCommand::Edit: Btn_EditClick(); return true;
+    case KeyCommand::Cancel: Btn_CancelClick(); return true;
+    case KeyCommand::Close: close(); return true;
+    case KeyCommand::None: return false;
+  }
+  return false;
+}
 
 QAction* TForm_Main::MenuShortcut(const QKeyEvent& key) const {
   const int command = CommandForKey(MainWindowCommands(), key);

@@ -59,7 +59,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void Tab_FemaleResize();
   void FormClose(QCloseEvent* event);
   // Enter and Escape, routed by the control that holds the focus (see
-  // RouteFocusKey), before that control and the menus see the key. True when
+  // RouteFocusKey in ui/key_router.h), before that control and the menus see the key. True when
   // the key was handled.
   bool FormShortCut(int key);
 
