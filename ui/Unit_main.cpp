@@ -39,6 +39,7 @@
 #include "ui/marked_line_edit.h"
 #include "ui/monster_grid.h"
 #include "ui/page_control.h"
+#include "ui/panels.h"
 #include "ui/text_marks.h"
 
 namespace {
@@ -115,6 +116,7 @@ TForm_Main::TForm_Main(QWidget* parent)
   CreateControls();
   CreateMenus();
   marks_ = new TextMarks(*this);
+  panels_ = new PanelHost(*this);
   dialogFileNames_[0] = dialogFileNames_[1] = QStringLiteral("Monsters.dat");
   dialogFileNames_[2] = dialogFileNames_[3] = QStringLiteral("Monsters.po");
   Connect();

@@ -18,6 +18,7 @@ struct CommandControls;
 class JournalKeeper;
 class MonsterGrid;
 class PageControl;
+class PanelHost;
 class QAction;
 class QFileDialog;
 class QFrame;
@@ -72,6 +73,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   JournalKeeper* Journal() const { return journal_.get(); }
   // The marks on the texts, the spelling and the glossary.
   TextMarks* Marks() const { return marks_; }
+  // The place of the side panels (ui/panels.h).
+  PanelHost* Panels() const { return panels_; }
 
   // Painting of the list's cells and the pages' tabs.
   void GridDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected);
@@ -225,6 +228,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   AnchorSet* femaleAnchors_ = nullptr;
   AnchorSet* statusAnchors_ = nullptr;
   TextMarks* marks_ = nullptr;
+  PanelHost* panels_ = nullptr;
   bool mirroringNote_ = false;
   // The window's size as last fitted to the menu bar; another size means
   // the user has resized it.
