@@ -95,8 +95,8 @@ QString Folded(QStringView word) {
 // inside ("д'Артаньян", "don't"). Digits, hyphens and everything else part
 // words.
 struct Word {
-  qsizetype start = 0;
-  qsizetype length = 0;
+  qint32 start = 0;
+  qint32 length = 0;
   quint8 scripts = 0;  // Script bits of its letters
   bool yo = false;     // has ё
   bool ye = false;     // has е
@@ -104,40 +104,143 @@ struct Word {
 
 using Words = std::vector<Word>;
 
-Words ScanWords(QStringView t) {
+struct Span {
+  qsizetype start = 0;
+  qsizetype length = 0;
+};
+
+// What the checks need of a text, found in one pass over its characters.
+struct TextScan {
   Words words;
-  words.reserve(size_t(t.size() / 6 + 1));
+  std::vector<Span> spaceRuns;     // two or more spaces in a row
+  std::vector<Span> numbers;       // see NumberEnd
+  std::vector<qsizetype> marks;    // ( ) [ ] « » "
+  std::vector<qsizetype> unheld;   // characters the file cannot hold
+  int paragraphs = 0;              // runs of lines with text, parted by blank lines
+};
+
+// What each UTF-16 unit is to the scan, made once: a table look-up per
+// character in place of a chain of tests.
+enum Kind : quint16 {
+  KCyrillic = Cyrillic, KLatin = Latin, KOtherLetter = OtherScript, KMark = MarkOnly,
+  KWordChar = KCyrillic | KLatin | KOtherLetter | KMark,
+  KSpace = 1 << 4,     // ' ' or no-break space
+  KBreak = 1 << 5,     // a line break
+  KWhite = 1 << 6,     // any white space
+  KDigit = 1 << 7,
+  KMarkup = 1 << 8,    // a bracket or quote the brackets check pairs
+  KUnheld = 1 << 9,
+  KYo = 1 << 10,
+  KYe = 1 << 11,
+};
+
+const std::array<quint16, 65536>& Kinds() {
+  static const auto* const kinds = [] {
+    auto* k = new std::array<quint16, 65536>{};
+    for (int u = 0; u < 65536; ++u) {
+      const QChar c{char16_t(u)};
+      quint16 v = c.isSurrogate() ? 0 : LetterScript(c);
+      if (c == u' ' || c == QChar::Nbsp) v |= KSpace;
+      if (IsLineBreak(c)) v |= KBreak;
+      if (c.isSpace()) v |= KWhite;
+      if (c.isDigit()) v |= KDigit;
+      if (QStringView(u"()[]«»\"").contains(c)) v |= KMarkup;
+      if (!FileHolds(c) && c != QChar::ParagraphSeparator) v |= KUnheld;
+      if (IsYo(c)) v |= KYo;
+      if (IsYe(c)) v |= KYe;
+      (*k)[u] = v;
+    }
+    return k;
+  }();
+  return *kinds;
+}
+
+// Where the number starting at i ends: digits, joined across a decimal
+// point or comma and across a thousands space ("10 000") so that both
+// languages' ways of writing a number agree.
+qsizetype NumberEnd(QStringView t, qsizetype i) {
   const qsizetype n = t.size();
-  qsizetype i = 0;
-  while (i < n) {
-    quint8 s = LetterScript(t[i]);
-    if (s == NoLetter) {
+  for (;;) {
+    while (i < n && t[i].isDigit()) ++i;
+    if (i + 1 < n && (t[i] == u'.' || t[i] == u',') && t[i + 1].isDigit()) {
       ++i;
       continue;
     }
-    Word w;
-    w.start = i;
-    for (;;) {
-      const QChar c = t[i];
-      w.scripts |= s;
-      w.yo |= IsYo(c);
-      w.ye |= IsYe(c);
+    if (i + 3 < n && IsSpaceChar(t[i]) && t[i + 1].isDigit() && t[i + 2].isDigit() && t[i + 3].isDigit() &&
+        (i + 4 == n || !t[i + 4].isDigit())) {
       ++i;
-      if (i >= n) break;
-      s = LetterScript(t[i]);
-      if (s != NoLetter) continue;
-      if ((t[i] == u'\'' || t[i] == u'\u2019') && i + 1 < n && LetterScript(t[i + 1]) != NoLetter) {
-        ++i;
-        s = LetterScript(t[i]);
-        continue;
-      }
-      break;
+      continue;
     }
-    w.length = i - w.start;
-    w.scripts &= quint8(~MarkOnly);
-    if (w.scripts != 0) words.push_back(w);
+    return i;
   }
-  return words;
+}
+
+TextScan Scan(QStringView t) {
+  TextScan s;
+  s.words.reserve(size_t(t.size() / 6 + 1));
+  const std::array<quint16, 65536>& kinds = Kinds();
+  const char16_t* p = t.utf16();
+  const qsizetype n = t.size();
+  qsizetype spaceStart = -1;
+  bool lineHasText = false, blankBefore = true;
+  const auto endSpaces = [&](qsizetype i) {
+    if (i - spaceStart >= 2) s.spaceRuns.push_back({spaceStart, i - spaceStart});
+    spaceStart = -1;
+  };
+  for (qsizetype i = 0; i < n; ++i) {
+    quint16 k = kinds[p[i]];
+    if (k & KWordChar) {
+      // The whole word in one tight loop; its letters' kinds or-ed together.
+      if (spaceStart >= 0) endSpaces(i);
+      const qsizetype start = i;
+      quint16 all = 0;
+      for (;;) {
+        do {
+          all |= k;
+          ++i;
+        } while (i < n && ((k = kinds[p[i]]) & KWordChar));
+        if (i + 1 < n && (p[i] == u'\'' || p[i] == u'\u2019') && (kinds[p[i + 1]] & KWordChar)) {
+          all |= kinds[p[i]] & KUnheld;
+          k = kinds[p[++i]];
+          continue;
+        }
+        break;
+      }
+      if (all & KUnheld)
+        for (qsizetype j = start; j < i; ++j)
+          if (kinds[p[j]] & KUnheld) s.unheld.push_back(j);
+      const quint8 scripts = quint8(all & (KCyrillic | KLatin | KOtherLetter));
+      if (scripts != 0) s.words.push_back({qint32(start), qint32(i - start), scripts, (all & KYo) != 0, (all & KYe) != 0});
+      lineHasText = true;
+      if (i >= n) break;
+    }
+    if (spaceStart >= 0 && !(k & KSpace)) endSpaces(i);
+    if (k & KUnheld) s.unheld.push_back(i);
+    if (k & KBreak) {
+      if (lineHasText && blankBefore) ++s.paragraphs;
+      blankBefore = !lineHasText;
+      lineHasText = false;
+      if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n') ++i;
+      continue;
+    }
+    if (k & KWhite) {
+      if ((k & KSpace) && spaceStart < 0) spaceStart = i;
+      continue;
+    }
+    lineHasText = true;
+    if (k & KDigit) {
+      const qsizetype end = NumberEnd(t, i);
+      s.numbers.push_back({i, end - i});
+      for (qsizetype j = i + 1; j < end; ++j)
+        if (kinds[p[j]] & KUnheld) s.unheld.push_back(j);
+      i = end - 1;
+      continue;
+    }
+    if (k & KMarkup) s.marks.push_back(i);
+  }
+  if (spaceStart >= 0) endSpaces(n);
+  if (lineHasText && blankBefore) ++s.paragraphs;
+  return s;
 }
 
 QStringView Text(QStringView t, const Word& w) { return t.mid(w.start, w.length); }
@@ -151,7 +254,8 @@ struct PageInput {
   Page page;
   QStringView en;
   QStringView ru;
-  const Words& ruWords;
+  const TextScan& ruScan;
+  const Words& ruWords;  // ruScan.words
 };
 
 class PageChecks {
@@ -165,13 +269,14 @@ class PageChecks {
   void Add(CheckId id, const QString& message, qsizetype start = 0, qsizetype length = 0) {
     out_.append({in_.monster, in_.page, id, message, start, length});
   }
-  const Words& EnglishWords() {
+  const TextScan& English() {
     if (!enScanned_) {
-      enWords_ = ScanWords(in_.en);
+      en_ = Scan(in_.en);
       enScanned_ = true;
     }
-    return enWords_;
+    return en_;
   }
+  const Words& EnglishWords() { return English().words; }
 
   void MixedScript();
   void LatinWords();
@@ -190,7 +295,7 @@ class PageChecks {
   const CheckContext& context_;
   const PageInput& in_;
   QList<Finding>& out_;
-  Words enWords_;
+  TextScan en_;
   bool enScanned_ = false;
 };
 
@@ -259,16 +364,14 @@ void PageChecks::LatinWords() {
       if (broken) break;
       ++end;
     }
-    if (!englishMade) {
+    bool lower = false;
+    for (size_t k = i; k < end && !lower; ++k) lower = in_.ru[ru[k].start].isLower();
+    if (lower && !englishMade) {
       for (const Word& w : EnglishWords()) english.insert(Folded(Text(in_.en, w)));
       englishMade = true;
     }
-    bool all = true, lower = false;
-    for (size_t k = i; k < end && all; ++k) {
-      const QStringView word = Text(in_.ru, ru[k]);
-      all = english.contains(Folded(word));
-      lower |= word.front().isLower();
-    }
+    bool all = lower;
+    for (size_t k = i; k < end && all; ++k) all = english.contains(Folded(Text(in_.ru, ru[k])));
     if (all && lower) {
       const qsizetype start = ru[i].start;
       const qsizetype length = ru[end - 1].start + ru[end - 1].length - start;
@@ -288,68 +391,58 @@ bool PageChecks::Untranslated() {
 
 // ---- Numbers --------------------------------------------------------------------
 
-struct Number {
-  QString digits;  // without separators: "1,5", "1.5" and "15" are one number
-  qsizetype start = 0;
-  qsizetype length = 0;
-};
-
-// The numbers of t: runs of digits, joined across a decimal point or comma
-// and across a thousands space ("10 000") so that both languages' ways of
-// writing a number agree.
-std::vector<Number> Numbers(QStringView t) {
-  std::vector<Number> numbers;
-  const qsizetype n = t.size();
-  for (qsizetype i = 0; i < n;) {
-    if (!t[i].isDigit()) {
-      ++i;
-      continue;
-    }
-    Number number;
-    number.start = i;
-    for (;;) {
-      while (i < n && t[i].isDigit()) number.digits += t[i++];
-      if (i + 1 < n && (t[i] == u'.' || t[i] == u',') && t[i + 1].isDigit()) {
-        ++i;
-        continue;
-      }
-      if (i + 3 < n && IsSpaceChar(t[i]) && t[i + 1].isDigit() && t[i + 2].isDigit() && t[i + 3].isDigit() &&
-          (i + 4 == n || !t[i + 4].isDigit())) {
-        ++i;
-        continue;
-      }
-      break;
-    }
-    number.length = i - number.start;
-    numbers.push_back(std::move(number));
-  }
-  return numbers;
+// A number as compared: its digits without separators ("1,5", "1.5" and
+// "15" are one number), hashed.
+quint64 NumberKey(QStringView t, const Span& number) {
+  quint64 h = 14695981039346656037ull;
+  for (qsizetype i = number.start; i < number.start + number.length; ++i)
+    if (t[i].isDigit()) h = (h ^ t[i].unicode()) * 1099511628211ull;
+  return h;
 }
 
 void PageChecks::Numbers() {
-  const std::vector<Number> ru = ::Numbers(in_.ru);
-  const std::vector<Number> en = ::Numbers(in_.en);
-  if (ru.empty() && en.empty()) return;
-  QHash<QString, int> enCount, ruCount;
-  for (const Number& x : en) ++enCount[x.digits];
-  for (const Number& x : ru) ++ruCount[x.digits];
+  const std::vector<Span>& ruNumbers = in_.ruScan.numbers;
+  const std::vector<Span>& enNumbers = English().numbers;
+  if (ruNumbers.empty() && enNumbers.empty()) return;
+  std::vector<quint64> en, ru;
+  for (const Span& x : enNumbers) en.push_back(NumberKey(in_.en, x));
+  for (const Span& x : ruNumbers) ru.push_back(NumberKey(in_.ru, x));
+  std::vector<quint64> enSorted = en, ruSorted = ru;
+  std::sort(enSorted.begin(), enSorted.end());
+  std::sort(ruSorted.begin(), ruSorted.end());
+  const auto count = [](const std::vector<quint64>& sorted, quint64 key) {
+    const auto [lo, hi] = std::equal_range(sorted.begin(), sorted.end(), key);
+    return hi - lo;
+  };
   // One finding per number: where it is missing, one about the whole text;
   // where it is extra, at its first occurrence past the English's count.
-  QSet<QString> told;
-  for (const Number& x : en)
-    if (ruCount.value(x.digits) < enCount.value(x.digits) && !told.contains(x.digits)) {
-      told.insert(x.digits);
-      Add(CheckId::Numbers, QStringLiteral("В переводе нет числа %1 из английского текста").arg(in_.en.mid(x.start, x.length)));
+  std::vector<quint64> told;
+  for (size_t k = 0; k < en.size(); ++k)
+    if (count(ruSorted, en[k]) < count(enSorted, en[k]) && std::find(told.begin(), told.end(), en[k]) == told.end()) {
+      told.push_back(en[k]);
+      Add(CheckId::Numbers, QStringLiteral("В переводе нет числа %1 из английского текста")
+                                .arg(in_.en.mid(enNumbers[k].start, enNumbers[k].length)));
     }
-  QHash<QString, int> seen;
-  for (const Number& x : ru) {
-    const int k = ++seen[x.digits];
-    if (k == enCount.value(x.digits) + 1)
-      Add(CheckId::Numbers,
-          enCount.value(x.digits) == 0 ? QStringLiteral("Числа %1 нет в английском тексте").arg(in_.ru.mid(x.start, x.length))
-                                       : QStringLiteral("Число %1 встречается чаще, чем в английском тексте")
-                                             .arg(in_.ru.mid(x.start, x.length)),
-          x.start, x.length);
+  // The occurrence past the English's count of each number, in text order.
+  std::vector<std::pair<quint64, size_t>> byKey;
+  for (size_t k = 0; k < ru.size(); ++k) byKey.emplace_back(ru[k], k);
+  std::sort(byKey.begin(), byKey.end());
+  std::vector<size_t> extra;
+  for (size_t g = 0; g < byKey.size();) {
+    size_t end = g;
+    while (end < byKey.size() && byKey[end].first == byKey[g].first) ++end;
+    const size_t allowed = size_t(count(enSorted, byKey[g].first));
+    if (end - g > allowed) extra.push_back(byKey[g + allowed].second);
+    g = end;
+  }
+  std::sort(extra.begin(), extra.end());
+  for (size_t k : extra) {
+    const auto inEnglish = count(enSorted, ru[k]);
+    const QStringView number = in_.ru.mid(ruNumbers[k].start, ruNumbers[k].length);
+    Add(CheckId::Numbers,
+        inEnglish == 0 ? QStringLiteral("Числа %1 нет в английском тексте").arg(number)
+                       : QStringLiteral("Число %1 встречается чаще, чем в английском тексте").arg(number),
+        ruNumbers[k].start, ruNumbers[k].length);
   }
 }
 
@@ -419,36 +512,16 @@ void PageChecks::DoubleSpace() {
   qsizetype begin = 0, end = ru.size();
   while (begin < end && ru[begin].isSpace()) ++begin;
   while (end > begin && ru[end - 1].isSpace()) --end;
-  for (qsizetype i = begin; i < end; ++i) {
-    if (i + 1 >= end || !IsSpaceChar(ru[i]) || !IsSpaceChar(ru[i + 1])) continue;
-    qsizetype j = i + 2;
-    while (j < end && IsSpaceChar(ru[j])) ++j;
+  for (const Span& run : in_.ruScan.spaceRuns) {
+    if (run.start < begin || run.start + run.length > end) continue;
     Add(CheckId::DoubleSpace,
-        j - i == 2 ? QStringLiteral("Два пробела подряд") : QStringLiteral("Пробелов подряд: %1").arg(j - i), i, j - i);
-    i = j;
+        run.length == 2 ? QStringLiteral("Два пробела подряд") : QStringLiteral("Пробелов подряд: %1").arg(run.length),
+        run.start, run.length);
   }
-}
-
-// The paragraphs of t: runs of lines with text, parted by blank lines.
-int ParagraphCount(QStringView t) {
-  int count = 0;
-  bool blankBefore = true, lineHasText = false;
-  for (qsizetype i = 0; i <= t.size(); ++i) {
-    const bool end = i == t.size();
-    if (end || IsLineBreak(t[i])) {
-      if (lineHasText && blankBefore) ++count;
-      blankBefore = !lineHasText;
-      lineHasText = false;
-      if (!end && t[i] == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n') ++i;
-      continue;
-    }
-    lineHasText |= !t[i].isSpace();
-  }
-  return count;
 }
 
 void PageChecks::Paragraphs() {
-  const int en = ParagraphCount(in_.en), ru = ParagraphCount(in_.ru);
+  const int en = English().paragraphs, ru = in_.ruScan.paragraphs;
   if (en == ru) return;
   Add(CheckId::Paragraphs, QStringLiteral("Абзацев в переводе %1, в английском тексте %2").arg(ru).arg(en));
 }
@@ -464,7 +537,7 @@ void PageChecks::Brackets() {
   qsizetype lastQuote = -1;
   int quotes = 0;
   const auto closerOf = [](QChar c) { return c == u'(' ? u')' : c == u'[' ? u']' : u'»'; };
-  for (qsizetype i = 0; i < ru.size(); ++i) {
+  for (qsizetype i : in_.ruScan.marks) {
     const QChar c = ru[i];
     switch (c.unicode()) {
       case u'(': case u'[': case u'«':
@@ -544,23 +617,22 @@ void PageChecks::Length() {
 
 void PageChecks::CodePage() {
   const QStringView ru = in_.ru;
-  for (qsizetype i = 0; i < ru.size();) {
-    if (FileHolds(ru[i]) || ru[i] == QChar::ParagraphSeparator) {
-      ++i;
-      continue;
-    }
-    const qsizetype start = i;
+  const std::vector<qsizetype>& unheld = in_.ruScan.unheld;
+  for (size_t k = 0; k < unheld.size();) {
+    size_t end = k + 1;
+    while (end < unheld.size() && unheld[end] == unheld[end - 1] + 1) ++end;
+    const qsizetype start = unheld[k], length = unheld[end - 1] + 1 - start;
     QString shown;
-    while (i < ru.size() && !FileHolds(ru[i]) && ru[i] != QChar::ParagraphSeparator) {
+    for (qsizetype i = start; i < start + length; ++i) {
       // A surrogate pair is one character and one '?'.
-      const bool pair = ru[i].isHighSurrogate() && i + 1 < ru.size() && ru[i + 1].isLowSurrogate();
+      if (ru[i].isLowSurrogate() && i > start && ru[i - 1].isHighSurrogate()) continue;
       shown += FileFormOf(ru[i]);
-      i += pair ? 2 : 1;
     }
     Add(CheckId::CodePage,
         QStringLiteral("Этих знаков нет в файле перевода: %1 (в файле будет %2)")
-            .arg(Quoted(ru.mid(start, i - start)), Quoted(shown)),
-        start, i - start);
+            .arg(Quoted(ru.mid(start, length)), Quoted(shown)),
+        start, length);
+    k = end;
   }
 }
 
@@ -659,7 +731,7 @@ CheckContext::CheckContext(const QList<MonsterTexts>& monsters, SpellEngine* eng
       continue;
     names_->monsterOfEntry.append(i);
     QList<Names::NameWord> words;
-    const Words scanned = ScanWords(kept[j].russian);
+    const Words scanned = Scan(kept[j].russian).words;
     for (const Word& w : scanned) {
       if (w.length < 3 || w.scripts != Cyrillic) continue;
       Names::NameWord nw;
@@ -714,8 +786,15 @@ struct YoText {
   int monster;
   Page page;
   QStringView text;
-  const Words* words;
+  Words words;  // those with ё or е
 };
+
+Words YoWords(const Words& words) {
+  Words some;
+  for (const Word& w : words)
+    if (w.yo || w.ye) some.push_back(w);
+  return some;
+}
 
 // Words that are two words with ё and without, as folded.
 bool IsYoHomograph(QStringView folded) {
@@ -745,7 +824,7 @@ void CheckYoScanned(const std::vector<YoText>& texts, QList<Finding>& out) {
   };
   QString folded;
   for (size_t t = 0; t < texts.size(); ++t)
-    for (const Word& w : *texts[t].words) {
+    for (const Word& w : texts[t].words) {
       if (!w.yo) continue;
       const QStringView word = Text(texts[t].text, w);
       Fold(word, folded);
@@ -758,7 +837,7 @@ void CheckYoScanned(const std::vector<YoText>& texts, QList<Finding>& out) {
     }
   if (words.isEmpty()) return;
   for (size_t t = 0; t < texts.size(); ++t)
-    for (const Word& w : *texts[t].words) {
+    for (const Word& w : texts[t].words) {
       if (w.yo || !w.ye) continue;
       const QStringView word = Text(texts[t].text, w);
       const auto [len, bit] = key(w.length, Folded(word.front()));
@@ -793,8 +872,8 @@ bool FindingBefore(const Finding& a, const Finding& b) {
 QList<Finding> CheckPage(const CheckContext& context, int monster, Page page, QStringView english, QStringView russian,
                          CheckSet which) {
   QList<Finding> out;
-  const Words words = ScanWords(russian);
-  CheckScanned(context, {monster, page, english, russian, words}, which, out);
+  const TextScan scan = Scan(russian);
+  CheckScanned(context, {monster, page, english, russian, scan, scan.words}, which, out);
   return out;
 }
 
@@ -822,14 +901,8 @@ std::vector<WorkPage> PagesOf(const WorkTexts& work) {
 }  // namespace
 
 QList<Finding> CheckYo(const WorkTexts& work) {
-  const std::vector<WorkPage> pages = PagesOf(work);
-  std::vector<Words> words;
-  words.reserve(pages.size());
   std::vector<YoText> texts;
-  for (const WorkPage& p : pages) {
-    words.push_back(ScanWords(p.ru));
-    texts.push_back({p.monster, p.page, p.ru, &words.back()});
-  }
+  for (const WorkPage& p : PagesOf(work)) texts.push_back({p.monster, p.page, p.ru, YoWords(Scan(p.ru).words)});
   QList<Finding> out;
   CheckYoScanned(texts, out);
   std::stable_sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) {
@@ -840,17 +913,26 @@ QList<Finding> CheckYo(const WorkTexts& work) {
 
 QList<Finding> CheckWork(const CheckContext& context, const WorkTexts& work, CheckSet which) {
   const std::vector<WorkPage> pages = PagesOf(work);
-  std::vector<Words> words(pages.size());
+  const bool yoOn = which.Has(CheckId::YoConsistency);
   std::vector<QList<Finding>> found(pages.size());
+  std::vector<YoText> texts;
+  if (yoOn) texts.reserve(pages.size());
+  bool anyYo = false;
   for (size_t k = 0; k < pages.size(); ++k) {
     const WorkPage& p = pages[k];
-    words[k] = ScanWords(p.ru);
-    CheckScanned(context, {p.monster, p.page, p.en, p.ru, words[k]}, which, found[k]);
+    const TextScan scan = Scan(p.ru);
+    CheckScanned(context, {p.monster, p.page, p.en, p.ru, scan, scan.words}, which, found[k]);
+    if (!yoOn) continue;
+    // The words with е matter only once some word has ё: pages before the
+    // first one are scanned again then, which a work with any ё at all
+    // meets early, and one without never.
+    if (!anyYo && std::any_of(scan.words.begin(), scan.words.end(), [](const Word& w) { return w.yo; })) {
+      anyYo = true;
+      for (size_t j = 0; j < k; ++j) texts[j].words = YoWords(Scan(pages[j].ru).words);
+    }
+    texts.push_back({p.monster, p.page, p.ru, anyYo ? YoWords(scan.words) : Words()});
   }
-  if (which.Has(CheckId::YoConsistency)) {
-    std::vector<YoText> texts;
-    texts.reserve(pages.size());
-    for (size_t k = 0; k < pages.size(); ++k) texts.push_back({pages[k].monster, pages[k].page, pages[k].ru, &words[k]});
+  if (yoOn) {
     QList<Finding> yo;
     CheckYoScanned(texts, yo);
     if (!yo.isEmpty()) {
@@ -873,7 +955,7 @@ QList<Finding> CheckWork(const CheckContext& context, const WorkTexts& work, Che
 
 QList<LetterSpan> MixedScriptLetters(QStringView text) {
   QList<LetterSpan> spans;
-  for (const Word& w : ScanWords(text)) {
+  for (const Word& w : Scan(text).words) {
     if ((w.scripts & (Cyrillic | Latin)) != (Cyrillic | Latin)) continue;
     int latin = 0, cyrillic = 0;
     for (qsizetype i = w.start; i < w.start + w.length; ++i) {
