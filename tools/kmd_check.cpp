@@ -60,8 +60,21 @@ bool ParseChecks(const QString& list, const char* option, QList<CheckId>& checks
 
 int RunCheck(const QStringList& args) {
   QCommandLineParser parser;
-  QStringList ids;
-  for (int i = 0; i < CheckCount; ++i) ids += CheckName(CheckId(i));
+  // The ids, wrapped as the rest of the help is.
+  QString ids;
+  qsizetype line = QStringLiteral("Проверки: ").size();
+  for (int i = 0; i < CheckCount; ++i) {
+    const QString id = CheckName(CheckId(i)) + (i + 1 < CheckCount ? QStringLiteral(",") : QStringLiteral("."));
+    if (line + 1 + id.size() > 78) {
+      ids += QLatin1Char('\n');
+      line = 0;
+    } else if (i > 0) {
+      ids += QLatin1Char(' ');
+      ++line;
+    }
+    ids += id;
+    line += id.size();
+  }
   parser.setApplicationDescription(
       QStringLiteral(
           "Проверяет русские описания файла перевода ФАЙЛ (например, Monsters.dat)\n"
@@ -71,11 +84,11 @@ int RunCheck(const QStringList& args) {
           "\"start\": K, \"length\": L}]}, где index - номер монстра 0..414 (null для\n"
           "строки «От автора», page \"note\"), start и length - место в русском тексте,\n"
           "в символах (перевод строки - два символа); length 0 - замечание ко всему тексту.\n"
-          "Проверки: %1.\n"
+          "Проверки: %1\n"
           "--only оставляет только перечисленные через запятую, --skip убирает их.\n"
           "Код выхода: 0 - замечаний нет; 1 - есть замечания; 2 - файл не прочитан или\n"
           "прочитан не весь (в JSON то, что успели прочитать), неверные параметры.")
-          .arg(ids.join(QStringLiteral(", "))));
+          .arg(ids));
   parser.addHelpOption();
   parser.addOption(QCommandLineOption(QStringLiteral("game"),
                                       QStringLiteral("каталог с ADOM.exe и KELVA.exe (по умолчанию текущий)"),
