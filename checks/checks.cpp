@@ -38,10 +38,11 @@ constexpr CheckInfo Infos[CheckCount] = {
 
 // ---- Characters -------------------------------------------------------------
 //
-// The scans below classify characters themselves rather than run a regular
-// expression or QTextBoundaryFinder per check: all checks over the largest
-// table must take a few tens of milliseconds, so every text is walked once
-// into words and the checks work on those.
+// The scan below classifies characters itself, through a table, rather than
+// run a regular expression or QTextBoundaryFinder per check: all checks over
+// the largest table must take a few tens of milliseconds, so every text is
+// walked once into what the checks need (words, runs of spaces, numbers,
+// brackets) and the checks work on that.
 
 enum Script : quint8 { NoLetter = 0, Cyrillic = 1, Latin = 2, OtherScript = 4, MarkOnly = 8 };
 
@@ -61,7 +62,6 @@ inline quint8 LetterScript(QChar c) {
 }
 
 inline bool IsLineBreak(QChar c) { return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator; }
-inline bool IsBlank(QChar c) { return c == u' ' || c == QChar::Nbsp || c == u'\t'; }
 inline bool IsSpaceChar(QChar c) { return c == u' ' || c == QChar::Nbsp; }
 inline bool IsAsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 inline bool IsYo(QChar c) { return c == u'ё' || c == u'Ё'; }
@@ -383,9 +383,23 @@ void PageChecks::LatinWords() {
   }
 }
 
+// a and b alike but for line breaks: the game's English may break lines
+// with LF alone, a Russian text pasted from it has CR LF.
+bool SameButLineBreaks(QStringView a, QStringView b) {
+  qsizetype i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i] == u'\r' && i + 1 < a.size() && a[i + 1] == u'\n') ++i;
+    if (b[j] == u'\r' && j + 1 < b.size() && b[j + 1] == u'\n') ++j;
+    if (a[i] != b[j]) return false;
+    ++i;
+    ++j;
+  }
+  return i == a.size() && j == b.size();
+}
+
 bool PageChecks::Untranslated() {
   const QStringView en = in_.en.trimmed();
-  if (en != in_.ru.trimmed()) return false;
+  if (!SameButLineBreaks(en, in_.ru.trimmed())) return false;
   return std::any_of(en.begin(), en.end(), [](QChar c) { return LetterScript(c) != NoLetter; });
 }
 
@@ -665,8 +679,8 @@ QSet<QString> StemsOf(SpellEngine* engine, const QString& folded) {
 
 // Whether text (folded) has a form of name word w: a word starting with its
 // base and at most four letters longer ("гоблин" -> "гоблинами", "крыса" ->
-// "крысой"), or one the dictionary gives a stem of w for ("червь" ->
-// "червя", "пёс" -> "пса").
+// "крысой"), or one the dictionary gives a stem of w for ("орёл" -> "орла",
+// "мотылёк" -> "мотылька").
 bool HasForm(QStringView text, const Words& words, const CheckContext::Names::NameWord& w, SpellEngine* engine) {
   for (qsizetype at = text.indexOf(w.base); at >= 0; at = text.indexOf(w.base, at + 1)) {
     if (at > 0 && LetterScript(text[at - 1]) != NoLetter) continue;

@@ -167,6 +167,7 @@ class ChecksTest : public QObject {
     Columns();
     Row("copied", u"A big rat.", u"A big rat.", {{0, 10}});
     Row("copied with a space more", u"A big rat.", u"A big rat. ", {{0, 11}});
+    Row("copied, CR LF for LF", u"A big rat.\n\nIt bites.", u"A big rat.\r\n\r\nIt bites.", {{0, 23}});
     Row("translated", u"A big rat.", u"Большая крыса.", None);
     Row("no letters", u"...", u"...", None);
   }
