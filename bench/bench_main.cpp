@@ -4,7 +4,7 @@
 //   kmd_bench [--quick] [FIGURE...]
 //
 // FIGURE is one of catalogue, load, save, journal, search, find, untranslated,
-// replace, po, paint, typing, startup, memory, spelling, marktyping,
+// replace, checks, po, paint, typing, startup, memory, spelling, marktyping,
 // spellstart (all when none is given). --quick, or KMD_BENCH_QUICK=1 in the
 // environment, runs each figure a few times only: it proves the program works
 // and its figures mean little.
@@ -23,6 +23,7 @@
 #include <functional>
 
 #include "bench/bench_support.h"
+#include "bench/check_figures.h"
 #include "bench/silent_view.h"
 #include "bench/figures.h"
 #include "bench/po_figures.h"
@@ -271,6 +272,11 @@ int main(int argc, char** argv) {
     if (wanted("find")) FindFigures(s.quick);
     if (wanted("untranslated")) UntranslatedFigures(s.quick);
     if (wanted("replace")) ReplaceFigures(s.quick);
+  }
+  if (wanted("checks")) {
+    ClearTranslations();
+    FillLargestTable();
+    CheckFigures(s.quick);
   }
   if (wanted("po")) {
     ClearTranslations();

@@ -39,6 +39,7 @@ bool SpellEngine::LoadDictionary(const QString& affPath, const QString& dicPath)
   hunspell_.reset();
   dicPath_.clear();
   cache_.clear();
+  stems_.clear();
   problem_.clear();
   if (!QFileInfo(affPath).isFile() || !QFileInfo(dicPath).isFile()) {
     problem_ = QStringLiteral("словарь %1 не найден").arg(QDir::toNativeSeparators(dicPath));
@@ -162,6 +163,21 @@ QStringList SpellEngine::Suggestions(const QString& word) {
     result += utf8_ ? QString::fromUtf8(bytes) : decoder_->decode(bytes);
     if (!utf8_) decoder_->resetState();
   }
+  return result;
+}
+
+QStringList SpellEngine::Stems(const QString& word) {
+  if (!hunspell_) return {};
+  if (const auto it = stems_.constFind(word); it != stems_.constEnd()) return *it;
+  QStringList result;
+  std::string encoded;
+  if (Encode(word, encoded))
+    for (const std::string& s : hunspell_->stem(encoded)) {
+      const QByteArray bytes = QByteArray::fromStdString(s);
+      result += utf8_ ? QString::fromUtf8(bytes) : decoder_->decode(bytes);
+      if (!utf8_) decoder_->resetState();
+    }
+  stems_.emplace(word, result);
   return result;
 }
 

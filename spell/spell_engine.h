@@ -72,6 +72,10 @@ class SpellEngine {
   bool Encode(const QString& word, std::string& out);
   // At most MaxSuggestions replacements for word, best first.
   QStringList Suggestions(const QString& word);
+  // The dictionary forms word is a case or number form of ("червя" gives
+  // "червь"), as the dictionary's affix rules find them; empty when the
+  // engine is off or knows no such form. Cached per word like IsCorrect.
+  QStringList Stems(const QString& word);
 
  private:
   void AddWord(const QString& word);
@@ -83,6 +87,7 @@ class SpellEngine {
   QString dicPath_;
   QString problem_;
   QHash<QString, bool> cache_;
+  QHash<QString, QStringList> stems_;
   QSet<QString> ignored_;
   QStringList personal_;
   QString personalPath_;

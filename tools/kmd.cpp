@@ -35,6 +35,8 @@ const Command Commands[] = {
      "\nзаписать работу в файл PO (gettext) для Poedit и других программ"},
     {"import-po", RunImportPo, "[--game КАТАЛОГ] [--base ФАЙЛ] [--strict] PO ФАЙЛ",
      "\nзаписать файл перевода из файла PO"},
+    {"check", RunCheck, "[--game КАТАЛОГ] [--only ПРОВЕРКИ] [--skip ПРОВЕРКИ] ФАЙЛ",
+     "\nпроверить переводы: вывести в JSON замечания к русским описаниям"},
 };
 
 const QString HelpLine = QStringLiteral("  -h, --help     показать эту справку и выйти\n");

@@ -23,6 +23,10 @@ int RunExportPo(const QStringList& args);
 // file from a PO file. 0: written; 1: written with warnings; 2: errors (with
 // --strict, warnings too), nothing written.
 int RunImportPo(const QStringList& args);
+// check [--game DIR] [--only IDS] [--skip IDS] FILE: the quality checks'
+// findings as JSON. 0: none; 1: findings; 2: a file not read (or only in
+// part), a bad option.
+int RunCheck(const QStringList& args);
 
 // Parses the arguments of subcommand name with parser (its options and
 // positional arguments already added, --help among them). Returns -1 when the
