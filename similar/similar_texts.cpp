@@ -6,6 +6,7 @@
 #include <queue>
 
 #include "platform/code_page.h"
+#include "similar/lcs_length.h"
 #include "similar/text_tokens.h"
 
 namespace {
@@ -44,6 +45,7 @@ SimilarTexts::SimilarTexts(const PageTexts& english) : english_(english), entrie
       i = j;
     }
   }
+  idCount_ = int(ids.size());
   postings_.resize(size_t(ids.size()));
   for (int e = 0; e < EntryCount; ++e)
     for (const auto& [id, count] : entries_[size_t(e)].bag) postings_[size_t(id)].push_back({e, count});
@@ -52,7 +54,7 @@ SimilarTexts::SimilarTexts(const PageTexts& english) : english_(english), entrie
 double SimilarTexts::Score(int monster, TextPage page, int otherMonster, TextPage otherPage) const {
   const Entry& a = At(monster, page);
   const Entry& b = At(otherMonster, otherPage);
-  return Dice(CommonWordCount(a.words, b.words), a.words.size(), b.words.size());
+  return Dice(LcsQuery(a.words, idCount_).Length(b.words), a.words.size(), b.words.size());
 }
 
 QList<SimilarRow> SimilarTexts::Find(int monster, TextPage page, const TextMemory& work,
@@ -111,13 +113,17 @@ QList<SimilarRow> SimilarTexts::Find(int monster, TextPage page, const TextMemor
   scored.reserve(candidates.size());
   // The scores of the best MatchLimit rows so far, lowest on top: an entry
   // whose bound is below the lowest of a full set cannot enter.
+  const LcsQuery lcs(query.words, idCount_);
   std::priority_queue<double, std::vector<double>, std::greater<double>> best;
   double floor = MatchThreshold;
   for (const Candidate& c : candidates) {
     const bool always = c.entry == otherPage && !TextOf(work.russian, c.entry).isEmpty();
     if (c.bound < floor && !always) continue;
     const Entry& other = entries_[size_t(c.entry)];
-    const int common = CommonWordCount(query.words, other.words);
+    // Only a length that reaches the floor matters, unless it is always listed.
+    const int needed = always ? 0 : int(std::ceil(floor * double(m + other.words.size()) / 2 - 1e-9));
+    const int common = lcs.Length(other.words, needed);
+    if (common < needed) continue;
     const double score = Dice(common, m, other.words.size());
     if (score < MatchThreshold && !always) continue;
     scored.push_back({c.entry, common, score, &c.sources});

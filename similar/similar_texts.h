@@ -94,6 +94,7 @@ class SimilarTexts {
   const Entry& At(int monster, TextPage page) const { return entries_[size_t(2 * monster + int(page))]; }
 
   PageTexts english_;
+  int idCount_ = 0;
   std::vector<Entry> entries_;              // 2 * monster + page
   std::vector<std::vector<Posting>> postings_;  // by word id
 };

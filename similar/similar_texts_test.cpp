@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "platform/code_page.h"
+#include "similar/lcs_length.h"
 #include "similar/similar_texts.h"
 #include "similar/text_tokens.h"
 #include "similar/word_diff.h"
@@ -116,19 +117,43 @@ class SimilarTextsTest : public QObject {
     const auto randomText = [&] {
       QString text;
       if (random.bounded(4) == 0) text += gaps[random.bounded(gaps.size())];
-      const int n = random.bounded(40);
+      const int n = random.bounded(random.bounded(3) == 0 ? 200 : 40);
       for (int k = 0; k < n; ++k) text += words[random.bounded(words.size())] + gaps[random.bounded(gaps.size())];
       return text;
     };
     for (int round = 0; round < 500; ++round) {
       const QString a = randomText();
       const QString b = random.bounded(3) == 0 ? a : randomText();
-      const QList<DiffToken> diff = WordDiff(a, b);
+      int same = -1;
+      for (const DiffMethod method : {DiffMethod::EditScript, DiffMethod::BitVector, DiffMethod::Fastest}) {
+      const QList<DiffToken> diff = WordDiff(a, b, method);
       QCOMPARE(Current(diff), a);
       QCOMPARE(Match(diff), b);
-      for (const DiffToken& t : diff)
+      // Each way finds a longest common subsequence: as many words in common.
+      const int before = same;
+      same = 0;
+      for (const DiffToken& t : diff) {
         QVERIFY(t.kind == DiffToken::Kind::Same ? !t.text.isEmpty() && !t.matchText.isEmpty()
                                                 : t.text.isEmpty() != t.matchText.isEmpty());
+        same += t.kind == DiffToken::Kind::Same && std::any_of(t.text.begin(), t.text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+      }
+      QVERIFY(before < 0 || before == same);
+      }
+      // The scoring's own LCS length agrees with dtl's.
+      QHash<QString, int> ids;
+      const auto wordIds = [&](const QString& text) {
+        std::vector<int> out;
+        for (const TextToken& t : TextTokens(text))
+          if (!t.key.isEmpty()) out.push_back(ids.contains(t.key) ? ids[t.key] : ids.insert(t.key, int(ids.size())).value());
+        return out;
+      };
+      const std::vector<int> wa = wordIds(a), wb = wordIds(b);
+      QCOMPARE(LcsQuery(wa, int(ids.size())).Length(wb), same);
+      QCOMPARE(LcsQuery(wb, int(ids.size())).Length(wa), same);
+      // Asked for at least some length: exact when reached, below it when not.
+      const int needed = random.bounded(int(wa.size()) + 2);
+      const int atLeast = LcsQuery(wa, int(ids.size())).Length(wb, needed);
+      QVERIFY(same >= needed ? atLeast == same : atLeast < needed);
     }
   }
 

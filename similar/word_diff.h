@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-#include <vector>
 
 // Word-level comparison of two English descriptions over the longest common
 // subsequence of their words (dtl; only word_diff.cpp sees it).
@@ -26,7 +25,12 @@ struct DiffToken {
 // Same and Inserted give current, Same and Removed give match. A token is a
 // word with what follows it (see TextTokens). Where a word was replaced the
 // Removed token comes before the Inserted one.
-QList<DiffToken> WordDiff(const QString& current, const QString& match);
-
-// The length of the longest common subsequence of two sequences of word ids.
-int CommonWordCount(const std::vector<int>& a, const std::vector<int>& b);
+//
+// Two ways to the same kind of result (each a longest common subsequence,
+// not always the same one): dtl's edit script, whose time grows with the
+// texts' length times their distance, and the bit-vector alignment of
+// lcs_length.h, whose time grows with the product of the lengths / 64. The
+// default takes dtl where its cost is small (alike texts) and the bit
+// vectors elsewhere (long unlike texts, where dtl needs tens of ms).
+enum class DiffMethod { Fastest, EditScript, BitVector };
+QList<DiffToken> WordDiff(const QString& current, const QString& match, DiffMethod method = DiffMethod::Fastest);
