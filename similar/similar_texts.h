@@ -40,8 +40,18 @@
 //
 // Speed: an inverted index of the words gives, for every description, the
 // count of words it shares with the query (an upper bound of the LCS); the
-// exact LCS is computed only for descriptions whose bound could still reach
-// the rows kept, best bound first.
+// exact LCS (bit vectors, lcs_length.h) is computed only for descriptions
+// whose bound could still reach the rows kept, best bound first, and stops
+// as soon as the words left cannot reach them. The index is built once, in
+// time growing with the English texts' length (QTextBoundaryFinder); a
+// lookup costs no tokenizing but of the rows it returns.
+//
+// A panel calls it as
+//   SimilarTexts index(englishOfTheGame);                 // once
+//   QList<SimilarRow> rows = index.Find(monster, page, {QString(), workRussian}, extraMemories);
+// and shows for each row its source, list row (monster + 1), page,
+// percent, the diff (Inserted and Removed marked, number set on a
+// differing number) and the Russian text.
 
 enum class TextPage { Male = 0, Female = 1 };
 
