@@ -4,7 +4,7 @@
 //   kmd_bench [--quick] [FIGURE...]
 //
 // FIGURE is one of catalogue, load, save, journal, search, find, untranslated,
-// replace, checks, po, paint, typing, startup, memory, spelling, marktyping,
+// replace, checks, po, similar, paint, typing, startup, memory, spelling, marktyping,
 // spellstart (all when none is given). --quick, or KMD_BENCH_QUICK=1 in the
 // environment, runs each figure a few times only: it proves the program works
 // and its figures mean little.
@@ -27,6 +27,7 @@
 #include "bench/silent_view.h"
 #include "bench/figures.h"
 #include "bench/po_figures.h"
+#include "bench/similar_figures.h"
 #include "bench/text_figures.h"
 #include "data/game_catalogue.h"
 #include "data/monster_table.h"
@@ -284,6 +285,7 @@ int main(int argc, char** argv) {
     PoExport(s.gameDir, s.quick);
     PoImport(s.gameDir, s.quick);
   }
+  if (wanted("similar")) SimilarFigures(s.quick);
   FigureContext context{s.gameDir, s.largestFile, s.quick};
   if (wanted("paint")) Paint(context);
   if (wanted("typing")) TypingStall(context);
