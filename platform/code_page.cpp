@@ -197,7 +197,10 @@ qsizetype OemToAnsiWith(CodePageKernel kernel, const char* from, char* to, qsize
   switch (kernel) {
 #if defined(KMD_HAVE_AVX2_KERNEL)
     case CodePageKernel::Avx2:
-      if (HaveAvx2()) return OemToAnsiAvx2<StopAtZero>(table, OemToAnsiIsShifted(), from, to, n, mask);
+      if (HaveAvx2()) {
+        static const NibbleShifts shifts = ShiftsOf(table);
+        return OemToAnsiAvx2<StopAtZero>(table, shifts, OemToAnsiIsShifted(), from, to, n, mask);
+      }
       break;
 #endif
 #if defined(__SSE2__)

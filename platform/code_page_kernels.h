@@ -111,7 +111,8 @@ void AnsiToOemSse2(const Table& table, bool shifted, const char* from, char* to,
 // answers only for the bytes whose index, XORed with r << 4 and raised by
 // 0x70 with saturation, stays below 0x80; every other byte's index has its
 // top bit set, for which the shuffle gives zero.
-__attribute__((target("avx2"))) inline __m256i LookUp32(const Table& table, __m256i v) {
+// Kept out of line: inlined, it crowds the registers of the arithmetic path.
+__attribute__((target("avx2"), noinline)) __m256i LookUp32(const Table& table, __m256i v) {
   __m256i result = _mm256_setzero_si256();
   const __m256i raise = _mm256_set1_epi8(0x70);
   for (int row = 0; row < 16; ++row) {
@@ -123,31 +124,43 @@ __attribute__((target("avx2"))) inline __m256i LookUp32(const Table& table, __m2
   return result;
 }
 
-// OemToAnsiSse2, 32 bytes at a time, with the table's blocks looked up.
+// The byte that each high nibble's 16 bytes are moved by, where the table
+// moves them all alike by an amount below 0x80; 0x80 marks a nibble whose
+// bytes the table does not (the kernel looks those up).
+using NibbleShifts = std::array<std::uint8_t, 16>;
+
+NibbleShifts ShiftsOf(const Table& table) {
+  NibbleShifts shifts{};
+  for (int high = 0; high < 16; ++high) {
+    const std::uint8_t shift = std::uint8_t(table[high << 4] - (high << 4));
+    bool alike = shift < 0x80;
+    for (int low = 0; low < 16 && alike; ++low) {
+      const int b = high << 4 | low;
+      alike = table[b] == std::uint8_t(b + shift);
+    }
+    shifts[high] = alike ? shift : 0x80;
+  }
+  return shifts;
+}
+
+// 32 bytes at a time: each byte's shift comes from its high nibble in one
+// shuffle, so a block of ASCII and Russian letters costs a dozen
+// instructions; a block with any other byte is looked up whole.
 template <bool StopAtZero>
-__attribute__((target("avx2"))) qsizetype OemToAnsiAvx2(const Table& table, bool shifted, const char* from, char* to,
-                                                        qsizetype n, std::uint8_t mask) {
+__attribute__((target("avx2"))) qsizetype OemToAnsiAvx2(const Table& table, const NibbleShifts& shifts, bool shifted,
+                                                        const char* from, char* to, qsizetype n, std::uint8_t mask) {
   const __m256i key = _mm256_set1_epi8(char(mask));
-  const __m256i bias = _mm256_set1_epi8(char(0x80));
   const __m256i zero = _mm256_setzero_si256();
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i byNibble =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(shifts.data())));
   qsizetype i = 0;
   for (; i + 32 <= n; i += 32) {
     const __m256i v = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)), key);
     if (StopAtZero && _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, zero)) != 0)
       return i + OemToAnsiByTable<true>(table, from + i, to + i, 32, mask);
-    const __m256i s = _mm256_xor_si256(v, bias);
-    const __m256i ascii = _mm256_cmpgt_epi8(zero, s);
-    const __m256i low = _mm256_andnot_si256(ascii, _mm256_cmpgt_epi8(_mm256_set1_epi8(0x30), s));
-    const __m256i high =
-        _mm256_and_si256(_mm256_cmpgt_epi8(s, _mm256_set1_epi8(0x5F)), _mm256_cmpgt_epi8(_mm256_set1_epi8(0x70), s));
-    __m256i out;
-    if (shifted && _mm256_movemask_epi8(_mm256_or_si256(ascii, _mm256_or_si256(low, high))) == -1) {
-      const __m256i add = _mm256_or_si256(_mm256_and_si256(low, _mm256_set1_epi8(0x40)),
-                                          _mm256_and_si256(high, _mm256_set1_epi8(0x10)));
-      out = _mm256_add_epi8(v, add);
-    } else {
-      out = LookUp32(table, v);
-    }
+    const __m256i shift = _mm256_shuffle_epi8(byNibble, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+    const __m256i out = _mm256_movemask_epi8(shift) == 0 ? _mm256_add_epi8(v, shift) : LookUp32(table, v);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), out);
   }
   return i + OemToAnsiSse2<StopAtZero>(table, shifted, from + i, to + i, n - i, mask);
