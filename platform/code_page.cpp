@@ -154,7 +154,7 @@ void Convert(const Table& table, char* buf, qsizetype n) {
 // OEM 00-7F stay, 80-AF (А-Я, а-п) move up by 0x40, E0-EF (р-я) up by
 // 0x10: true when the table says so, so that the kernels may convert blocks
 // of such bytes by arithmetic.
-bool OemToAnsiIsShifted() {
+[[maybe_unused]] bool OemToAnsiIsShifted() {
   static const bool shifted = [] {
     const Table& t = OemToAnsiTable();
     for (int b = 0; b < 256; ++b) {
@@ -167,7 +167,7 @@ bool OemToAnsiIsShifted() {
 }
 
 // The other way: ANSI 00-7F stay, C0-EF move down by 0x40, F0-FF down by 0x10.
-bool AnsiToOemIsShifted() {
+[[maybe_unused]] bool AnsiToOemIsShifted() {
   static const bool shifted = [] {
     const Table& t = AnsiToOemTable();
     for (int b = 0; b < 256; ++b) {
