@@ -1,6 +1,7 @@
 #include "file/journal_file.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QStringDecoder>
 #include <QtEndian>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "data/monster_table.h"
 #include "file/translation_file.h"
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -233,4 +235,9 @@ bool ReadJournal(QIODevice& file, JournalState& state) {
   QByteArray bytes(header, HeaderSize);
   bytes += file.read(qint64(body) + 1);  // one byte more shows a trailing excess
   return ReadJournal(bytes, state);
+}
+
+bool ReadJournalFile(const QString& path, JournalState& state) {
+  QFile file;
+  return OpenRegularFileForReading(file, path) && ReadJournal(file, state);
 }

@@ -107,4 +107,8 @@ bool SaveJournal(const QString& path, const JournalState& state);
 // Reads a whole journal. False, with state untouched, when it is not one
 // this version wrote in full.
 bool ReadJournal(QIODevice& file, JournalState& state);
+// The same from path, which is opened only when it is a regular file (or a
+// link to one): a FIFO or a device in the journal's place is refused at
+// once, as damaged, instead of waiting for a writer that never comes.
+bool ReadJournalFile(const QString& path, JournalState& state);
 bool ReadJournal(const QByteArray& bytes, JournalState& state);

@@ -17,6 +17,9 @@
 #include "data/monster_table.h"
 #include "file/journal_file.h"
 #include "file/translation_file.h"
+#include "tests/support/in_child.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -209,6 +212,25 @@ class JournalFileTest : public QObject {
     JournalState s;
     QVERIFY(!ReadJournal(bytes, s));
     QCOMPARE(s, JournalState());
+  }
+
+  // A FIFO in the journal's place is refused at once (a child stopped after
+  // 10 s fails the test); a journal file reads as it does from a device.
+  void journalFileMustBeRegular() {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QCOMPARE(ExitCodeInChild([&] {
+               JournalState s;
+               return ReadJournalFile(fifo, s) ? 3 : 0;
+             }),
+             0);
+    const QString path = dir.filePath(QStringLiteral("j"));
+    QVERIFY(SaveJournal(path, Sample()));
+    JournalState back;
+    QVERIFY(ReadJournalFile(path, back));
+    QCOMPARE(back, Sample());
+    QVERIFY(!ReadJournalFile(dir.filePath(QStringLiteral("missing")), back));
   }
 
   void writerRefusesHostileStates() {
