@@ -8,6 +8,7 @@
 #include <QTemporaryFile>
 #include <cctype>
 #include <climits>
+#include <cstring>
 
 #include "file/translation_file.h"
 #include "interchange/po_library.h"
@@ -191,7 +192,7 @@ QList<int> NulLines(const QByteArray& bytes) {
     ++line;
     qsizetype end = bytes.indexOf('\n', at);
     if (end < 0) end = bytes.size();
-    bool nul = bytes.indexOf('\0', at) >= 0 && bytes.indexOf('\0', at) < end;
+    bool nul = std::memchr(bytes.constData() + at, '\0', size_t(end - at)) != nullptr;
     qsizetype p = at;
     while (p < end && (bytes[p] == ' ' || bytes[p] == '\t')) ++p;
     const bool comment = p < end && bytes[p] == '#';
