@@ -105,10 +105,10 @@ void SpellEngine::AddKnownWords(const QStringList& texts) {
 bool SpellEngine::LoadPersonalList(const QString& path, QString& error) {
   personalPath_ = path;
   QStringList words;
-  personalWritable_ = ReadWordList(path, words, error);
+  const bool read = ReadWordList(path, words, error);
   personal_ = words;
   for (const QString& word : std::as_const(personal_)) AddWord(word);
-  return personalWritable_;
+  return read;
 }
 
 bool SpellEngine::AddToPersonalList(const QString& word, QString& error) {
@@ -118,16 +118,17 @@ bool SpellEngine::AddToPersonalList(const QString& word, QString& error) {
     error = QStringLiteral("«%1» не слово").arg(word);
     return false;
   }
-  if (personal_.contains(word)) return true;
-  if (!personalWritable_) {
-    error = personalPath_.isEmpty() ? QStringLiteral("нет файла личного словаря")
-                                    : QStringLiteral("личный словарь %1 повреждён и не перезаписывается")
-                                          .arg(QDir::toNativeSeparators(personalPath_));
+  if (personalPath_.isEmpty()) {
+    error = QStringLiteral("нет файла личного словаря");
     return false;
   }
-  QStringList words = personal_;
-  words.append(word);
-  if (!WriteWordList(personalPath_, words, error)) return false;
+  // The list on disk decides, not the one read at start: another editor or
+  // a hand edit may have changed it since, and a list damaged at start may
+  // have been mended.
+  QStringList words;
+  if (!AddToWordList(personalPath_, word, words, error)) return false;
+  for (const QString& w : std::as_const(words))
+    if (!personal_.contains(w)) AddWord(w);
   personal_ = words;
   return true;
 }

@@ -46,11 +46,12 @@ class SpellEngine {
 
   // Loads the user's list from path (see word_list.h) and takes its words as
   // right. A damaged list is refused whole: false with error set, and words
-  // added later are not written over it.
+  // added later are not written over it while it stays damaged.
   bool LoadPersonalList(const QString& path, QString& error);
-  // Takes word as right from now on and appends it to the user's list,
-  // written at once. False with error set when the list cannot be written
-  // (the word stays right for the session).
+  // Takes word as right from now on and adds it to the user's list as it is
+  // on disk (AddToWordList), written at once; words found there that another
+  // editor added are taken as right too. False with error set when the list
+  // cannot be written (the word stays right for the session).
   bool AddToPersonalList(const QString& word, QString& error);
   QStringList PersonalWords() const { return personal_; }
 
@@ -91,7 +92,6 @@ class SpellEngine {
   QSet<QString> ignored_;
   QStringList personal_;
   QString personalPath_;
-  bool personalWritable_ = false;
 };
 
 // The Russian names of the game's monsters, as the monster table holds them.

@@ -3,10 +3,12 @@
 // the editor sees.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/regular_file.h"
 #include "tools/kmd_commands.h"
 
 #ifdef Q_OS_UNIX
@@ -118,6 +120,16 @@ const QString& CommandName() { return commandName; }
 QString FilePrefix(const QString& path) { return CommandName() + QStringLiteral(": ") + path + QStringLiteral(": "); }
 
 void PrintFileError(const QString& path, const QString& text) { PrintError(FilePrefix(path) + text); }
+
+bool OutputIsAnInput(const QString& output, const QStringList& inputs) {
+  for (const QString& input : inputs) {
+    if (!IsSameFile(output, input)) continue;
+    PrintFileError(output, QStringLiteral("это тот же файл, что и входной %1; ничего не записано")
+                               .arg(QDir::toNativeSeparators(input)));
+    return true;
+  }
+  return false;
+}
 
 bool PrintOut(const QByteArray& bytes) {
   errno = 0;

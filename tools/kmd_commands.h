@@ -47,6 +47,10 @@ void PrintError(const QString& text);
 QString FilePrefix(const QString& path);
 // Writes FilePrefix(path) and text as a line to stderr.
 void PrintFileError(const QString& path, const QString& text);
+// True, after reporting it, when output is the same file as one of inputs
+// (empty ones skipped): writing it would destroy what is being read, so the
+// command then writes nothing and exits 2.
+[[nodiscard]] bool OutputIsAnInput(const QString& output, const QStringList& inputs);
 // Writes bytes to stdout and flushes them. False, after reporting why, when
 // any of them could not be written (a full disk, a closed output): the
 // command then exits 2, as its output is not whole.
