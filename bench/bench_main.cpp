@@ -4,7 +4,7 @@
 //   kmd_bench [--quick] [FIGURE...]
 //
 // FIGURE is one of catalogue, load, save, journal, search, find, untranslated,
-// replace, po, paint, typing, startup, memory, spelling, marktyping,
+// replace, checks, po, similar, paint, typing, startup, linguist, memory, spelling, marktyping,
 // spellstart (all when none is given). --quick, or KMD_BENCH_QUICK=1 in the
 // environment, runs each figure a few times only: it proves the program works
 // and its figures mean little.
@@ -23,9 +23,11 @@
 #include <functional>
 
 #include "bench/bench_support.h"
+#include "bench/check_figures.h"
 #include "bench/silent_view.h"
 #include "bench/figures.h"
 #include "bench/po_figures.h"
+#include "bench/similar_figures.h"
 #include "bench/text_figures.h"
 #include "data/game_catalogue.h"
 #include "data/monster_table.h"
@@ -272,16 +274,22 @@ int main(int argc, char** argv) {
     if (wanted("untranslated")) UntranslatedFigures(s.quick);
     if (wanted("replace")) ReplaceFigures(s.quick);
   }
+  if (wanted("checks")) {
+    ClearTranslations();
+    FillLargestTable();
+    CheckFigures(s.quick);
+  }
   if (wanted("po")) {
     ClearTranslations();
     FillLargestTable();
     PoExport(s.gameDir, s.quick);
     PoImport(s.gameDir, s.quick);
   }
+  if (wanted("similar")) SimilarFigures(s.quick);
   FigureContext context{s.gameDir, s.largestFile, s.quick};
   if (wanted("paint")) Paint(context);
   if (wanted("typing")) TypingStall(context);
-  if (wanted("startup")) Startup(context);
+  if (wanted("startup") || wanted("linguist")) Startup(context, wanted("startup"), wanted("linguist"));
   if (wanted("spelling")) Spelling(context);
   if (wanted("marktyping")) MarkTyping(context);
   if (wanted("spellstart")) SpellStartup(context);

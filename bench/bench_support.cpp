@@ -1,6 +1,8 @@
 #include "bench/bench_support.h"
 #include "bench/figures.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -99,9 +101,13 @@ long long MonotonicNanos() {
   return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
-ChildResult RunChild(const QString& program, const QStringList& args, const QString& dir,
-                     const QStringList& extraEnv) {
-  ChildResult result;
+namespace {
+
+// Spawns program with args in dir, with extraEnv added to the environment
+// and SpawnTimeVariable set just before the spawn, its standard output to
+// outFd (closed in the child, and closeFd too when not -1). The pid, or -1.
+pid_t Spawn(const QString& program, const QStringList& args, const QString& dir, const QStringList& extraEnv,
+            int outFd, int closeFd) {
   std::vector<std::string> argStore{program.toStdString()};
   for (const QString& a : args) argStore.push_back(a.toStdString());
   std::vector<std::string> envStore;
@@ -116,13 +122,11 @@ ChildResult RunChild(const QString& program, const QStringList& args, const QStr
   for (const QString& e : extraEnv) envStore.push_back(e.toStdString());
   envStore.emplace_back();  // the spawn time, filled in last
 
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return result;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+  posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+  if (closeFd >= 0) posix_spawn_file_actions_addclose(&actions, closeFd);
+  posix_spawn_file_actions_addclose(&actions, outFd);
   const std::string dirStore = dir.toStdString();
   posix_spawn_file_actions_addchdir_np(&actions, dirStore.c_str());
 
@@ -137,8 +141,19 @@ ChildResult RunChild(const QString& program, const QStringList& args, const QStr
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : -1;
+}
+
+}  // namespace
+
+ChildResult RunChild(const QString& program, const QStringList& args, const QString& dir,
+                     const QStringList& extraEnv) {
+  ChildResult result;
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return result;
+  const pid_t pid = Spawn(program, args, dir, extraEnv, pipeFds[1], pipeFds[0]);
   close(pipeFds[1]);
-  if (spawned != 0) {
+  if (pid < 0) {
     close(pipeFds[0]);
     return result;
   }
@@ -158,6 +173,21 @@ ChildResult RunChild(const QString& program, const QStringList& args, const QStr
   result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   result.maxRssKib = usage.ru_maxrss;
   return result;
+}
+
+pid_t StartChild(const QString& program, const QStringList& args, const QString& dir, const QStringList& extraEnv) {
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null < 0) return -1;
+  const pid_t pid = Spawn(program, args, dir, extraEnv, null, -1);
+  close(null);
+  return pid;
+}
+
+void EndChild(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGKILL);
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
 }
 
 void PrintProbe() {

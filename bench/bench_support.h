@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <sys/types.h>
 #include <chrono>
 #include <functional>
 #include <utility>
@@ -65,6 +66,11 @@ struct ChildResult {
 // environment and SpawnTimeVariable set just before the spawn. Waits for it.
 ChildResult RunChild(const QString& program, const QStringList& args, const QString& dir,
                      const QStringList& extraEnv);
+
+// Starts program as RunChild does, its standard output to /dev/null, and
+// returns at once: its pid, or -1. EndChild kills it and waits for it.
+pid_t StartChild(const QString& program, const QStringList& args, const QString& dir, const QStringList& extraEnv);
+void EndChild(pid_t pid);
 
 // In a child: prints "elapsed-us=" (time since SpawnTimeVariable, -1 when it
 // is not set) and "peak-rss-kib=" on standard output.

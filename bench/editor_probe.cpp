@@ -3,7 +3,13 @@
 // since its parent spawned it, peak RSS) and exits. With KMD_BENCH_LOAD=path
 // in the environment it first opens that translation file as the Open
 // command does after its dialog, so the probe shows what the file costs.
-// With KMD_BENCH_SPELL=1 it waits for the dictionary before the probe.
+// With KMD_BENCH_SPELL=1 it waits for the dictionary before the probe;
+// without it the dictionary is never loaded (its loader starts after this
+// hook), so runs with and without a file compare like with like.
+//
+// The recovery journal is taken up only after the hook has returned, so the
+// probe, which ends in it, takes no journal lock and leaves none behind for
+// the next start to find stale.
 #include <QByteArray>
 #include <cstdio>
 #include <unistd.h>

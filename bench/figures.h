@@ -24,7 +24,11 @@ void Paint(const FigureContext& c);
 // the largest table and the recovery journal on; the floor is the same
 // typing without a journal.
 void TypingStall(const FigureContext& c);
-void Startup(const FigureContext& c);
+// Start-up to first paint (offscreen and Xvfb) when startup, and under the
+// same Xvfb the editor's first mapped window against Qt Linguist's when
+// linguist (linguist_figure.cpp).
+void Startup(const FigureContext& c, bool startup = true, bool linguist = true);
+void LinguistSideBySide(const FigureContext& c, const QString& display, const QString& editorProgram);
 // Checking a maximal Russian pane against Hunspell's own loop over its words.
 void Spelling(const FigureContext& c);
 // The longest stall of the event loop while a word is typed into a maximal

@@ -78,7 +78,8 @@ void PoExport(const QString& dir, bool quick) {
   const QString floor = QDir(dir).filePath(QStringLiteral("floor.po"));
   if (!ExportPo(measured).isEmpty()) Stop("export failed");
   const std::vector<Entry> entries = ReadEntries(measured);
-  if (entries.size() != 2 * MonsterCount + 2) Stop("the export lacks entries");
+  // Every description but the fixed monster's two, the header and the note.
+  if (entries.size() != 2 * MonsterCount) Stop("the export lacks entries");
   WriteEntries(entries, floor);
   if (Bytes(floor) != Bytes(measured)) Stop("the floor writes other bytes than the export");
   const auto [m, f] = MeasurePair(

@@ -222,8 +222,8 @@ void TypingStall(const FigureContext& c) {
   ClearTranslations();
 }
 
-void Startup(const FigureContext& c) {
-  StartupOn(c, {QStringLiteral("QT_QPA_PLATFORM=offscreen")}, "offscreen");
+void Startup(const FigureContext& c, bool startup, bool linguist) {
+  if (startup) StartupOn(c, {QStringLiteral("QT_QPA_PLATFORM=offscreen")}, "offscreen");
 
   if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
     std::printf("start-up (Xvfb): skipped, no Xvfb\n");
@@ -246,8 +246,10 @@ void Startup(const FigureContext& c) {
   }
   display = display.trimmed();
   if (display.startsWith(':')) {
-    StartupOn(c, {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + QString::fromLatin1(display)},
-              "Xvfb");
+    if (startup)
+      StartupOn(c, {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + QString::fromLatin1(display)},
+                "Xvfb");
+    if (linguist) LinguistSideBySide(c, QString::fromLatin1(display), Sibling("kmd_bench_editor"));
   } else {
     std::printf("start-up (Xvfb): skipped, Xvfb did not start\n");
   }

@@ -62,10 +62,18 @@ class GameCatalogueTest : public QObject {
       QCOMPARE(AnsiToUnicode(Monsters[i].Name_Eng), SampleNameEng(i));
       // Stored in code page 866, arrives as the same letters in 1251.
       QCOMPARE(AnsiToUnicode(Monsters[i].Name_Rus), SampleNameRus(i));
-      QVERIFY(Monsters[i].Text_Eng_Male.contains(" male "));
-      QVERIFY(Monsters[i].Text_Eng_Female.contains(" female "));
+      QCOMPARE(AnsiToUnicode(Monsters[i].Text_Eng_Male), SampleDescription(i, true));
+      QCOMPARE(AnsiToUnicode(Monsters[i].Text_Eng_Female), SampleDescription(i, false));
     }
     QVERIFY(Monsters[0].Text_Eng_Male.contains("\n\n"));
+    // A monster's name is in its own descriptions, once each, and in no
+    // other's: finding a name finds that monster alone.
+    for (int i = 0; i < MonsterCount; ++i) {
+      const AnsiString name = AnsiLowerCase(Monsters[i].Name_Eng);
+      for (int j = 0; j < MonsterCount; ++j)
+        for (const AnsiString* text : {&Monsters[j].Text_Eng_Male, &Monsters[j].Text_Eng_Female})
+          QCOMPARE(AnsiLowerCase(*text).count(name), i == j ? 1 : 0);
+    }
   }
 
   void missingFiles_data() {

@@ -1,7 +1,7 @@
 #include "file/journal_file.h"
 
 #include <QBuffer>
-#include <QSaveFile>
+#include <QFile>
 #include <QStringDecoder>
 #include <QtEndian>
 #include <cstring>
@@ -9,6 +9,8 @@
 
 #include "data/monster_table.h"
 #include "file/translation_file.h"
+#include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -94,6 +96,38 @@ class Reader {
   qsizetype left_;
 };
 
+// Milliseconds from 1970 to the end of the year 9999, the last instant a
+// date can show; a time past it (or, for a journal, before 1970) is no time
+// this program wrote.
+constexpr qint64 LatestTime = 253402300799999;
+
+bool HasNul(const QByteArray& bytes) { return bytes.contains('\0'); }
+
+// What both the writer and the reader demand of a state beyond the sizes of
+// its fields: a state outside this is never written, and a journal that
+// holds one is damaged (however well its checksum matches). No text holds a
+// NUL (no pane can show one, and the translation file ends a text at it),
+// the row of the monster whose description the game keeps is never being
+// edited, and both times are real dates.
+bool InRange(const JournalState& s) {
+  auto fits = [](const QByteArray& text, quint32 limit) { return quint32(text.size()) <= limit && !HasNul(text); };
+  if (!fits(s.note, JournalTextLimit) || !fits(s.savedNote, CopyrightLimit) || !fits(s.typedMale, JournalTextLimit) ||
+      !fits(s.typedFemale, JournalTextLimit) || (!s.fileHash.isEmpty() && s.fileHash.size() != 20) ||
+      s.row < 1 || s.row > MonsterCount || s.records.size() > MonsterCount || s.fileSize < -1 ||
+      (!s.editing && (!s.typedMale.isEmpty() || !s.typedFemale.isEmpty())) || (s.editing && s.row - 1 == FixedMonster) ||
+      s.writtenAt < 0 || s.writtenAt > LatestTime || s.fileTime < -LatestTime || s.fileTime > LatestTime ||
+      s.gameFolder.contains(QChar(0)) || s.fileName.contains(QChar(0)))
+    return false;
+  int previous = -1;
+  for (const JournalRecord& r : s.records) {
+    if (r.index <= previous || r.index >= MonsterCount) return false;
+    for (const AnsiString* t : {&r.textMale, &r.savedMale, &r.textFemale, &r.savedFemale})
+      if (!fits(*t, DescriptionLimit)) return false;
+    previous = r.index;
+  }
+  return true;
+}
+
 bool Parse(Reader& in, JournalState& s) {
   qint16 count = 0;
   quint8 page = 0;
@@ -103,10 +137,7 @@ bool Parse(Reader& in, JournalState& s) {
       !in.Bytes(s.typedMale, JournalTextLimit) || !in.Bytes(s.typedFemale, JournalTextLimit) ||
       !in.Int(count))
     return false;
-  if (s.fileSize < -1 || (!s.fileHash.isEmpty() && s.fileHash.size() != 20) || s.row < 1 ||
-      s.row > MonsterCount || page > 1 || count < 0 || count > MonsterCount)
-    return false;
-  if (!s.editing && (!s.typedMale.isEmpty() || !s.typedFemale.isEmpty())) return false;
+  if (page > 1 || count < 0 || count > MonsterCount) return false;
   s.femalePage = page == 1;
   s.records.resize(count);
   int previous = -1;
@@ -117,7 +148,7 @@ bool Parse(Reader& in, JournalState& s) {
         !in.Bytes(r.textFemale, DescriptionLimit) || !in.Bytes(r.savedFemale, DescriptionLimit))
       return false;
   }
-  return in.AtEnd();
+  return in.AtEnd() && InRange(s);
 }
 
 }  // namespace
@@ -130,28 +161,15 @@ int JournalState::ChangedDescriptions() const {
 }
 
 QByteArray JournalBytes(const JournalState& s) {
-  auto fits = [](const QByteArray& text, quint32 limit) { return quint32(text.size()) <= limit; };
-  if (!fits(s.note, JournalTextLimit) || !fits(s.savedNote, CopyrightLimit) || !fits(s.typedMale, JournalTextLimit) ||
-      !fits(s.typedFemale, JournalTextLimit) || (!s.fileHash.isEmpty() && s.fileHash.size() != 20) ||
-      s.row < 1 || s.row > MonsterCount || s.records.size() > MonsterCount || s.fileSize < -1 ||
-      (!s.editing && (!s.typedMale.isEmpty() || !s.typedFemale.isEmpty())))
-    return {};
+  if (!InRange(s)) return {};
   const QByteArray folder = s.gameFolder.toUtf8();
   const QByteArray fileName = s.fileName.toUtf8();
-  if (!fits(folder, JournalTextLimit) || !fits(fileName, JournalTextLimit)) return {};
+  if (quint32(folder.size()) > JournalTextLimit || quint32(fileName.size()) > JournalTextLimit) return {};
 
   qsizetype capacity = HeaderSize + 128 + folder.size() + fileName.size() + s.note.size() + s.savedNote.size() +
                        s.typedMale.size() + s.typedFemale.size();
-  int previous = -1;
-  for (const JournalRecord& r : s.records) {
-    if (r.index <= previous || r.index >= MonsterCount) return {};
-    for (const AnsiString* t : {&r.textMale, &r.savedMale, &r.textFemale, &r.savedFemale}) {
-      if (!fits(*t, DescriptionLimit)) return {};
-      capacity += 4 + t->size();
-    }
-    capacity += 2;
-    previous = r.index;
-  }
+  for (const JournalRecord& r : s.records)
+    capacity += 2 + 16 + r.textMale.size() + r.savedMale.size() + r.textFemale.size() + r.savedFemale.size();
 
   Writer out(capacity);
   char header[HeaderSize] = {};  // body size and checksum filled in below
@@ -190,12 +208,7 @@ QByteArray JournalBytes(const JournalState& s) {
 bool SaveJournal(const QString& path, const JournalState& state) {
   const QByteArray bytes = JournalBytes(state);
   if (bytes.isEmpty()) return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    file.cancelWriting();
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(path, bytes).isEmpty();
 }
 
 bool ReadJournal(const QByteArray& bytes, JournalState& state) {
@@ -222,4 +235,9 @@ bool ReadJournal(QIODevice& file, JournalState& state) {
   QByteArray bytes(header, HeaderSize);
   bytes += file.read(qint64(body) + 1);  // one byte more shows a trailing excess
   return ReadJournal(bytes, state);
+}
+
+bool ReadJournalFile(const QString& path, JournalState& state) {
+  QFile file;
+  return OpenRegularFileForReading(file, path) && ReadJournal(file, state);
 }

@@ -48,8 +48,11 @@ class QIODevice;
 //   4       L       bytes        as they are (no terminator, no scrambling)
 //
 // Fields other than the texts are checked too (a UTF-8 string must be valid
-// UTF-8, flags 0 or 1), and a body must be used up exactly: anything else,
-// a cut anywhere, a flipped byte, is refused whole.
+// UTF-8, flags 0 or 1, both times between 1970 (the file time: year 1) and
+// the end of the year 9999), no string holds a NUL, the row of FixedMonster
+// is never in editing, and a body must be used up exactly: anything else, a
+// cut anywhere, a flipped byte, is refused whole. The writer refuses the same
+// states, so every journal it writes reads back.
 //
 // The smallest journal (nothing written at 0, every string empty, row 1,
 // Male, viewing, no records) is 16 + 60 bytes.
@@ -57,8 +60,10 @@ class QIODevice;
 inline constexpr qint32 JournalVersion = 1;
 // The largest legal table is about 13.6 MB; more is refused before reading.
 inline constexpr quint32 JournalBodyLimit = 64u << 20;
-// A typed pane or current note longer than this is not journalled.
-inline constexpr quint32 JournalTextLimit = 4u << 20;
+// A typed pane or current note longer than this is not journalled (nor a
+// folder or file name): eight descriptions at their longest, far past what
+// Accept takes, and short enough for a pane to show at once when restored.
+inline constexpr quint32 JournalTextLimit = 64u << 10;
 
 struct JournalRecord {
   qint16 index = 0;
@@ -102,4 +107,8 @@ bool SaveJournal(const QString& path, const JournalState& state);
 // Reads a whole journal. False, with state untouched, when it is not one
 // this version wrote in full.
 bool ReadJournal(QIODevice& file, JournalState& state);
+// The same from path, which is opened only when it is a regular file (or a
+// link to one): a FIFO or a device in the journal's place is refused at
+// once, as damaged, instead of waiting for a writer that never comes.
+bool ReadJournalFile(const QString& path, JournalState& state);
 bool ReadJournal(const QByteArray& bytes, JournalState& state);

@@ -11,11 +11,15 @@
 #include <QTest>
 #include <QThread>
 #include <QtEndian>
+#include <limits>
 #include <zlib.h>
 
 #include "data/monster_table.h"
 #include "file/journal_file.h"
 #include "file/translation_file.h"
+#include "tests/support/in_child.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -169,6 +173,87 @@ class JournalFileTest : public QObject {
     QTest::newRow("description over the limit")
         << Resealed(longer.replace(at, 4, QByteArray("\0\x20\0\0", 4)).insert(at + 4, 'x'));
   }
+  // Journals that pass the checksum but hold what no editor writes: each is
+  // damaged (the keeper renames and keeps it), as is everything else out of
+  // range; the writer will not make one either.
+  void hostileJournalsAreRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const JournalState s = Sample(1, 2);
+    const QByteArray good = JournalBytes(s);
+    const qsizetype row = RowOffset(s);
+    auto patched = [&](qsizetype at, const QByteArray& with) {
+      QByteArray b = good;
+      b.replace(at, with.size(), with);
+      return Resealed(b);
+    };
+    auto int64 = [](qint64 v) {
+      char b[8];
+      qToLittleEndian(v, b);
+      return QByteArray(b, 8);
+    };
+    QTest::newRow("row 374 in edit mode") << patched(row, QByteArray("\x76\x01\0\0", 4));
+    const qsizetype record = good.indexOf("1:0:m");
+    QTest::newRow("NUL inside a description") << patched(record + 1, QByteArray(1, '\0'));
+    QTest::newRow("NUL inside a typed pane") << patched(good.indexOf("typed\r\n"), QByteArray(1, '\0'));
+    QTest::newRow("NUL inside the note") << patched(good.indexOf("note 1"), QByteArray(1, '\0'));
+    QTest::newRow("NUL inside the folder") << patched(good.indexOf("/\xD0\xB8"), QByteArray(1, '\0'));
+    // The typed pane's size field sits just before its bytes.
+    const qsizetype typed = good.indexOf("typed\r\n");
+    QByteArray big = good;
+    big.replace(typed - 4, 4 + 9, QByteArray("\0\0\x40\0", 4) + QByteArray(4 << 20, 'x'));
+    QTest::newRow("typed pane of 4 MiB") << Resealed(big);
+    QTest::newRow("written in the year 292278994") << patched(16, int64(std::numeric_limits<qint64>::max()));
+    QTest::newRow("written before 1970") << patched(16, int64(-1));
+    const qsizetype fileTime = 16 + 8 + 4 + s.gameFolder.toUtf8().size() + 4 + s.fileName.toUtf8().size() + 8;
+    QTest::newRow("file time past the year 9999") << patched(fileTime, int64(std::numeric_limits<qint64>::max()));
+  }
+  void hostileJournalsAreRefused() {
+    QFETCH(QByteArray, bytes);
+    JournalState s;
+    QVERIFY(!ReadJournal(bytes, s));
+    QCOMPARE(s, JournalState());
+  }
+
+  // A FIFO in the journal's place is refused at once (a child stopped after
+  // 10 s fails the test); a journal file reads as it does from a device.
+  void journalFileMustBeRegular() {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QCOMPARE(ExitCodeInChild([&] {
+               JournalState s;
+               return ReadJournalFile(fifo, s) ? 3 : 0;
+             }),
+             0);
+    const QString path = dir.filePath(QStringLiteral("j"));
+    QVERIFY(SaveJournal(path, Sample()));
+    JournalState back;
+    QVERIFY(ReadJournalFile(path, back));
+    QCOMPARE(back, Sample());
+    QVERIFY(!ReadJournalFile(dir.filePath(QStringLiteral("missing")), back));
+  }
+
+  void writerRefusesHostileStates() {
+    QVERIFY(!JournalBytes(Sample(1, 2)).isEmpty());
+    JournalState fixed = Sample(1, 2);
+    fixed.row = FixedMonster + 1;
+    QVERIFY(JournalBytes(fixed).isEmpty());
+    fixed.editing = false;
+    fixed.typedMale = fixed.typedFemale = AnsiString();
+    QVERIFY(!JournalBytes(fixed).isEmpty());  // viewing it is fine
+    JournalState nul = Sample(1, 2);
+    nul.records[1].savedFemale = AnsiString("a\0b", 3);
+    QVERIFY(JournalBytes(nul).isEmpty());
+    JournalState typed = Sample(1, 2);
+    typed.typedMale = AnsiString(JournalTextLimit + 1, 'x');
+    QVERIFY(JournalBytes(typed).isEmpty());
+    typed.typedMale.chop(1);
+    QVERIFY(!JournalBytes(typed).isEmpty());
+    JournalState late = Sample(1, 2);
+    late.writtenAt = std::numeric_limits<qint64>::max();
+    QVERIFY(JournalBytes(late).isEmpty());
+  }
+
   void badFieldsAreRefused() {
     QFETCH(QByteArray, bytes);
     JournalState s;

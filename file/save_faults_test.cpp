@@ -5,9 +5,7 @@
 // Each fault is tried with a small file, which a buffered write would hold
 // in memory until the very end, and with the largest one.
 //
-// The faults that need a mount run in a child process inside a mount
-// namespace of its own, so that nothing is left mounted whatever happens; the
-// child reports what it saw through a pipe.
+// The faults come from tests/support/system_faults.h.
 #include <QBuffer>
 #include <QDataStream>
 #include <QDir>
@@ -34,6 +32,7 @@
 #include "data/monster_table.h"
 #include "file/translation_file.h"
 #include "tests/support/recording_messages.h"
+#include "tests/support/system_faults.h"
 
 namespace {
 
@@ -47,10 +46,6 @@ QByteArray FileBytes(const QString& path) {
 bool WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QStringList Entries(const QString& dir) {
-  return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
 // A saved translation of two monsters: what lies on disk before the save.
@@ -84,16 +79,6 @@ qint64 WrittenSize() {
   buffer.open(QIODevice::WriteOnly);
   WriteTranslations(buffer);
   return buffer.size();
-}
-
-// Fills the file system holding dir with a file called name until no byte
-// more fits.
-bool FillDisk(const QString& dir, const QString& name) {
-  QFile filler(QDir(dir).filePath(name));
-  if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
-  const QByteArray block(4096, 'f');
-  while (filler.write(block) == block.size()) {}
-  return filler.write("f", 1) != 1;
 }
 
 mode_t CurrentUmask() {
@@ -151,46 +136,21 @@ Outcome Skip(const QString& why) {
   return o;
 }
 
-// Runs body in a forked child and returns its outcome; the parent's own state
-// (table, mounts, limits) is untouched by whatever the child does.
+// Runs body in a forked child and returns its outcome.
 bool RunInChild(const std::function<Outcome()>& body, Outcome& outcome) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  const pid_t pid = fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    close(fds[0]);
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << body();
-    for (qsizetype done = 0; done < bytes.size();) {
-      const ssize_t n = write(fds[1], bytes.constData() + done, size_t(bytes.size() - done));
-      if (n <= 0) _exit(2);
-      done += n;
-    }
-    _exit(0);
-  }
-  close(fds[1]);
   QByteArray bytes;
-  char chunk[65536];
-  for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    bytes.append(chunk, n);
-  }
-  close(fds[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  if (!BytesFromChild(
+          [&] {
+            QByteArray out;
+            QDataStream stream(&out, QIODevice::WriteOnly);
+            stream << body();
+            return out;
+          },
+          bytes))
+    return false;
   QDataStream in(bytes);
   in >> outcome;
   return in.status() == QDataStream::Ok;
-}
-
-// In the child: a private mount namespace with a small tmpfs at dir.
-bool MountPrivateTmpfs(const QString& dir, const char* options) {
-  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-         mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", 0, options) == 0;
 }
 
 // Sets or clears the immutable attribute; false where the file system lacks it.
@@ -280,10 +240,7 @@ class SaveFaultsTest : public QObject {
     Outcome o;
     QVERIFY(RunInChild(
         [&] {
-          signal(SIGXFSZ, SIG_IGN);
-          const rlim_t bytes = large ? 256 * 1024 : 1024;
-          const rlimit limit{bytes, bytes};
-          if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return Skip(QStringLiteral("setrlimit"));
+          if (!LimitFileSize(large ? 256 * 1024 : 1024)) return Skip(QStringLiteral("setrlimit"));
           return SaveAndLook(dir.path());
         },
         o));
@@ -303,9 +260,7 @@ class SaveFaultsTest : public QObject {
         [&] {
           if (!MountPrivateTmpfs(dir.path(), "size=1m")) return Skip(QStringLiteral("cannot mount a tmpfs"));
           if (!WriteFile(dir.filePath(QStringLiteral("Monsters.dat")), old_)) return Skip(QStringLiteral("write"));
-          if (mount(nullptr, QFile::encodeName(dir.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
-                    nullptr) != 0)
-            return Skip(QStringLiteral("cannot remount read-only"));
+          if (!RemountReadOnly(dir.path())) return Skip(QStringLiteral("cannot remount read-only"));
           return SaveAndLook(dir.path());
         },
         o));

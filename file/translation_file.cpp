@@ -40,20 +40,21 @@ QString VersionMessage(qint32 version) {
       .arg(FileVersion & 0xFF);
 }
 
-// Where the reader takes its bytes from. Read(to, n) and ReadText(to, n)
-// take the next n bytes or fail when fewer are left; ReadText unscrambles
-// and converts the first n - 1 of them (a coded string's text) into to and
-// puts a zero in place of the last (its terminator, which is not looked at).
+// Where the reader takes its bytes from. Read(to, n) takes the next n bytes
+// or fails when fewer are left. ReadText(to, n, length) takes the next n
+// bytes too (a coded string's text and its terminator, which is not looked
+// at): it unscrambles and converts the text into to in one pass that also
+// finds its end, the first byte that was the key itself, and sets length to
+// the characters before it. Nothing of to is written from there on.
 
 // A device read exactly as far as asked.
 class DeviceSource {
  public:
   explicit DeviceSource(QIODevice& file) : file_(file) {}
   bool Read(char* to, qint64 n) { return ReadExactly(file_, to, n); }
-  bool ReadText(char* to, qint64 n) {
+  bool ReadText(char* to, qint64 n, qint64& length) {
     if (!Read(to, n)) return false;
-    to[n - 1] = '\0';
-    OemToAnsiCopy(to, to, n - 1, ScrambleKey);
+    length = OemToAnsiText(to, to, n - 1, ScrambleKey);
     return true;
   }
 
@@ -73,12 +74,16 @@ class ReadAheadSource {
   bool Read(char* to, qint64 n) {
     return Take(n, [&](const char* piece, qint64 size, qint64 done) { std::memcpy(to + done, piece, size_t(size)); });
   }
-  bool ReadText(char* to, qint64 n) {
-    to[n - 1] = '\0';
-    return Take(n, [&](const char* piece, qint64 size, qint64 done) {
+  bool ReadText(char* to, qint64 n, qint64& length) {
+    length = -1;  // until the text's end is found
+    const bool read = Take(n, [&](const char* piece, qint64 size, qint64 done) {
       const qint64 text = qMin(size, n - 1 - done);
-      if (text > 0) OemToAnsiCopy(piece, to + done, text, ScrambleKey);
+      if (length >= 0 || text <= 0) return;
+      const qint64 got = OemToAnsiText(piece, to + done, text, ScrambleKey);
+      if (got < text) length = done + got;
     });
+    if (length < 0) length = n - 1;
+    return read;
   }
 
  private:
@@ -121,9 +126,9 @@ bool ReadCodedStringFrom(Source& source, AnsiString& target) {
   qint16 n = 0;
   if (!ReadInt16(source, n) || n <= 0) return false;
   QByteArray buffer(n, Qt::Uninitialized);
-  if (!source.ReadText(buffer.data(), n)) return false;
-  // The text ends at its first zero byte (a byte that was the key itself).
-  buffer.truncate(qstrnlen(buffer.constData(), size_t(n)));
+  qint64 length = 0;
+  if (!source.ReadText(buffer.data(), n, length)) return false;
+  buffer.truncate(length);
   target = buffer;
   return true;
 }

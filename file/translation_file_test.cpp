@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 #include "data/monster_table.h"
@@ -344,6 +345,43 @@ class TranslationFileTest : public QObject {
     QCOMPARE(Load(bytes), 1);
     QCOMPARE(messages.texts(), QStringList());
     QCOMPARE(Table(), (Recs{{0, text, Ansi(QStringLiteral("е"))}}));
+  }
+
+  // A text ends at its first byte that was the key (a zero once
+  // unscrambled), wherever that falls: in the first or last byte, or on
+  // either side of the edge of a read-ahead buffer. From a file (read ahead)
+  // and from a device, the same texts.
+  void textEndsAtItsFirstZeroAcrossReadBuffers() {
+    Bytes b = Bytes().Header().Str("");
+    Recs expected;
+    for (int i = 0; i < 100; ++i) {
+      // Russian and ASCII letters and signs of both pages: every kernel path is met.
+      AnsiString male = Ansi(QStringLiteral("Ёжик в тумане, №%1 бродит; 5° ").arg(i));
+      while (male.size() < DescriptionLimit) male += male;
+      male.truncate(DescriptionLimit - i);
+      const qsizetype zeroAt = (qsizetype(i) * 1237) % male.size();
+      AnsiString stored = male;
+      if (i % 5) stored[zeroAt] = '\0';
+      const AnsiString female = i % 3 ? AnsiString(1, '\0') + "x" : AnsiString("f");
+      b.Record(i, stored, female);
+      expected.append({i, i % 5 ? male.left(zeroAt) : male, i % 3 ? AnsiString() : AnsiString("f")});
+    }
+    expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                  [](const Rec& r) { return r.male.isEmpty() && r.female.isEmpty(); }),
+                   expected.end());
+    const QByteArray bytes = b.End().data;
+    QVERIFY(bytes.size() > 3 * 256 * 1024);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Monsters.dat"));
+    QVERIFY(WriteFile(path, bytes));
+    RecordingMessages messages;
+    QCOMPARE(LoadTranslations(path), 1);
+    QCOMPARE(Table(), expected);
+    ClearTranslations();
+    QCOMPARE(Load(bytes), 1);
+    QCOMPARE(Table(), expected);
+    QCOMPARE(messages.texts(), QStringList());
   }
 
   void cutAtEveryLength() {

@@ -189,6 +189,37 @@ bool JournalSeeds(const QString& dir) {
   return true;
 }
 
+// PO files as an export writes them and as translators edit them, with the
+// field form of fuzz_po_mapping's entries after a 0xFE.
+bool PoSeeds(const QString& dir) {
+  const QByteArray header =
+      "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+  const QList<QPair<QString, QByteArray>> seeds = {
+      {"export", header + "#. rat / крыса\nmsgctxt \"monster 0 male\"\nmsgid \"\"\n\"\\nA rat.\\n\"\n"
+                          "msgstr \"\\n\\rКрыса.\\r\\n\"\n\n#~ msgid \"old\"\n#~ msgstr \"старое\"\n"},
+      {"escapes", header + "msgctxt \"monster 2 female\"\nmsgid \"Three\\n\"\nmsgstr \"a\\0b\\x00\\\\0\\\"\\n\"\n"},
+      {"entries", QByteArray("\x01\xFEmonster 0 male\xFE\nA rat.\n\xFE\n\r\xD0\x9A\r\n\xFE"
+                             "\x05\xFEmonster 373 female\xFEx\xFEy\xFE\x01\xFEnote\xFE\xFEnote\xFE"
+                             "\x10\xFE\xFE\xFEheader")},
+      {"lone breaks", QByteArray("a\rb\nc\r\n\r\xFE\r\nEnglish\n")},
+  };
+  for (const auto& [name, bytes] : seeds)
+    if (!Save(dir, name, bytes)) return false;
+  return true;
+}
+
+bool WordListSeeds(const QString& dir) {
+  const QList<QPair<QString, QByteArray>> seeds = {
+      {"two", "ёжик\nКельва\n"},
+      {"crlf-unended", "ёжик\r\nКельва"},
+      {"empty-line", "a\n\nb\n"},
+      {"twice", "кот\r\nкот\n"},
+  };
+  for (const auto& [name, bytes] : seeds)
+    if (!Save(dir, name, bytes)) return false;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,7 +233,9 @@ int main(int argc, char** argv) {
   const bool ok = TranslationSeeds(out.filePath(QStringLiteral("fuzz_load_translations"))) &&
                   CodedStringSeeds(out.filePath(QStringLiteral("fuzz_read_coded_string"))) &&
                   CatalogueSeeds(out.filePath(QStringLiteral("fuzz_game_catalogue"))) &&
-                  JournalSeeds(out.filePath(QStringLiteral("fuzz_read_journal")));
+                  JournalSeeds(out.filePath(QStringLiteral("fuzz_read_journal"))) &&
+                  PoSeeds(out.filePath(QStringLiteral("fuzz_po_mapping"))) &&
+                  WordListSeeds(out.filePath(QStringLiteral("fuzz_word_list")));
   if (!ok) std::fprintf(stderr, "write_seeds: cannot write the seeds into %s\n", argv[1]);
   return ok ? 0 : 1;
 }

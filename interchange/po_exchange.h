@@ -11,8 +11,8 @@
 
 // The translator's work as a gettext PO file, for the tools translators use
 // (Poedit, Lokalize, OmegaT, Weblate) and for version control. The file is
-// read and written by GNU libgettextpo; this layer only maps the table onto
-// its entries and back.
+// read and written by GNU libgettextpo (po_library.cpp); this layer only
+// maps the table onto its entries and back (po_mapping.h).
 //
 // The mapping, fixed:
 //
@@ -24,15 +24,19 @@
 //             always present, first after the header.
 //   texts     one entry per description that has an English or a Russian
 //             text, in table order (monster 0 male, monster 0 female,
-//             monster 1 male, ...):
+//             monster 1 male, ...), except those of FixedMonster, whose
+//             description the game handles by itself:
 //               #. <English name> / <Russian name>
 //               msgctxt "monster <index> male"      (or "female"; index 0..414)
 //               msgid "<English text>"              (may be empty)
 //               msgstr "<Russian text>"             ("" when untranslated)
 //             A description with no English text has msgid "": with its
 //             msgctxt the entry is not a header, and msgfmt accepts it.
-//   line breaks  CR LF in the table (a lone CR or LF counts as one), "\n" in
-//             the PO; on import "\n", "\r\n" and "\r" each become CR LF.
+//   line breaks  CR LF in the table, "\n" in the PO; on import "\n", "\r\n"
+//             and "\r" each become CR LF. A lone CR or LF in the table (older
+//             files and kmd build can hold one) is written as U+240D (␍) or
+//             U+240A (␊), which code page 1251 lacks, and read back as
+//             itself: export then import gives back every text byte for byte.
 //             msgfmt wants msgid and msgstr to agree on a line break at the
 //             very start and at the very end, so a translation's break there
 //             is written against the English (msgid non-empty):
@@ -47,7 +51,8 @@
 //
 // Import takes every entry with a non-empty, non-fuzzy msgstr whose msgctxt
 // names a description or the note; an entry whose msgstr is empty leaves the
-// text it names as it was.
+// text it names as it was. Every text a report quotes from the file is
+// shortened (Reported), so a report stays short whatever the file holds.
 
 struct PoIssue {
   enum class Kind { Warning, Error };
@@ -78,10 +83,12 @@ QByteArray ExportPoBytes(QString* error);
 QString ExportPo(const QString& path);
 
 // Reads path against the English texts in Monsters. Errors: the file cannot
-// be read, its syntax (with libgettextpo's line and words), a charset other
-// than UTF-8, a description of DescriptionLimit + 1 characters or more, a note
-// of CopyrightLimit + 1 or more. Warnings: an entry whose msgctxt names
-// nothing of ours or one met before (skipped), a fuzzy entry (skipped), a
+// be read or is not a regular file, a NUL in it (raw or escaped), its syntax
+// (with libgettextpo's line and words), a charset other than UTF-8, a
+// description of DescriptionLimit + 1 characters or more, a note of
+// CopyrightLimit + 1 or more. Warnings: an entry whose msgctxt names nothing
+// of ours or one met before (skipped), a translation of FixedMonster
+// (skipped), a fuzzy entry (skipped), a
 // plural or obsolete entry (ignored), a msgid that is not the game's English
 // text (taken all the same), characters the translation file cannot hold. out is filled even when the
 // report has errors; the caller must not apply it then.

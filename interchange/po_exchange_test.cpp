@@ -8,6 +8,9 @@
 #include "file/translation_file.h"
 #include "interchange/po_exchange.h"
 #include "platform/code_page.h"
+#include "tests/support/in_child.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -223,6 +226,25 @@ class PoExchangeTest : public QObject {
     QTest::newRow("a note of 128 characters is an error")
         << Po("msgctxt \"note\"\nmsgid \"Author's note\"\nmsgstr \"" + QByteArray(128, 'n') + "\"\n")
         << QStringLiteral("x.po:14: note: строка «От автора» длиннее 127 символов (128)\n") << QStringLiteral("-");
+    // A NUL would cut the text short behind the library's back.
+    const QString nul = QStringLiteral("x.po:15: в тексте знак NUL (\\0), которого файл перевода не допускает\n");
+    QTest::newRow("escaped NUL") << Po(RatEntries("Кры\\0са")) << nul << QStringLiteral("-");
+    QTest::newRow("escaped NUL, octal") << Po(RatEntries("Кры\\000са")) << nul << QStringLiteral("-");
+    QTest::newRow("escaped NUL, hex") << Po(RatEntries("Кры\\x00са")) << nul << QStringLiteral("-");
+    QTest::newRow("raw NUL") << Po(RatEntries(QByteArray("Кры\0са", 11))) << nul << QStringLiteral("-");
+    QTest::newRow("NUL in msgctxt")
+        << Po("msgctxt \"monster 2 male\\0junk\"\nmsgid \"A rat.\"\nmsgstr \"Крыса.\"\n")
+        << QString(nul).replace(QStringLiteral(":15:"), QStringLiteral(":13:")) << QStringLiteral("-");
+    QTest::newRow("a backslash and a zero are no NUL")
+        << Po(RatEntries("a\\\\0\\101")) << QString() << QStringLiteral("a\\0A");
+    QTest::newRow("\\0 in a comment is no NUL") << Po("# \\0\n" + rat) << QString() << QStringLiteral("Крыса.");
+    // The game keeps this monster's description to itself.
+    QTest::newRow("the fixed monster is skipped")
+        << Po(rat + "\nmsgctxt \"monster 373 male\"\nmsgid \"\"\nmsgstr \"Кто-то\"\n"
+                    "\nmsgctxt \"monster 373 female\"\nmsgid \"\"\nmsgstr \"\"\n")
+        << QStringLiteral("x.po:18: monster 373 male: описание этого монстра обрабатывается игрой отдельно и не "
+                          "редактируется; запись пропущена\n")
+        << QStringLiteral("Крыса.");
     QTest::newRow("other charset")
         << Po(rat).replace("charset=UTF-8", "charset=CP1251")
         << QStringLiteral("x.po:1: кодировка «CP1251» не поддерживается: сохраните файл в UTF-8\n") << QStringLiteral("-");
@@ -247,6 +269,76 @@ class PoExchangeTest : public QObject {
       else
         QCOMPARE(AnsiToUnicode(texts.texts[2][0].value_or("<none>")), ratMale);
     }
+  }
+
+  // Whatever a PO holds, its report stays short: a context of a megabyte is
+  // quoted in part.
+  void reportTextsAreShort() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.po"));
+    const QByteArray context(1'000'000, 'c');
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(Po("msgctxt \"" + context + "\"\nmsgid \"x\"\nmsgstr \"y\"\n"));
+    f.close();
+    PoTexts texts;
+    const PoReport report = ImportPo(path, texts);
+    QCOMPARE(report.issues.size(), 1);
+    QVERIFY2(report.issues[0].text.size() < 200, qPrintable(QString::number(report.issues[0].text.size())));
+    QVERIFY(report.issues[0].text.contains(QStringLiteral("«ccc")));
+  }
+
+  // A lone CR or LF (older files and kmd build can hold one) survives export
+  // and import byte for byte, in translations, notes and English texts, at
+  // a text's edges and inside it, up to the longest text; msgfmt -c passes.
+  void loneLineBreaksSurvive() {
+    for (MonsterRecord& m : Monsters) m = MonsterRecord();
+    const AnsiString russians[] = {"\r", "\n", "a\rb", "a\nb", "\r\n\r", "\n\r", "\r\r\n\n", "a\r", "\na",
+                                   "\r\na\n", AnsiString(DescriptionLimit - 1, 'x') + "\n", "\r" + AnsiString(DescriptionLimit - 1, 'y')};
+    const AnsiString englishes[] = {"E", "\r\nE\r\n", "E\n", "\rE"};
+    int n = 0;
+    for (const AnsiString& english : englishes)
+      for (const AnsiString& russian : russians) {
+        Monsters[n].Text_Eng_Male = english;
+        Monsters[n].Text_Rus_Male = russian;
+        ++n;
+      }
+    CurrentCopyright().SetCopyrightText("note\rwith\na lone CR and LF");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lone.po"));
+    QCOMPARE(ExportPo(path), QString());
+    QProcess msgfmt;
+    msgfmt.start(QStringLiteral("msgfmt"), {QStringLiteral("-c"), QStringLiteral("-o"), QStringLiteral("/dev/null"), path});
+    QVERIFY(msgfmt.waitForFinished(30000));
+    QVERIFY2(msgfmt.exitCode() == 0, msgfmt.readAllStandardError().constData());
+    PoTexts texts;
+    QCOMPARE(ImportPo(path, texts).Lines(path), QString());  // the English matches too
+    QCOMPARE(texts.note.value_or("<none>"), CurrentCopyright().CopyrightText());
+    for (int k = 0; k < n; ++k) QCOMPARE(texts.texts[k][0].value_or("<none>"), Monsters[k].Text_Rus_Male);
+  }
+
+  void fixedMonsterIsNotExported() {
+    Monsters[FixedMonster].Text_Eng_Male = "Fixed.";
+    Monsters[FixedMonster].Text_Rus_Male = A("Неизменный.");
+    QString error;
+    const QByteArray bytes = ExportPoBytes(&error);
+    QVERIFY(!bytes.isEmpty());
+    QVERIFY(!bytes.contains("monster 373"));
+    QVERIFY(bytes.contains("monster 2 female"));
+  }
+
+  // Reading a FIFO would wait for a writer for ever; it is refused at once
+  // (a child stopped after 10 s fails the test).
+  void importOfFifoIsRefusedAtOnce() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fifo.po"));
+    QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QCOMPARE(ExitCodeInChild([&] {
+               PoTexts texts;
+               const PoReport report = ImportPo(path, texts);
+               return report.HasErrors() && report.Lines(path).contains(QStringLiteral("не обычный файл")) ? 0 : 3;
+             }),
+             0);
   }
 
   void importOfMissingFileIsAnError() {

@@ -3,16 +3,9 @@
 #include <array>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "platform/code_page_kernels.h"
 
 namespace {
-
-using Table = std::array<std::uint8_t, 256>;
 
 // Unicode of the upper halves of both code pages (0x00-0x7F is ASCII in
 // both), from the published charts. Undefined marks the one byte code page
@@ -158,14 +151,10 @@ void Convert(const Table& table, char* buf, qsizetype n) {
   for (qsizetype i = 0; i < n; ++i) buf[i] = char(table[std::uint8_t(buf[i])]);
 }
 
-}  // namespace
-
-#if defined(__SSE2__)
-// Translation files are mostly ASCII and Russian letters, which both pages
-// hold in the same order: OEM 00-7F stay, 80-AF (А-Я, а-п) move up by 0x40,
-// E0-EF (р-я) up by 0x10. True when the table says so, so that blocks of
-// such bytes may be converted by arithmetic.
-bool OemToAnsiIsShifted() {
+// OEM 00-7F stay, 80-AF (А-Я, а-п) move up by 0x40, E0-EF (р-я) up by
+// 0x10: true when the table says so, so that the kernels may convert blocks
+// of such bytes by arithmetic.
+[[maybe_unused]] bool OemToAnsiIsShifted() {
   static const bool shifted = [] {
     const Table& t = OemToAnsiTable();
     for (int b = 0; b < 256; ++b) {
@@ -176,86 +165,9 @@ bool OemToAnsiIsShifted() {
   }();
   return shifted;
 }
-#endif
 
-#if defined(__SSE2__)
-// Biased by 0x80 the bytes compare as signed: ASCII below 0, 80-AF at 00-2F,
-// E0-EF at 60-6F. Each function converts whole blocks (a block holding some
-// other byte through the table) and returns how many bytes it did.
-qsizetype ShiftedBlocks16(const Table& table, const char* from, char* to, qsizetype n, std::uint8_t mask) {
-  const __m128i key = _mm_set1_epi8(char(mask));
-  const __m128i bias = _mm_set1_epi8(char(0x80));
-  qsizetype i = 0;
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), key);
-    const __m128i s = _mm_xor_si128(v, bias);
-    const __m128i ascii = _mm_cmplt_epi8(s, _mm_setzero_si128());
-    const __m128i low = _mm_andnot_si128(ascii, _mm_cmplt_epi8(s, _mm_set1_epi8(0x30)));
-    const __m128i high =
-        _mm_and_si128(_mm_cmpgt_epi8(s, _mm_set1_epi8(0x5F)), _mm_cmplt_epi8(s, _mm_set1_epi8(0x70)));
-    if (_mm_movemask_epi8(_mm_or_si128(ascii, _mm_or_si128(low, high))) != 0xFFFF) {
-      for (qsizetype j = i; j < i + 16; ++j) to[j] = char(table[std::uint8_t(from[j] ^ mask)]);
-      continue;
-    }
-    const __m128i add =
-        _mm_or_si128(_mm_and_si128(low, _mm_set1_epi8(0x40)), _mm_and_si128(high, _mm_set1_epi8(0x10)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_add_epi8(v, add));
-  }
-  return i;
-}
-#endif
-
-#if defined(__GNUC__) && defined(__x86_64__)
-#define KMD_HAVE_AVX2_PATH 1
-// The same 32 bytes at a time, on processors that have AVX2.
-__attribute__((target("avx2"))) qsizetype ShiftedBlocks32(const Table& table, const char* from, char* to,
-                                                          qsizetype n, std::uint8_t mask) {
-  const __m256i key = _mm256_set1_epi8(char(mask));
-  const __m256i bias = _mm256_set1_epi8(char(0x80));
-  qsizetype i = 0;
-  for (; i + 32 <= n; i += 32) {
-    const __m256i v = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i)), key);
-    const __m256i s = _mm256_xor_si256(v, bias);
-    const __m256i ascii = _mm256_cmpgt_epi8(_mm256_setzero_si256(), s);
-    const __m256i low = _mm256_andnot_si256(ascii, _mm256_cmpgt_epi8(_mm256_set1_epi8(0x30), s));
-    const __m256i high = _mm256_and_si256(_mm256_cmpgt_epi8(s, _mm256_set1_epi8(0x5F)),
-                                          _mm256_cmpgt_epi8(_mm256_set1_epi8(0x70), s));
-    if (_mm256_movemask_epi8(_mm256_or_si256(ascii, _mm256_or_si256(low, high))) != -1) {
-      for (qsizetype j = i; j < i + 32; ++j) to[j] = char(table[std::uint8_t(from[j] ^ mask)]);
-      continue;
-    }
-    const __m256i add = _mm256_or_si256(_mm256_and_si256(low, _mm256_set1_epi8(0x40)),
-                                        _mm256_and_si256(high, _mm256_set1_epi8(0x10)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_add_epi8(v, add));
-  }
-  return i;
-}
-
-bool HaveAvx2() {
-  static const bool have = __builtin_cpu_supports("avx2");
-  return have;
-}
-#endif
-
-void OemToAnsiCopy(const char* from, char* to, qsizetype n, std::uint8_t mask) {
-  const Table& table = OemToAnsiTable();
-  qsizetype i = 0;
-#if defined(__SSE2__)
-  if (OemToAnsiIsShifted()) {
-#if defined(KMD_HAVE_AVX2_PATH)
-    if (HaveAvx2()) i = ShiftedBlocks32(table, from, to, n, mask);
-#endif
-    i += ShiftedBlocks16(table, from + i, to + i, n - i, mask);
-  }
-#endif
-  for (; i < n; ++i) to[i] = char(table[std::uint8_t(from[i] ^ mask)]);
-}
-
-void OemToAnsiBuff(char* buf, qsizetype n) { OemToAnsiCopy(buf, buf, n, 0); }
-#if defined(__SSE2__)
-// The other way: ANSI 00-7F stay, C0-EF (А-Я, а-п) move down by 0x40, F0-FF
-// (р-я) down by 0x10.
-bool AnsiToOemIsShifted() {
+// The other way: ANSI 00-7F stay, C0-EF move down by 0x40, F0-FF down by 0x10.
+[[maybe_unused]] bool AnsiToOemIsShifted() {
   static const bool shifted = [] {
     const Table& t = AnsiToOemTable();
     for (int b = 0; b < 256; ++b) {
@@ -266,33 +178,80 @@ bool AnsiToOemIsShifted() {
   }();
   return shifted;
 }
+
+// The best kernel this processor runs.
+CodePageKernel FastestKernel() {
+#if defined(KMD_HAVE_AVX2_KERNEL)
+  if (HaveAvx2()) return CodePageKernel::Avx2;
 #endif
+#if defined(__SSE2__)
+  return CodePageKernel::Sse2;
+#else
+  return CodePageKernel::Table;
+#endif
+}
+
+template <bool StopAtZero>
+qsizetype OemToAnsiWith(CodePageKernel kernel, const char* from, char* to, qsizetype n, std::uint8_t mask) {
+  const Table& table = OemToAnsiTable();
+  switch (kernel) {
+#if defined(KMD_HAVE_AVX2_KERNEL)
+    case CodePageKernel::Avx2:
+      if (HaveAvx2()) {
+        static const NibbleShifts shifts = ShiftsOf(table);
+        return OemToAnsiAvx2<StopAtZero>(table, shifts, OemToAnsiIsShifted(), from, to, n, mask);
+      }
+      break;
+#endif
+#if defined(__SSE2__)
+    case CodePageKernel::Sse2: return OemToAnsiSse2<StopAtZero>(table, OemToAnsiIsShifted(), from, to, n, mask);
+#endif
+    default: break;
+  }
+  return OemToAnsiByTable<StopAtZero>(table, from, to, n, mask);
+}
+
+}  // namespace
+
+bool CodePageKernelAvailable(CodePageKernel kernel) {
+  switch (kernel) {
+    case CodePageKernel::Table: return true;
+#if defined(__SSE2__)
+    case CodePageKernel::Sse2: return true;
+#endif
+#if defined(KMD_HAVE_AVX2_KERNEL)
+    case CodePageKernel::Avx2: return HaveAvx2();
+#endif
+    default: return false;
+  }
+}
+
+qsizetype OemToAnsiTextWith(CodePageKernel kernel, const char* from, char* to, qsizetype n, std::uint8_t mask) {
+  return OemToAnsiWith<true>(kernel, from, to, n, mask);
+}
+
+void OemToAnsiCopyWith(CodePageKernel kernel, const char* from, char* to, qsizetype n, std::uint8_t mask) {
+  OemToAnsiWith<false>(kernel, from, to, n, mask);
+}
+
+qsizetype OemToAnsiText(const char* from, char* to, qsizetype n, std::uint8_t mask) {
+  static const CodePageKernel kernel = FastestKernel();
+  return OemToAnsiWith<true>(kernel, from, to, n, mask);
+}
+
+void OemToAnsiCopy(const char* from, char* to, qsizetype n, std::uint8_t mask) {
+  static const CodePageKernel kernel = FastestKernel();
+  OemToAnsiWith<false>(kernel, from, to, n, mask);
+}
+
+void OemToAnsiBuff(char* buf, qsizetype n) { OemToAnsiCopy(buf, buf, n, 0); }
 
 void AnsiToOemCopy(const char* from, char* to, qsizetype n, std::uint8_t mask) {
-  const Table& table = AnsiToOemTable();
-  qsizetype i = 0;
 #if defined(__SSE2__)
-  if (AnsiToOemIsShifted()) {
-    // Biased by 0x80: ASCII below 0, C0-EF at 40-6F, F0-FF at 70-7F.
-    const __m128i key = _mm_set1_epi8(char(mask));
-    const __m128i bias = _mm_set1_epi8(char(0x80));
-    for (; i + 16 <= n; i += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-      const __m128i s = _mm_xor_si128(v, bias);
-      const __m128i ascii = _mm_cmplt_epi8(s, _mm_setzero_si128());
-      const __m128i letter = _mm_cmpgt_epi8(s, _mm_set1_epi8(0x3F));
-      if (_mm_movemask_epi8(_mm_or_si128(ascii, letter)) != 0xFFFF) {
-        for (qsizetype j = i; j < i + 16; ++j) to[j] = char(table[std::uint8_t(from[j])] ^ mask);
-        continue;
-      }
-      const __m128i late = _mm_cmpgt_epi8(s, _mm_set1_epi8(0x6F));
-      const __m128i sub = _mm_or_si128(_mm_and_si128(_mm_andnot_si128(late, letter), _mm_set1_epi8(0x40)),
-                                       _mm_and_si128(late, _mm_set1_epi8(0x10)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_xor_si128(_mm_sub_epi8(v, sub), key));
-    }
-  }
+  AnsiToOemSse2(AnsiToOemTable(), AnsiToOemIsShifted(), from, to, n, mask);
+#else
+  AnsiToOemByTable(AnsiToOemTable(), from, to, n, mask);
 #endif
-  for (; i < n; ++i) to[i] = char(table[std::uint8_t(from[i])] ^ mask);
 }
 
 void AnsiToOemBuff(char* buf, qsizetype n) { AnsiToOemCopy(buf, buf, n, 0); }

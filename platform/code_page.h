@@ -21,6 +21,23 @@ void OemToAnsiBuff(char* buf, qsizetype n);
 // (the same buffer or one apart from it), each byte first XORed with mask. The reader
 // of scrambled files unscrambles and converts in this one pass.
 void OemToAnsiCopy(const char* from, char* to, qsizetype n, std::uint8_t mask = 0);
+// The reader's one pass over a stored text: unscrambles (XOR mask) and
+// converts from OEM to ANSI while copying from `from` to `to` (the same
+// buffer or one apart from it), up to the first byte that unscrambles to
+// zero, which ends the text. Returns the text's length: the position of that
+// byte, or n when there is none. Nothing is written from that position on.
+qsizetype OemToAnsiText(const char* from, char* to, qsizetype n, std::uint8_t mask);
+
+// The conversion kernels, each giving what the byte table gives: the table
+// itself (every processor), SSE2 (every x86-64), AVX2 (chosen at run time
+// where the processor has it). The functions above use the fastest one
+// available; the ...With forms run the one named, so that the tests can hold
+// each to the table.
+enum class CodePageKernel { Table, Sse2, Avx2 };
+bool CodePageKernelAvailable(CodePageKernel kernel);
+qsizetype OemToAnsiTextWith(CodePageKernel kernel, const char* from, char* to, qsizetype n, std::uint8_t mask);
+void OemToAnsiCopyWith(CodePageKernel kernel, const char* from, char* to, qsizetype n, std::uint8_t mask);
+
 // Converts n bytes from ANSI to OEM while copying them from `from` to `to`
 // (the same buffer or one apart from it), each byte XORed with mask afterwards: the
 // writer of scrambled files converts and scrambles in this one pass.

@@ -1,5 +1,6 @@
 #include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -165,6 +166,85 @@ class CodePageTest : public QObject {
                      qPrintable(QStringLiteral("byte %1 of %2, odd byte at %3").arg(i).arg(length).arg(at)));
           }
         }
+      }
+    }
+  }
+
+  // Every kernel this processor runs gives what the byte table gives, over
+  // random bytes (any byte of either page, the key among them) and over
+  // letters with one odd byte, at every length and offset around the
+  // kernels' block sizes, and finds a text's end where the table does.
+  void kernelsMatchTheTable_data() {
+    QTest::addColumn<int>("kernel");
+    QTest::newRow("table") << int(CodePageKernel::Table);
+    QTest::newRow("SSE2") << int(CodePageKernel::Sse2);
+    QTest::newRow("AVX2") << int(CodePageKernel::Avx2);
+  }
+  void kernelsMatchTheTable() {
+    QFETCH(int, kernel);
+    const auto k = CodePageKernel(kernel);
+    if (!CodePageKernelAvailable(k)) QSKIP("this processor does not run this kernel");
+    const std::uint8_t key = 0xA5;
+    // The reference, from the one-byte conversion.
+    auto expectedText = [&](const QByteArray& from, qsizetype n) {
+      QByteArray out;
+      for (qsizetype i = 0; i < n && std::uint8_t(from[i] ^ key) != 0; ++i) out += OemToAnsiChar(char(from[i] ^ key));
+      return out;
+    };
+    // Empty when the kernel agrees, else what went wrong.
+    auto mismatch = [&](const QByteArray& from, qsizetype offset, qsizetype n) -> QString {
+      // Offset into the source and the target, so that unaligned loads and
+      // stores are met; the target's bytes past the text must stay as they are.
+      QByteArray to(offset + n + 40, '\x01');
+      const qsizetype length = OemToAnsiTextWith(k, from.constData() + offset, to.data() + offset, n, key);
+      const QByteArray expected = expectedText(from.mid(offset), n);
+      if (length != expected.size() || to.mid(offset, length) != expected) return QStringLiteral("text");
+      if (to.mid(offset + length).count('\x01') != to.size() - offset - length) return QStringLiteral("past the end");
+      QByteArray copy(n, '\x01');
+      OemToAnsiCopyWith(k, from.constData() + offset, copy.data(), n, key);
+      for (qsizetype i = 0; i < n; ++i)
+        if (copy[i] != OemToAnsiChar(char(from[offset + i] ^ key))) return QStringLiteral("copy, byte %1").arg(i);
+      // In place, as the device reader converts.
+      QByteArray inPlace = from.mid(offset, n);
+      const qsizetype inPlaceLength = OemToAnsiTextWith(k, inPlace.constData(), inPlace.data(), n, key);
+      if (inPlaceLength != expected.size() || inPlace.left(inPlaceLength) != expected) return QStringLiteral("in place");
+      return {};
+    };
+    auto check = [&](const QByteArray& from, qsizetype offset, qsizetype n, const char* what) {
+      const QString wrong = mismatch(from, offset, n);
+      if (!wrong.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("%1: %2 bytes at %3: %4 (%5)")
+                             .arg(QLatin1String(what)).arg(n).arg(offset).arg(wrong, QString::fromLatin1(from.toHex()))));
+    };
+    QRandomGenerator random(26);
+    for (int round = 0; round < 300; ++round) {
+      QByteArray from(200, Qt::Uninitialized);
+      // Rounds of every byte, and rounds where the key is rare, so that
+      // texts run long before they end.
+      for (char& c : from) {
+        c = char(random.bounded(256));
+        if (round % 2 && std::uint8_t(c) == key) c = char(key ^ 0x01);
+      }
+      if (round % 2 && random.bounded(2)) from[random.bounded(200)] = char(key);
+      check(from, random.bounded(8), random.bounded(150), "random");
+      if (QTest::currentTestFailed()) return;
+    }
+    // Scrambled Russian letters (the arithmetic path) with one byte of
+    // every kind put at every place in the first blocks.
+    QByteArray letters = UnicodeToAnsi(QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю. "));
+    AnsiToOemBuff(letters.data(), letters.size());
+    QByteArray text;
+    while (text.size() < 160) text += letters;
+    for (char& c : text) c = char(c ^ key);
+    for (int odd : {0x00, 0x7F, 0x80, 0xAF, 0xB0, 0xDF, 0xE0, 0xEF, 0xF0, 0xF1, 0xFF, int(key)}) {
+      for (int at = 0; at < 70; ++at) {
+        QByteArray from = text;
+        from[at] = char(odd ^ key);
+        for (qsizetype n : {qsizetype(0), qsizetype(at), qsizetype(at + 1), qsizetype(31), qsizetype(32),
+                            qsizetype(33), qsizetype(64), qsizetype(95), qsizetype(128)})
+          check(from, 0, n, "letters");
+        check(from, 3, 100, "letters, unaligned");
+        if (QTest::currentTestFailed()) return;
       }
     }
   }

@@ -35,3 +35,15 @@ bool IsRegularFileOrAbsent(const QString& path) {
   const QFileInfo info(path);
   return !info.exists() || info.isFile();
 }
+
+bool IsSameFile(const QString& a, const QString& b) {
+  if (a.isEmpty() || b.isEmpty()) return false;
+#ifdef Q_OS_UNIX
+  struct stat sa {}, sb {};
+  return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+#else
+  const QString ca = QFileInfo(a).canonicalFilePath();
+  return !ca.isEmpty() && ca.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+#endif
+}

@@ -17,3 +17,7 @@ bool OpenRegularFileForReading(QFile& file, const QString& path, QIODevice::Open
 // True when nothing is at path yet (a dangling link included) or what is
 // there is a regular file or a link to one.
 bool IsRegularFileOrAbsent(const QString& path);
+
+// True when a and b both name one existing file (the same file identity,
+// whatever links or spellings lead to it).
+bool IsSameFile(const QString& a, const QString& b);

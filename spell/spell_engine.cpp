@@ -39,6 +39,7 @@ bool SpellEngine::LoadDictionary(const QString& affPath, const QString& dicPath)
   hunspell_.reset();
   dicPath_.clear();
   cache_.clear();
+  stems_.clear();
   problem_.clear();
   if (!QFileInfo(affPath).isFile() || !QFileInfo(dicPath).isFile()) {
     problem_ = QStringLiteral("словарь %1 не найден").arg(QDir::toNativeSeparators(dicPath));
@@ -104,10 +105,10 @@ void SpellEngine::AddKnownWords(const QStringList& texts) {
 bool SpellEngine::LoadPersonalList(const QString& path, QString& error) {
   personalPath_ = path;
   QStringList words;
-  personalWritable_ = ReadWordList(path, words, error);
+  const bool read = ReadWordList(path, words, error);
   personal_ = words;
   for (const QString& word : std::as_const(personal_)) AddWord(word);
-  return personalWritable_;
+  return read;
 }
 
 bool SpellEngine::AddToPersonalList(const QString& word, QString& error) {
@@ -117,16 +118,17 @@ bool SpellEngine::AddToPersonalList(const QString& word, QString& error) {
     error = QStringLiteral("«%1» не слово").arg(word);
     return false;
   }
-  if (personal_.contains(word)) return true;
-  if (!personalWritable_) {
-    error = personalPath_.isEmpty() ? QStringLiteral("нет файла личного словаря")
-                                    : QStringLiteral("личный словарь %1 повреждён и не перезаписывается")
-                                          .arg(QDir::toNativeSeparators(personalPath_));
+  if (personalPath_.isEmpty()) {
+    error = QStringLiteral("нет файла личного словаря");
     return false;
   }
-  QStringList words = personal_;
-  words.append(word);
-  if (!WriteWordList(personalPath_, words, error)) return false;
+  // The list on disk decides, not the one read at start: another editor or
+  // a hand edit may have changed it since, and a list damaged at start may
+  // have been mended.
+  QStringList words;
+  if (!AddToWordList(personalPath_, word, words, error)) return false;
+  for (const QString& w : std::as_const(words))
+    if (!personal_.contains(w)) AddWord(w);
   personal_ = words;
   return true;
 }
@@ -162,6 +164,21 @@ QStringList SpellEngine::Suggestions(const QString& word) {
     result += utf8_ ? QString::fromUtf8(bytes) : decoder_->decode(bytes);
     if (!utf8_) decoder_->resetState();
   }
+  return result;
+}
+
+QStringList SpellEngine::Stems(const QString& word) {
+  if (!hunspell_) return {};
+  if (const auto it = stems_.constFind(word); it != stems_.constEnd()) return *it;
+  QStringList result;
+  std::string encoded;
+  if (Encode(word, encoded))
+    for (const std::string& s : hunspell_->stem(encoded)) {
+      const QByteArray bytes = QByteArray::fromStdString(s);
+      result += utf8_ ? QString::fromUtf8(bytes) : decoder_->decode(bytes);
+      if (!utf8_) decoder_->resetState();
+    }
+  stems_.emplace(word, result);
   return result;
 }
 

@@ -46,11 +46,12 @@ class SpellEngine {
 
   // Loads the user's list from path (see word_list.h) and takes its words as
   // right. A damaged list is refused whole: false with error set, and words
-  // added later are not written over it.
+  // added later are not written over it while it stays damaged.
   bool LoadPersonalList(const QString& path, QString& error);
-  // Takes word as right from now on and appends it to the user's list,
-  // written at once. False with error set when the list cannot be written
-  // (the word stays right for the session).
+  // Takes word as right from now on and adds it to the user's list as it is
+  // on disk (AddToWordList), written at once; words found there that another
+  // editor added are taken as right too. False with error set when the list
+  // cannot be written (the word stays right for the session).
   bool AddToPersonalList(const QString& word, QString& error);
   QStringList PersonalWords() const { return personal_; }
 
@@ -72,6 +73,10 @@ class SpellEngine {
   bool Encode(const QString& word, std::string& out);
   // At most MaxSuggestions replacements for word, best first.
   QStringList Suggestions(const QString& word);
+  // The dictionary forms word is a case or number form of ("червя" gives
+  // "червь"), as the dictionary's affix rules find them; empty when the
+  // engine is off or knows no such form. Cached per word like IsCorrect.
+  QStringList Stems(const QString& word);
 
  private:
   void AddWord(const QString& word);
@@ -83,10 +88,10 @@ class SpellEngine {
   QString dicPath_;
   QString problem_;
   QHash<QString, bool> cache_;
+  QHash<QString, QStringList> stems_;
   QSet<QString> ignored_;
   QStringList personal_;
   QString personalPath_;
-  bool personalWritable_ = false;
 };
 
 // The Russian names of the game's monsters, as the monster table holds them.

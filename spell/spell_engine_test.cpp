@@ -159,7 +159,7 @@ class SpellEngineTest : public QObject {
     QTemporaryDir dir;
     WriteSmallDictionary(dir.path());
     const QString list = dir.filePath(QStringLiteral("words.txt"));
-    WriteFile(list, "зубохвост\nкит");
+    WriteFile(list, "зубохвост\n\nкит");
     SpellEngine engine;
     QVERIFY(engine.LoadDictionary(dir.filePath(QStringLiteral("ru_RU.aff")), dir.filePath(QStringLiteral("ru_RU.dic"))));
     QString error;
@@ -172,7 +172,7 @@ class SpellEngineTest : public QObject {
     QVERIFY(engine.IsCorrect(QStringLiteral("Кельва")));  // for the session still
     QFile file(list);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("зубохвост\nкит"));
+    QCOMPARE(file.readAll(), QByteArray("зубохвост\n\nкит"));
   }
 
   void listInUserDataFolder() {

@@ -3,10 +3,12 @@
 // the editor sees.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/regular_file.h"
 #include "tools/kmd_commands.h"
 
 #ifdef Q_OS_UNIX
@@ -35,6 +37,8 @@ const Command Commands[] = {
      "\nзаписать работу в файл PO (gettext) для Poedit и других программ"},
     {"import-po", RunImportPo, "[--game КАТАЛОГ] [--base ФАЙЛ] [--strict] PO ФАЙЛ",
      "\nзаписать файл перевода из файла PO"},
+    {"check", RunCheck, "[--game КАТАЛОГ] [--only ПРОВЕРКИ] [--skip ПРОВЕРКИ] ФАЙЛ",
+     "\nпроверить переводы: вывести в JSON замечания к русским описаниям"},
 };
 
 const QString HelpLine = QStringLiteral("  -h, --help     показать эту справку и выйти\n");
@@ -127,6 +131,16 @@ bool StoreTranslationFile(const QString& path) {
   const QString error = StoreTranslations(path);
   if (!error.isEmpty()) PrintFileError(path, error);
   return error.isEmpty();
+}
+
+bool OutputIsAnInput(const QString& output, const QStringList& inputs) {
+  for (const QString& input : inputs) {
+    if (!IsSameFile(output, input)) continue;
+    PrintFileError(output, QStringLiteral("это тот же файл, что и входной %1; ничего не записано")
+                               .arg(QDir::toNativeSeparators(input)));
+    return true;
+  }
+  return false;
 }
 
 bool PrintOut(const QByteArray& bytes) {

@@ -207,6 +207,7 @@ int RunBuild(const QStringList& args) {
   }
   const QString jsonPath = positional[0];
   const QString outPath = positional[1];
+  if (OutputIsAnInput(outPath, {jsonPath})) return 2;
 
   QFile input(jsonPath);
   if (!input.open(QIODevice::ReadOnly)) {

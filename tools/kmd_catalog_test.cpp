@@ -57,8 +57,8 @@ class KmdCatalogTest : public QObject {
       QCOMPARE(m[QStringLiteral("index")].toInt(), i);
       QCOMPARE(m[QStringLiteral("name_eng")].toString(), SampleNameEng(i));
       QCOMPARE(m[QStringLiteral("name_rus")].toString(), SampleNameRus(i));
-      QVERIFY(m[QStringLiteral("text_eng_male")].toString().contains(QStringLiteral(" male ")));
-      QVERIFY(m[QStringLiteral("text_eng_female")].toString().contains(QStringLiteral(" female ")));
+      QCOMPARE(m[QStringLiteral("text_eng_male")].toString(), SampleDescription(i, true));
+      QCOMPARE(m[QStringLiteral("text_eng_female")].toString(), SampleDescription(i, false));
     }
     // Line breaks as stored.
     QVERIFY(list[0].toObject()[QStringLiteral("text_eng_male")].toString().contains(QStringLiteral("\n\n")));

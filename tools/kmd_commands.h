@@ -24,6 +24,10 @@ int RunExportPo(const QStringList& args);
 // file from a PO file. 0: written; 1: written with warnings; 2: errors (with
 // --strict, warnings too), nothing written.
 int RunImportPo(const QStringList& args);
+// check [--game DIR] [--only IDS] [--skip IDS] FILE: the quality checks'
+// findings as JSON. 0: none; 1: findings; 2: a file not read (or only in
+// part), a bad option.
+int RunCheck(const QStringList& args);
 
 // Parses the arguments of subcommand name with parser (its options and
 // positional arguments already added, --help among them). Returns -1 when the
@@ -44,6 +48,10 @@ void PrintError(const QString& text);
 QString FilePrefix(const QString& path);
 // Writes FilePrefix(path) and text as a line to stderr.
 void PrintFileError(const QString& path, const QString& text);
+// True, after reporting it, when output is the same file as one of inputs
+// (empty ones skipped): writing it would destroy what is being read, so the
+// command then writes nothing and exits 2.
+[[nodiscard]] bool OutputIsAnInput(const QString& output, const QStringList& inputs);
 // Writes bytes to stdout and flushes them. False, after reporting why, when
 // any of them could not be written (a full disk, a closed output): the
 // command then exits 2, as its output is not whole.

@@ -4,6 +4,7 @@
 #include "data/monster_table.h"
 #include "file/translation_file.h"
 #include "interchange/po_exchange.h"
+#include "platform/file_names.h"
 #include "tools/kmd_commands.h"
 
 namespace {
@@ -31,6 +32,12 @@ bool LoadWork(const QString& gameDir, const QString& path, bool& damaged) {
   return true;
 }
 
+// The game's executables, which no output may be.
+QStringList GameFiles(const QString& gameDir) {
+  return {FindFileNoCase(gameDir, QString::fromLatin1(AdomFileName)),
+          FindFileNoCase(gameDir, QString::fromLatin1(KelvaFileName))};
+}
+
 }  // namespace
 
 int RunExportPo(const QStringList& args) {
@@ -42,8 +49,10 @@ int RunExportPo(const QStringList& args) {
       "и запись для строки «От автора» (msgctxt \"note\"). Английские тексты берутся\n"
       "из игры в КАТАЛОГЕ (--game, по умолчанию текущий), русские - из файла перевода\n"
       "ФАЙЛ (--from; без него все msgstr пусты). PO - файл, который будет записан.\n"
+      "Описание монстра 374, которое игра ведёт сама, не выводится.\n"
       "Код выхода: 0 - файл записан; 1 - записан, но файл перевода прочитан не весь;\n"
-      "2 - ничего не записано."));
+      "2 - ничего не записано (в том числе когда PO - тот же файл, что --from или\n"
+      "файл игры)."));
   parser.addHelpOption();
   parser.addOption(GameOption());
   parser.addOption(QCommandLineOption(QStringLiteral("from"),
@@ -57,8 +66,10 @@ int RunExportPo(const QStringList& args) {
                                     : QStringLiteral("kmd export-po: лишние аргументы"));
     return 2;
   }
+  const QString gameDir = parser.value(QStringLiteral("game"));
+  if (OutputIsAnInput(positional[0], GameFiles(gameDir) << parser.value(QStringLiteral("from")))) return 2;
   bool damaged = false;
-  if (!LoadWork(parser.value(QStringLiteral("game")), parser.value(QStringLiteral("from")), damaged)) return 2;
+  if (!LoadWork(gameDir, parser.value(QStringLiteral("from")), damaged)) return 2;
   if (const QString error = ExportPo(positional[0]); !error.isEmpty()) {
     PrintFileError(positional[0], error);
     return 2;
@@ -76,8 +87,10 @@ int RunImportPo(const QStringList& args) {
       "каждое предупреждение ошибкой.\n"
       "Код выхода: 0 - файл записан; 1 - записан, но есть предупреждения (неизвестный\n"
       "msgctxt, fuzzy, множественные формы, устаревшие записи, изменившийся английский\n"
-      "текст, символы, которых нет в файле перевода); 2 - ошибки (синтаксис PO, текст\n"
-      "длиннее 8191 символа, строка «От автора» длиннее 127), ничего не записано."));
+      "текст, символы, которых нет в файле перевода, описание монстра 374, которое\n"
+      "игра ведёт сама); 2 - ошибки (синтаксис PO, знак NUL, текст длиннее 8191\n"
+      "символа, строка «От автора» длиннее 127, ФАЙЛ - тот же файл, что PO, основа\n"
+      "или файл игры), ничего не записано."));
   parser.addHelpOption();
   parser.addOption(GameOption());
   parser.addOption(QCommandLineOption(QStringLiteral("base"),
@@ -94,8 +107,11 @@ int RunImportPo(const QStringList& args) {
                                      : QStringLiteral("kmd import-po: лишние аргументы"));
     return 2;
   }
+  const QString gameDir = parser.value(QStringLiteral("game"));
+  if (OutputIsAnInput(positional[1], GameFiles(gameDir) << positional[0] << parser.value(QStringLiteral("base"))))
+    return 2;
   bool damaged = false;
-  if (!LoadWork(parser.value(QStringLiteral("game")), parser.value(QStringLiteral("base")), damaged)) return 2;
+  if (!LoadWork(gameDir, parser.value(QStringLiteral("base")), damaged)) return 2;
 
   PoTexts texts;
   const PoReport report = ImportPo(positional[0], texts);

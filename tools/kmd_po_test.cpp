@@ -34,8 +34,9 @@ QJsonObject Monster(int index, const QString& male, const QString& female) {
   return {{QStringLiteral("index"), index}, {QStringLiteral("male"), male}, {QStringLiteral("female"), female}};
 }
 
-// A sample game and a translation file of it with line breaks, the monster
-// the game handles itself, a text at the limit and an empty female text.
+// A sample game and a translation file of it with line breaks (lone CR and LF
+// among them, which older files and kmd build can hold), a text at the limit
+// with a lone LF, and an empty female text.
 class Work {
  public:
   Work() {
@@ -45,7 +46,9 @@ class Work {
         {QStringLiteral("monsters"),
          QJsonArray{Monster(0, QStringLiteral("Пепельный гоблин.\r\n\r\nОпасен у воды."), QString()),
                     Monster(17, QString(), QStringLiteral("Её ещё не видели")),
-                    Monster(373, QStringLiteral("Кто-то"), QStringLiteral("Кто-то ещё")),
+                    Monster(20, QStringLiteral("один\rCR,\nодин LF,\n\r, а в конце CR\r"), QStringLiteral("\n")),
+                    Monster(21, QStringLiteral("\r\r\n\n"), QStringLiteral("\rв начале CR")),
+                    Monster(22, QString(8190, QChar(0x0436)) + QStringLiteral("\n"), QStringLiteral("\nв начале LF")),
                     Monster(414, QString(8189, QChar(0x0436)) + QStringLiteral("\r\n"), QStringLiteral("\"в кавычках\""))}},
     };
     QVERIFY(WriteFile(Path("in.json"), QJsonDocument(root).toJson()));
@@ -84,8 +87,10 @@ class KmdPoTest : public QObject {
                                                             QStringLiteral("/dev/null"), w.Path(po)});
       QVERIFY2(checked.exitCode == 0, checked.err.constData());
     }
-    // 415 monsters, two descriptions each, all with English text, and the note.
-    QCOMPARE(FileBytes(w.Path("empty.po")).count("\nmsgctxt "), 831);
+    // 415 monsters, two descriptions each, all with English text, but for
+    // the one the game keeps to itself; and the note.
+    QCOMPARE(FileBytes(w.Path("empty.po")).count("\nmsgctxt "), 829);
+    QVERIFY(!FileBytes(w.Path("empty.po")).contains("monster 373 "));
   }
 
   void msgcatRewrappedAndReorderedImportsTheSame() {
@@ -133,6 +138,70 @@ class KmdPoTest : public QObject {
         {QStringLiteral("monsters"), QJsonArray{Monster(5, QStringLiteral("Пятый.\r\nВторая строка <ёлки>."), QString()),
                                                 Monster(7, QString(), QStringLiteral("Седьмая"))}}};
     QCOMPARE(QJsonDocument::fromJson(dumped.out).object(), expected);
+  }
+
+  // The monster the game keeps to itself (list row 374) is neither exported
+  // nor imported: a PO that translates it is taken without it, with a
+  // warning, and the base's texts of it stay.
+  void fixedMonsterIsLeftOut() {
+    Work w;
+    QVERIFY(WriteFile(w.Path("fixed.json"),
+                      QJsonDocument(QJsonObject{{QStringLiteral("note"), QString()},
+                                                {QStringLiteral("monsters"),
+                                                 QJsonArray{Monster(373, QStringLiteral("Кто-то"), QString())}}})
+                          .toJson()));
+    QCOMPARE(Kmd({QStringLiteral("build"), w.Path("fixed.json"), w.Path("fixed.dat")}).exitCode, 0);
+    QCOMPARE(Kmd(QStringList{QStringLiteral("export-po")} + w.Game() + QStringList{QStringLiteral("--from"), w.Path("fixed.dat"), w.Path("f.po")}).exitCode, 0);
+    QVERIFY(!FileBytes(w.Path("f.po")).contains("monster 373 "));
+    const QByteArray entry = "\nmsgctxt \"monster 373 male\"\nmsgid \"x\"\nmsgstr \"Переведён\"\n";
+    QVERIFY(WriteFile(w.Path("in.po"), FileBytes(w.Path("f.po")) + entry));
+    const Result r = Kmd(QStringList{QStringLiteral("import-po")} + w.Game() +
+                         QStringList{QStringLiteral("--base"), w.Path("fixed.dat"), w.Path("in.po"), w.Path("out.dat")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.Err().contains(QStringLiteral("monster 373 male: описание этого монстра обрабатывается игрой отдельно")),
+             qPrintable(r.Err()));
+    QCOMPARE(FileBytes(w.Path("out.dat")), FileBytes(w.Path("fixed.dat")));
+  }
+
+  // An output that is one of the inputs, under any name, is refused before
+  // anything is read or written.
+  void outputOverAnInputIsRefused_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("victim");
+    QTest::newRow("export-po over --from") << QStringList{QStringLiteral("export-po"), QStringLiteral("--from"),
+                                                          QStringLiteral("work.dat"), QStringLiteral("work.dat")}
+                                           << QStringLiteral("work.dat");
+    QTest::newRow("export-po over a link to --from")
+        << QStringList{QStringLiteral("export-po"), QStringLiteral("--from"), QStringLiteral("work.dat"),
+                       QStringLiteral("link.dat")}
+        << QStringLiteral("work.dat");
+    QTest::newRow("export-po over the game") << QStringList{QStringLiteral("export-po"), QStringLiteral("ADOM.exe")}
+                                             << QStringLiteral("ADOM.exe");
+    QTest::newRow("import-po over its PO") << QStringList{QStringLiteral("import-po"), QStringLiteral("a.po"),
+                                                          QStringLiteral("./a.po")}
+                                           << QStringLiteral("a.po");
+    QTest::newRow("import-po over the game") << QStringList{QStringLiteral("import-po"), QStringLiteral("a.po"),
+                                                            QStringLiteral("KELVA.exe")}
+                                             << QStringLiteral("KELVA.exe");
+    QTest::newRow("build over its JSON") << QStringList{QStringLiteral("build"), QStringLiteral("in.json"),
+                                                        QStringLiteral("in.json")}
+                                         << QStringLiteral("in.json");
+  }
+  void outputOverAnInputIsRefused() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, victim);
+    Work w;
+    QCOMPARE(Kmd(QStringList{QStringLiteral("export-po")} + w.Game() + QStringList{QStringLiteral("--from"), w.Path("work.dat"), w.Path("a.po")}).exitCode, 0);
+    QVERIFY(QFile::link(QStringLiteral("work.dat"), w.Path("link.dat")));
+    const QByteArray before = FileBytes(w.dir.filePath(victim));
+    QStringList full{args[0]};
+    if (args[0] != QLatin1String("build")) full += w.Game();
+    for (qsizetype i = 1; i < args.size(); ++i)
+      full += args[i].startsWith(QLatin1String("--")) ? args[i] : w.dir.filePath(args[i]);
+    const Result r = Kmd(full);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.Err().contains(QStringLiteral("это тот же файл, что и входной")), qPrintable(r.Err()));
+    QCOMPARE(FileBytes(w.dir.filePath(victim)), before);
   }
 
   // Exit codes and what is written: the base's texts under the PO's.

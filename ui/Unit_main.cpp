@@ -556,8 +556,6 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
 void TForm_Main::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!event->spontaneous()) FormShow();
-  // The dictionary loads once the window is up, beside the event loop.
-  QTimer::singleShot(0, marks_, [marks = marks_] { marks->StartLoading(); });
 }
 
 void TForm_Main::closeEvent(QCloseEvent* event) { FormClose(event); }

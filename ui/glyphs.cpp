@@ -1,9 +1,11 @@
 #include "ui/glyphs.h"
 
 #include <QBitmap>
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <QtGlobal>
+#include <vector>
 
 // Q_INIT_RESOURCE must be used outside any namespace. Referencing the
 // registration function also makes the linker keep the resource object when
@@ -16,14 +18,42 @@ static void EnsureGlyphResources() {
   Q_UNUSED(registered);
 }
 
+namespace {
+
+// The image of the XPM file at path, read from its quoted strings (the
+// image's lines, in order) as QImage reads an XPM held in the program.
+// Reading the file as a file would make Qt ask every image-format plugin
+// whether it knows the bytes, loading each: most of a second of start-up on
+// a slow disk, and memory the program never uses.
+QImage ReadXpm(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray text = file.readAll();
+  QList<QByteArray> lines;
+  for (qsizetype at = text.indexOf('"'); at >= 0;) {
+    const qsizetype end = text.indexOf('"', at + 1);
+    if (end < 0) break;
+    lines.append(text.mid(at + 1, end - at - 1));
+    at = text.indexOf('"', end + 1);
+  }
+  if (lines.isEmpty()) return {};
+  std::vector<const char*> pointers;
+  for (const QByteArray& line : lines) pointers.push_back(line.constData());
+  pointers.push_back(nullptr);
+  return QImage(pointers.data());
+}
+
+}  // namespace
+
 QPixmap LoadGlyph(const char* name) {
   EnsureGlyphResources();
-  QPixmap pixmap(QStringLiteral(":/") + QLatin1String(name));
-  if (pixmap.isNull()) {
+  const QImage image = ReadXpm(QStringLiteral(":/") + QLatin1String(name));
+  if (image.isNull()) {
     qWarning("LoadGlyph: no glyph resource \":/%s\"", name);
-    return pixmap;
+    return {};
   }
-  const QColor background = pixmap.toImage().pixelColor(0, pixmap.height() - 1);
+  QPixmap pixmap = QPixmap::fromImage(image);
+  const QColor background = image.pixelColor(0, image.height() - 1);
   pixmap.setMask(pixmap.createMaskFromColor(background, Qt::MaskInColor));
   return pixmap;
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 
+class QApplication;
 class QPainter;
 class QRect;
 class QString;
@@ -22,3 +23,12 @@ QFont UiBoldFont();
 // Writes text with its top at y, in font and colour, clipped to clip.
 void WriteText(QPainter& painter, const QRect& clip, int x, int y, const QString& text, const QFont& font,
                const QColor& colour);
+// The same where the caller has the font's ascent at hand.
+void WriteText(QPainter& painter, const QRect& clip, int x, int y, const QString& text, const QFont& font,
+               int ascent, const QColor& colour);
+
+// Gives app the default style with one change: the menu bar's extension
+// button (shown only when the bar is too narrow for its items) draws its
+// chevron itself, instead of the style's image file, whose reading makes Qt
+// load every image-format plugin at start-up.
+void UseEditorStyle(QApplication& app);

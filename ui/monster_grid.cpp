@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -38,10 +39,30 @@ QString GridCaption(int column) {
   }
 }
 
+namespace {
+
+// The list's two fonts and their ascents, made once for every cell of every
+// paint: making them for each cell was most of the list's painting. Never
+// destroyed, as a font must not outlive the application.
+struct CellFonts {
+  QFont plain = UiFont();
+  QFont bold = UiBoldFont();
+  int plainAscent = QFontMetrics(plain).ascent();
+  int boldAscent = QFontMetrics(bold).ascent();
+};
+
+const CellFonts& Fonts() {
+  static const CellFonts* const fonts = new CellFonts;
+  return *fonts;
+}
+
+}  // namespace
+
 void DrawMonsterCell(QPainter& painter, const QPalette& palette, int column, int row, const QRect& rect,
                      bool selected, const QPixmap& modifiedMark, const QPixmap& presentMark) {
   auto system = [&](QPalette::ColorRole role) { return palette.color(QPalette::Active, role); };
-  const int textTop = rect.top() + (rect.height() - qAbs(UiFont().pixelSize())) / 2;
+  const CellFonts& fonts = Fonts();
+  const int textTop = rect.top() + (rect.height() - UiFontPixelSize) / 2;
 
   if (row == 0 || column == 0) {
     // The header's look: a raised one-pixel frame around button face.
@@ -52,7 +73,7 @@ void DrawMonsterCell(QPainter& painter, const QPalette& palette, int column, int
     const QRect inside = rect.adjusted(1, 1, -1, -1);
     painter.fillRect(inside, system(QPalette::Button));
     const QString text = row == 0 ? GridCaption(column) : QString::number(row);
-    WriteText(painter, inside, rect.left() + (row == 0 ? 3 : 2), textTop, text, UiBoldFont(),
+    WriteText(painter, inside, rect.left() + (row == 0 ? 3 : 2), textTop, text, fonts.bold, fonts.boldAscent,
               system(QPalette::ButtonText));
     return;
   }
@@ -63,7 +84,7 @@ void DrawMonsterCell(QPainter& painter, const QPalette& palette, int column, int
   if (column == 1 || column == 2) {
     painter.fillRect(rect, selected ? system(QPalette::Highlight) : Cream);
     const AnsiString& name = column == 1 ? monster.Name_Eng : monster.Name_Rus;
-    WriteText(painter, rect, rect.left() + 2, textTop, AnsiToUnicode(name), UiFont(),
+    WriteText(painter, rect, rect.left() + 2, textTop, AnsiToUnicode(name), fonts.plain, fonts.plainAscent,
               selected ? system(QPalette::HighlightedText) : QColor(Qt::black));
     return;
   }

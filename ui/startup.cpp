@@ -16,19 +16,41 @@
 
 namespace {
 
-// Reports the window's first paint once the paint is over.
+bool IsInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::ContextMenu: return true;
+    default: return false;
+  }
+}
+
+// Runs callback once the window's first paint is over, from the event loop,
+// and holds back every input event of the program until then, so that what
+// the callback asks first (the recovery question) comes before any work.
 class FirstPaintWatch : public QObject {
  public:
   FirstPaintWatch(TForm_Main& window, std::function<void(TForm_Main&)> callback)
       : QObject(&window), window_(window), callback_(std::move(callback)) {
-    window.installEventFilter(this);
+    qApp->installEventFilter(this);
   }
+  ~FirstPaintWatch() override { qApp->removeEventFilter(this); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == &window_ && event->type() == QEvent::Paint) {
-      window_.removeEventFilter(this);
-      QTimer::singleShot(0, &window_, [this] { callback_(window_); });
+    if (IsInput(event->type())) return true;
+    if (watched == &window_ && event->type() == QEvent::Paint && !painted_) {
+      painted_ = true;
+      QTimer::singleShot(0, &window_, [this] {
+        qApp->removeEventFilter(this);
+        callback_(window_);
+      });
     }
     return false;
   }
@@ -36,6 +58,7 @@ class FirstPaintWatch : public QObject {
  private:
   TForm_Main& window_;
   std::function<void(TForm_Main&)> callback_;
+  bool painted_ = false;
 };
 
 }  // namespace
@@ -87,6 +110,7 @@ int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
   // program file is called.
   QCoreApplication::setApplicationName(QStringLiteral("monster-editor"));
   InstallQtTranslations(app);
+  UseEditorStyle(app);
   QApplication::setFont(UiFont());
   MessageBoxSink boxes;
   MessageSink* const previous = SetMessageSink(hooks.messages ? hooks.messages : &boxes);
@@ -101,8 +125,13 @@ int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
     if (!LoadGameNames()) return 0;
     auto window = std::make_unique<TForm_Main>();
     if (hooks.windowBuilt) hooks.windowBuilt(*window);
-    if (hooks.firstPaint) new FirstPaintWatch(*window, hooks.firstPaint);
-    window->StartJournal(hooks.journalFolder.isEmpty() ? JournalKeeper::DefaultFolder() : hooks.journalFolder);
+    // The journal's lock (a file written and synced to disk) and the
+    // recovery question wait for the first paint.
+    const QString journalFolder = hooks.journalFolder.isEmpty() ? JournalKeeper::DefaultFolder() : hooks.journalFolder;
+    new FirstPaintWatch(*window, [&hooks, journalFolder](TForm_Main& shown) {
+      if (hooks.firstPaint) hooks.firstPaint(shown);
+      shown.StartJournal(journalFolder);
+    });
     window->show();
     app.exec();
   } catch (...) {

@@ -24,7 +24,8 @@ struct EditorHooks {
   // Called once, as the last step of building the main window, before it is
   // shown.
   std::function<void(TForm_Main& window)> windowBuilt;
-  // Called once, from the event loop, after the main window's first paint.
+  // Called once, from the event loop, after the main window's first paint,
+  // before the recovery journal is taken up.
   std::function<void(TForm_Main& window)> firstPaint;
   // Takes the place of the message boxes when set.
   MessageSink* messages = nullptr;
@@ -34,8 +35,9 @@ struct EditorHooks {
 
 // The program: creates the application object, shows messages in boxes,
 // reads the game's names and descriptions from the current directory and,
-// when that worked, offers back the work a previous run left unsaved, shows
-// the main window and runs the event loop until it has closed. An exception
+// when that worked, shows the main window, offers back the work a previous
+// run left unsaved once it has painted (input waits until then), and runs
+// the event loop until it has closed. An exception
 // that escapes the building of the window is shown in an error box. Returns
 // 0 in every case.
 int RunEditor(int argc, char** argv, const EditorHooks& hooks = {});

@@ -55,12 +55,12 @@ QString FileWillHold(QChar c) { return QStringLiteral("В файле будет:
 }  // namespace
 
 TextMarks::TextMarks(TForm_Main& window) : QObject(&window), window_(window) {
-  glossary_ = Glossary::FromMonsters();
+  // The glossary and the dictionary wait for the window's first paint.
+  window_.installEventFilter(this);
   for (int i = 0; i < 4; ++i) {
     QPlainTextEdit* memo = window_.Memo(Panes[i]);
     highlighters_[i] = new PaneHighlighter(memo->document(), IsRussian(Panes[i]) ? PaneHighlighter::Kind::Russian
                                                                                   : PaneHighlighter::Kind::English);
-    if (!IsRussian(Panes[i])) highlighters_[i]->SetGlossary(&glossary_);
     memo->viewport()->installEventFilter(this);
     memo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memo, &QWidget::customContextMenuRequested, this, [this, memo](const QPoint& pos) {
@@ -79,6 +79,21 @@ TextMarks::~TextMarks() {
   if (loader_) loader_->wait();
 }
 
+void TextMarks::FirstPainted() {
+  UseGlossary();
+  StartLoading();
+}
+
+const Glossary& TextMarks::UseGlossary() {
+  if (!glossaryBuilt_) {
+    glossaryBuilt_ = true;
+    glossary_ = Glossary::FromMonsters();
+    for (PaneHighlighter* h : highlighters_)
+      if (h->PaneKind() == PaneHighlighter::Kind::English) h->SetGlossary(&glossary_);
+  }
+  return glossary_;
+}
+
 void TextMarks::StartLoading() {
   if (loader_) return;
   // The monster table is not written to after start-up, so the names may be
@@ -93,7 +108,9 @@ void TextMarks::StartLoading() {
   });
   loader_->setParent(this);
   connect(loader_, &QThread::finished, this, &TextMarks::SpellingLoaded);
-  loader_->start(QThread::LowPriority);
+  // Idle: on Linux every lower priority but this one runs the thread as
+  // any other, and the loader would take a core from the window's own work.
+  loader_->start(QThread::IdlePriority);
 }
 
 void TextMarks::WaitForSpelling() {
@@ -189,9 +206,10 @@ QMenu* TextMarks::ContextMenu(QPlainTextEdit* memo, const QPoint& pos) {
   if (memo == window_.Memo_Eng_Male || memo == window_.Memo_Eng_Female) {
     const QTextCursor cursor = memo->cursorForPosition(pos);
     const QString text = cursor.block().text();
-    for (const GlossaryMatch& m : glossary_.Matches(text)) {
+    const Glossary& glossary = UseGlossary();
+    for (const GlossaryMatch& m : glossary.Matches(text)) {
       if (cursor.positionInBlock() < m.start || cursor.positionInBlock() > m.start + m.length) continue;
-      const QString russian = glossary_.Entries()[m.entry].russian;
+      const QString russian = glossary.Entries()[m.entry].russian;
       QPlainTextEdit* target = RussianPaneOf(memo);
       add(QStringLiteral("Вставить «%1»").arg(russian), window_.IsEditMode(), [target, russian] {
         target->textCursor().insertText(russian);
@@ -251,9 +269,10 @@ QMenu* TextMarks::ContextMenu(QPlainTextEdit* memo, const QPoint& pos) {
 QString TextMarks::TooltipAt(QPlainTextEdit* memo, const QPoint& pos) {
   if (memo == window_.Memo_Eng_Male || memo == window_.Memo_Eng_Female) {
     const QTextCursor cursor = memo->cursorForPosition(pos);
-    for (const GlossaryMatch& m : glossary_.Matches(cursor.block().text()))
+    const Glossary& glossary = UseGlossary();
+    for (const GlossaryMatch& m : glossary.Matches(cursor.block().text()))
       if (cursor.positionInBlock() >= m.start && cursor.positionInBlock() <= m.start + m.length)
-        return glossary_.Entries()[m.entry].russian;
+        return glossary.Entries()[m.entry].russian;
     return {};
   }
   const int at = CharacterUnder(memo, pos);
@@ -263,6 +282,13 @@ QString TextMarks::TooltipAt(QPlainTextEdit* memo, const QPoint& pos) {
 }
 
 bool TextMarks::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &window_) {
+    if (event->type() == QEvent::Paint) {
+      window_.removeEventFilter(this);
+      QTimer::singleShot(0, this, &TextMarks::FirstPainted);
+    }
+    return false;
+  }
   if (event->type() != QEvent::ToolTip) return false;
   for (Pane pane : Panes) {
     QPlainTextEdit* memo = window_.Memo(pane);

@@ -16,8 +16,9 @@ class TForm_Main;
 
 // The marks on the window's texts and what goes with them: the highlighters
 // of the four panes, their tooltips and context menu items, the spelling
-// engine (loaded in the background once the window is shown, as the
-// dictionary takes longer to load than the window to appear), the
+// engine (loaded in the background, at idle priority, from the window's
+// first paint on, as the dictionary takes longer to load than the window to
+// appear), the glossary of monster names (built then too, or on first use), the
 // "Проверка орфографии" switch, and the count of characters the file cannot
 // hold in the current monster's accepted texts.
 class TextMarks : public QObject {
@@ -47,6 +48,9 @@ class TextMarks : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void FirstPainted();
+  // The glossary, built on first use and given to the English panes then.
+  const Glossary& UseGlossary();
   void SpellingLoaded();
   void UpdateCount();
   void ApplySpelling();
@@ -57,6 +61,7 @@ class TextMarks : public QObject {
 
   TForm_Main& window_;
   Glossary glossary_;
+  bool glossaryBuilt_ = false;
   PaneHighlighter* highlighters_[4] = {};
   std::unique_ptr<SpellEngine> engine_;
   std::unique_ptr<SpellEngine> loading_;

@@ -199,12 +199,14 @@ class TextMarksTest : public QObject {
     const QString text = QStringLiteral("It hunts the ") + name.toLower() + QStringLiteral(" at night.");
     english->setPlainText(text);
     const int at = 13;
-    QTextLayout* layout = english->document()->firstBlock().layout();
-    bool dotted = false;
-    for (const QTextLayout::FormatRange& r : layout->formats())
-      dotted = dotted || (r.start == at && r.length == name.size() &&
-                          r.format.underlineStyle() == QTextCharFormat::DotLine);
-    QVERIFY(dotted);
+    // The names are marked from the window's first paint on.
+    const auto dotted = [&] {
+      for (const QTextLayout::FormatRange& r : english->document()->firstBlock().layout()->formats())
+        if (r.start == at && r.length == name.size() && r.format.underlineStyle() == QTextCharFormat::DotLine)
+          return true;
+      return false;
+    };
+    QTRY_VERIFY(dotted());
 
     const QString insert = QStringLiteral("Вставить «%1»").arg(russian);
     std::unique_ptr<QMenu> menu(form.Marks()->ContextMenu(english, CentreOf(english, at, at + 1)));

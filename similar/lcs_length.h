@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// The length of the longest common subsequence of two sequences of word
+// ids, by the bit-vector method (Allison and Dix; Crochemore et al.): the
+// query's positions of each word as a bit mask, one pass over the other
+// sequence, ceil(m / 64) machine words of work for each of its words that
+// the query has. Written here because the scoring of hundreds of candidates
+// needs only the length: dtl (word_diff.h) builds the whole edit script in
+// time growing with the product of length and distance, milliseconds for
+// each pair of long unlike texts, where this takes microseconds.
+class LcsQuery {
+ public:
+  // words: the query's ids, each in 0..idCount-1.
+  LcsQuery(const std::vector<int>& words, int idCount);
+
+  int Length(const std::vector<int>& other) const { return Length(other, 0); }
+  // The same when it is at least needed; else some length below needed,
+  // found as soon as the words left of other cannot bring it there.
+  int Length(const std::vector<int>& other, int needed) const;
+  // One longest common subsequence: the pairs (query position, other's
+  // position) of its words, in order. Keeps the bit vector of every step,
+  // other.size() * ceil(m / 64) machine words.
+  std::vector<std::pair<int, int>> Alignment(const std::vector<int>& other) const;
+
+ private:
+  // V after one more word of other, in place.
+  void Step(std::uint64_t* v, int id) const;
+  size_t blocks_ = 0;                   // machine words of a mask
+  size_t size_ = 0;                     // the query's length
+  std::vector<int> maskOf_;             // by id: index into masks_, or -1
+  std::vector<std::uint64_t> masks_;    // blocks_ words for each word of the query
+  // For each mask, its blocks that have a bit set (most words of a long
+  // text occur in few of them): from nonZero_[starts_[mask]] up to the next
+  // mask's start.
+  std::vector<int> starts_;
+  std::vector<int> nonZero_;
+};

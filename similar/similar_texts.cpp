@@ -1,0 +1,179 @@
+#include "similar/similar_texts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <queue>
+
+#include "platform/code_page.h"
+#include "similar/lcs_length.h"
+#include "similar/text_tokens.h"
+
+namespace {
+
+constexpr int EntryCount = 2 * MonsterCount;
+
+int EntryOf(int monster, TextPage page) { return 2 * monster + int(page); }
+
+const AnsiString& TextOf(const PageTexts& texts, int entry) { return texts[size_t(entry / 2)][size_t(entry % 2)]; }
+
+double Dice(int common, size_t m, size_t n) { return m + n == 0 ? 0.0 : 2.0 * common / double(m + n); }
+
+int Percent(double score, int common, size_t m, size_t n) {
+  if (size_t(common) == m && m == n && m > 0) return 100;
+  return std::min(99, int(std::lround(score * 100)));
+}
+
+}  // namespace
+
+SimilarTexts::SimilarTexts(const PageTexts& english) : english_(english), entries_(EntryCount) {
+  QHash<QString, int> ids;
+  for (int e = 0; e < EntryCount; ++e) {
+    Entry& entry = entries_[size_t(e)];
+    for (const TextToken& t : TextTokens(AnsiToUnicode(TextOf(english_, e)))) {
+      if (t.key.isEmpty()) continue;
+      auto id = ids.constFind(t.key);
+      if (id == ids.cend()) id = ids.insert(t.key, int(ids.size()));
+      entry.words.push_back(id.value());
+    }
+    std::vector<int> sorted = entry.words;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < sorted.size();) {
+      size_t j = i;
+      while (j < sorted.size() && sorted[j] == sorted[i]) ++j;
+      entry.bag.emplace_back(sorted[i], int(j - i));
+      i = j;
+    }
+  }
+  idCount_ = int(ids.size());
+  postings_.resize(size_t(ids.size()));
+  for (int e = 0; e < EntryCount; ++e)
+    for (const auto& [id, count] : entries_[size_t(e)].bag) postings_[size_t(id)].push_back({e, count});
+}
+
+double SimilarTexts::Score(int monster, TextPage page, int otherMonster, TextPage otherPage) const {
+  const Entry& a = At(monster, page);
+  const Entry& b = At(otherMonster, otherPage);
+  return Dice(LcsQuery(a.words, idCount_).Length(b.words), a.words.size(), b.words.size());
+}
+
+QList<SimilarRow> SimilarTexts::Find(int monster, TextPage page, const TextMemory& work,
+                                     const QList<TextMemory>& extra) const {
+  if (monster < 0 || monster >= MonsterCount) return {};
+  const int self = EntryOf(monster, page);
+  const int otherPage = self ^ 1;
+  std::vector<const TextMemory*> memories{&work};
+  for (const TextMemory& m : extra) memories.push_back(&m);
+
+  // How many rows an entry gives: one for each memory with a Russian text
+  // for it that no earlier memory gave.
+  const auto rowSources = [&](int e) {
+    std::vector<int> from;
+    for (size_t k = 0; k < memories.size(); ++k) {
+      if (k == 0 && e == self) continue;
+      const AnsiString& russian = TextOf(memories[k]->russian, e);
+      if (russian.isEmpty()) continue;
+      if (std::any_of(from.begin(), from.end(),
+                      [&](int f) { return TextOf(memories[size_t(f)]->russian, e) == russian; }))
+        continue;
+      from.push_back(int(k));
+    }
+    return from;
+  };
+
+  const Entry& query = entries_[size_t(self)];
+  const size_t m = query.words.size();
+  std::vector<int> shared(EntryCount, 0);
+  for (const auto& [id, count] : query.bag)
+    for (const Posting& p : postings_[size_t(id)]) shared[size_t(p.entry)] += std::min(count, p.count);
+
+  struct Candidate {
+    int entry;
+    double bound;
+    std::vector<int> sources;
+  };
+  std::vector<Candidate> candidates;
+  for (int e = 0; e < EntryCount; ++e) {
+    const double bound = Dice(shared[size_t(e)], m, entries_[size_t(e)].words.size());
+    const bool always = e == otherPage && !TextOf(work.russian, e).isEmpty();
+    if (bound < MatchThreshold && !always) continue;
+    std::vector<int> sources = rowSources(e);
+    if (!sources.empty()) candidates.push_back({e, bound, std::move(sources)});
+  }
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.bound > b.bound; });
+
+  struct Scored {
+    int entry;
+    int common;
+    double score;
+    const std::vector<int>* sources;
+  };
+  std::vector<Scored> scored;
+  scored.reserve(candidates.size());
+  // The scores of the best MatchLimit rows so far, lowest on top: an entry
+  // whose bound is below the lowest of a full set cannot enter.
+  const LcsQuery lcs(query.words, idCount_);
+  std::priority_queue<double, std::vector<double>, std::greater<double>> best;
+  double floor = MatchThreshold;
+  for (const Candidate& c : candidates) {
+    const bool always = c.entry == otherPage && !TextOf(work.russian, c.entry).isEmpty();
+    if (c.bound < floor && !always) continue;
+    const Entry& other = entries_[size_t(c.entry)];
+    // Only a length that reaches the floor matters, unless it is always listed.
+    const int needed = always ? 0 : int(std::ceil(floor * double(m + other.words.size()) / 2 - 1e-9));
+    const int common = lcs.Length(other.words, needed);
+    if (common < needed) continue;
+    const double score = Dice(common, m, other.words.size());
+    if (score < MatchThreshold && !always) continue;
+    scored.push_back({c.entry, common, score, &c.sources});
+    if (score < MatchThreshold) continue;
+    for (size_t k = 0; k < c.sources.size(); ++k) {
+      best.push(score);
+      if (best.size() > size_t(MatchLimit)) best.pop();
+    }
+    if (best.size() == size_t(MatchLimit)) floor = std::max(floor, best.top());
+  }
+
+  struct Row {
+    const Scored* scored;
+    int memory;
+  };
+  std::vector<Row> rows;
+  for (const Scored& s : scored)
+    for (int k : *s.sources)
+      if (s.score >= MatchThreshold || k == 0) rows.push_back({&s, k});
+  const auto rank = [&](const Row& a, const Row& b) {
+    if (a.scored->score != b.scored->score) return a.scored->score > b.scored->score;
+    if (a.memory != b.memory) return a.memory < b.memory;
+    const bool aOther = a.scored->entry == otherPage, bOther = b.scored->entry == otherPage;
+    if (aOther != bOther) return aOther;
+    return a.scored->entry < b.scored->entry;
+  };
+  std::sort(rows.begin(), rows.end(), rank);
+  if (rows.size() > size_t(MatchLimit)) {
+    const auto kept = std::find_if(rows.begin(), rows.end(),
+                                   [&](const Row& r) { return r.scored->entry == otherPage && r.memory == 0; });
+    if (kept != rows.end() && kept - rows.begin() >= MatchLimit) rows[size_t(MatchLimit - 1)] = *kept;
+    rows.resize(size_t(MatchLimit));
+  }
+
+  const QString current = AnsiToUnicode(TextOf(english_, self));
+  QList<SimilarRow> out;
+  for (const Row& r : rows) {
+    const int e = r.scored->entry;
+    SimilarRow row;
+    row.source = memories[size_t(r.memory)]->source;
+    row.monster = e / 2;
+    row.page = TextPage(e % 2);
+    row.score = r.scored->score;
+    row.percent = Percent(row.score, r.scored->common, m, entries_[size_t(e)].words.size());
+    row.diff = WordDiff(current, AnsiToUnicode(TextOf(english_, e)));
+    row.numbersDiffer = std::any_of(row.diff.begin(), row.diff.end(), [](const DiffToken& t) {
+      return t.number && t.kind != DiffToken::Kind::Same;
+    });
+    row.russian = TextOf(memories[size_t(r.memory)]->russian, e);
+    out.append(std::move(row));
+  }
+  return out;
+}

@@ -1,0 +1,144 @@
+#include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "checks/checks.h"
+#include "data/game_catalogue.h"
+#include "data/monster_table.h"
+#include "file/translation_file.h"
+#include "platform/code_page.h"
+#include "spell/spell_engine.h"
+#include "tools/kmd_commands.h"
+
+namespace {
+
+enum class ReadOutcome { Whole, Part, Unreadable };
+
+// The work of the game in gameDir with the translation file at path, as a
+// value. The readers report on stderr themselves, each message naming its
+// file. The one place that knows how the readers are called.
+ReadOutcome ReadWork(const QString& gameDir, const QString& path, WorkTexts& work) {
+  {
+    MessageCounter messages(FilePrefix(gameDir));
+    if (!LoadGameNames(gameDir)) return ReadOutcome::Unreadable;
+  }
+  ClearTranslations();
+  MessageCounter messages(FilePrefix(path));
+  if (LoadTranslations(path) == 0) {
+    ClearTranslations();
+    return ReadOutcome::Unreadable;
+  }
+  work.note = AnsiToUnicode(CurrentCopyright().CopyrightText());
+  work.monsters.clear();
+  for (const MonsterRecord& m : Monsters)
+    work.monsters.append({AnsiToUnicode(m.Name_Eng), AnsiToUnicode(m.Name_Rus), AnsiToUnicode(m.Text_Eng_Male),
+                          AnsiToUnicode(m.Text_Rus_Male), AnsiToUnicode(m.Text_Eng_Female),
+                          AnsiToUnicode(m.Text_Rus_Female)});
+  return messages.count == 0 ? ReadOutcome::Whole : ReadOutcome::Part;
+}
+
+// The checks of a comma-separated list; false after reporting an unknown id.
+bool ParseChecks(const QString& list, const char* option, QList<CheckId>& checks) {
+  for (const QString& name : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    const std::optional<CheckId> id = CheckFromName(name.trimmed());
+    if (!id) {
+      PrintError(QStringLiteral("%1: --%2: неизвестная проверка «%3»; есть: %4")
+                     .arg(CommandName(), QLatin1String(option), name.trimmed(), [] {
+                       QStringList all;
+                       for (int i = 0; i < CheckCount; ++i) all += CheckName(CheckId(i));
+                       return all.join(QStringLiteral(", "));
+                     }()));
+      return false;
+    }
+    checks.append(*id);
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunCheck(const QStringList& args) {
+  QCommandLineParser parser;
+  // The ids, wrapped as the rest of the help is.
+  QString ids;
+  qsizetype line = QStringLiteral("Проверки: ").size();
+  for (int i = 0; i < CheckCount; ++i) {
+    const QString id = CheckName(CheckId(i)) + (i + 1 < CheckCount ? QStringLiteral(",") : QStringLiteral("."));
+    if (line + 1 + id.size() > 78) {
+      ids += QLatin1Char('\n');
+      line = 0;
+    } else if (i > 0) {
+      ids += QLatin1Char(' ');
+      ++line;
+    }
+    ids += id;
+    line += id.size();
+  }
+  parser.setApplicationDescription(
+      QStringLiteral(
+          "Проверяет русские описания файла перевода ФАЙЛ (например, Monsters.dat)\n"
+          "против английских текстов игры в КАТАЛОГЕ (--game, по умолчанию текущий)\n"
+          "и выводит в JSON найденные замечания: {\"findings\": [{\"index\": N,\n"
+          "\"page\": \"male\"|\"female\"|\"note\", \"check\": \"проверка\", \"message\": \"...\",\n"
+          "\"start\": K, \"length\": L}]}, где index - номер монстра 0..414 (null для\n"
+          "строки «От автора», page \"note\"), start и length - место в русском тексте,\n"
+          "в символах (перевод строки - два символа); length 0 - замечание ко всему тексту.\n"
+          "Проверки: %1\n"
+          "--only оставляет только перечисленные через запятую, --skip убирает их.\n"
+          "Код выхода: 0 - замечаний нет; 1 - есть замечания; 2 - файл не прочитан или\n"
+          "прочитан не весь (в JSON то, что успели прочитать), неверные параметры.")
+          .arg(ids));
+  parser.addHelpOption();
+  parser.addOption(QCommandLineOption(QStringLiteral("game"),
+                                      QStringLiteral("каталог с ADOM.exe и KELVA.exe (по умолчанию текущий)"),
+                                      QStringLiteral("каталог"), QStringLiteral(".")));
+  parser.addOption(QCommandLineOption(QStringLiteral("only"), QStringLiteral("только эти проверки, через запятую"),
+                                      QStringLiteral("проверки")));
+  parser.addOption(QCommandLineOption(QStringLiteral("skip"), QStringLiteral("без этих проверок, через запятую"),
+                                      QStringLiteral("проверки")));
+  parser.addPositionalArgument(QStringLiteral("файл"), QStringLiteral("файл перевода (например, Monsters.dat)"));
+  if (const int done = ParseCommandLine(parser, "check", args); done >= 0) return done;
+  const QStringList positional = parser.positionalArguments();
+  if (positional.size() != 1) {
+    PrintError(positional.isEmpty() ? QStringLiteral("kmd check: не указан файл перевода")
+                                    : QStringLiteral("kmd check: лишние аргументы"));
+    return 2;
+  }
+  CheckSet which = CheckSet::All();
+  if (parser.isSet(QStringLiteral("only"))) {
+    QList<CheckId> only;
+    if (!ParseChecks(parser.value(QStringLiteral("only")), "only", only)) return 2;
+    which = CheckSet();
+    for (CheckId id : only) which = which.With(id);
+  }
+  QList<CheckId> skip;
+  if (!ParseChecks(parser.value(QStringLiteral("skip")), "skip", skip)) return 2;
+  for (CheckId id : skip) which = which.Without(id);
+
+  WorkTexts work;
+  const ReadOutcome read = ReadWork(parser.value(QStringLiteral("game")), positional[0], work);
+  if (read == ReadOutcome::Unreadable) return 2;
+
+  // The case forms of names come from the system's dictionary when it has
+  // one; without it the names are matched by their stems alone.
+  SpellEngine engine;
+  if (which.Has(CheckId::Names)) engine.LoadDictionary();
+  const CheckContext context(work.monsters, &engine);
+  const QList<Finding> found = CheckWork(context, work, which);
+
+  QJsonArray findings;
+  for (const Finding& f : found)
+    findings.append(QJsonObject{
+        {QStringLiteral("index"), f.monster >= 0 ? QJsonValue(f.monster) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("page"), PageName(f.page)},
+        {QStringLiteral("check"), CheckName(f.check)},
+        {QStringLiteral("message"), f.message},
+        {QStringLiteral("start"), qint64(f.start)},
+        {QStringLiteral("length"), qint64(f.length)},
+    });
+  if (!PrintOut(QJsonDocument(QJsonObject{{QStringLiteral("findings"), findings}}).toJson(QJsonDocument::Indented)))
+    return 2;
+  if (read == ReadOutcome::Part) return 2;
+  return found.isEmpty() ? 0 : 1;
+}
