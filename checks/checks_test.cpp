@@ -97,6 +97,34 @@ const char16_t* const HabitsRus[] = {
     u"Он вьёт грубые гнёзда из костей, тряпья и сломанного оружия.",
 };
 
+// English descriptions of one plain form (a sentence naming the monster, a
+// habit, every seventh with two more paragraphs), whose sound translations
+// SoundTranslation writes: the game's own texts are free prose of no fixed
+// form, so the test pairs its own English with its own Russian.
+const char* const Habits[] = {
+    "It wanders the lower caverns in search of anything that glitters.",
+    "It hunts alone and is said to remember every wound it was dealt.",
+    "Travellers tell of its low humming song, heard just before it strikes.",
+    "It is seldom seen by daylight and shuns the smell of burning pitch.",
+    "Its hide is covered in old scars and the marks of a dozen battles.",
+    "It builds crude nests out of bones, rags and broken weapons.",
+};
+
+QString SoundEnglish(int i, bool male) {
+  const QString name = SampleNameEng(i);
+  QString text = QStringLiteral("The %1 %2 is %3.")
+                     .arg(name, male ? QStringLiteral("male") : QStringLiteral("female"),
+                          male ? QStringLiteral("a sturdy creature with a heavy tread")
+                               : QStringLiteral("a lithe creature with watchful eyes"));
+  text += QLatin1Char(' ') + QLatin1String(Habits[(i + (male ? 0 : 3)) % 6]);
+  if (i % 7 == 0)
+    text += QStringLiteral("\n\nOld tales say that the first %1 crawled out of the deep places "
+                           "when the world was young, and that its kin still hold a grudge "
+                           "against all who walk upright.\n\nBeware of it near water.")
+                .arg(name);
+  return text;
+}
+
 QString Capitalised(QString s) {
   s[0] = s[0].toUpper();
   return s;
@@ -342,8 +370,8 @@ class ChecksTest : public QObject {
     QCOMPARE(f[1].check, CheckId::DoubleSpace);
   }
 
-  // The sample game's every description in a sound translation: nothing to
-  // flag. Another monster's name in a case form, a repeat the English has,
+  // Every monster of the sample game, described in a plain form and soundly
+  // translated: nothing to flag. Another monster's name in a case form, a repeat the English has,
   // quotes in the Russian order and an ellipsis on top.
   void soundTranslationOfTheSampleHasNoFinding() {
     QTemporaryDir game;
@@ -354,8 +382,8 @@ class ChecksTest : public QObject {
       MonsterTexts m;
       m.englishName = AnsiToUnicode(Monsters[i].Name_Eng);
       m.russianName = AnsiToUnicode(Monsters[i].Name_Rus);
-      m.englishMale = AnsiToUnicode(Monsters[i].Text_Eng_Male);
-      m.englishFemale = AnsiToUnicode(Monsters[i].Text_Eng_Female);
+      m.englishMale = SoundEnglish(i, true);
+      m.englishFemale = SoundEnglish(i, false);
       m.russianMale = SoundTranslation(i, true);
       m.russianFemale = SoundTranslation(i, false);
       work.monsters.append(m);
