@@ -7,6 +7,7 @@
 
 #include "platform/code_page.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/game_image.h"
 #include "tests/support/translation_bytes.h"
 #include "tools/sample_game.h"
 
@@ -29,12 +30,28 @@ Result Kmd(const QStringList& args) {
 
 AnsiString A(const char16_t* text) { return UnicodeToAnsi(QString::fromUtf16(text)); }
 
-// The sample game, and files of its translation: one sound, one with a
-// fault of each of three kinds in monster 2's male text.
+QByteArray Oem(const char* text) {
+  AnsiString ansi = UnicodeToAnsi(QString::fromUtf8(text));
+  AnsiToOemBuff(ansi.data(), ansi.size());
+  return ansi;
+}
+
+// The sample game with short male texts of monsters 1 and 2 in place of
+// their prose, and files of its translation: one sound, one with a fault of
+// each of three kinds in monster 2's male text.
 class Work {
  public:
   Work() {
     QVERIFY(WriteSampleGame(dir.path()));
+    GameImage adom;
+    adom.bytes = FileBytes(Path("ADOM.exe"));
+    adom.SetPointer(1, GameField::Male, AdomPointer(adom.AppendString(Oem(
+        "The ash rat male is a sturdy creature with a heavy tread. "
+        "It hunts alone and is said to remember every wound it was dealt."))));
+    adom.SetPointer(2, GameField::Male, AdomPointer(adom.AppendString(Oem(
+        "The ash wyrm male is a sturdy creature with a heavy tread. "
+        "It seldom comes out to people and remembers every wound."))));
+    QVERIFY(adom.Save(Path("ADOM.exe")));
     // The sample's monster 1 is the "ash rat" (tools/sample_game.cpp).
     const AnsiString sound = A(u"Пепельный пасюк, самец, - крепкое существо с тяжёлой поступью. "
                                u"Он охотится в одиночку и, говорят, помнит каждую нанесённую ему рану.");
