@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/monster_table.h"
-#include "platform/file_form.h"
+#include "file/file_form.h"
 #include "spell/glossary.h"
 #include "spell/spell_engine.h"
 

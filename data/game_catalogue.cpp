@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/monster_table.h"
+#include "data/work_model.h"
 #include "platform/code_page.h"
 #include "platform/file_names.h"
 #include "platform/messages.h"
@@ -122,11 +123,8 @@ bool LoadGameNames(const QString& dir) {
   adom.ReadStrings(adomOffsets);
   kelva.ReadStrings(kelvaOffsets);
   for (int i = 0; i < MonsterCount; ++i) {
-    MonsterRecord& monster = Monsters[i];
-    monster.Name_Eng = adom.StringAt(adomOffsets[3 * i]);
-    monster.Name_Rus = kelva.StringAt(kelvaOffsets[i]);
-    monster.Text_Eng_Male = adom.StringAt(adomOffsets[3 * i + 1]);
-    monster.Text_Eng_Female = adom.StringAt(adomOffsets[3 * i + 2]);
+    Work().SetGameTexts(i, adom.StringAt(adomOffsets[3 * i]), kelva.StringAt(kelvaOffsets[i]),
+                        adom.StringAt(adomOffsets[3 * i + 1]), adom.StringAt(adomOffsets[3 * i + 2]));
   }
   return true;
 }

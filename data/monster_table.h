@@ -11,8 +11,10 @@
 //
 // Invariants: right after a load, a save or a clear, Saved_Rus_* equals
 // Text_Rus_* in every record and Saved_Copyright equals the current author's
-// note. Text_Rus_* otherwise change only by Accept; Saved_* only by load,
-// save and clear. Names and English descriptions never change after start-up.
+// note. Text_Rus_* otherwise change only by Accept and what acts as Accept
+// (import, replace, recovery); Saved_* only by load, save and clear. Names
+// and English descriptions never change after start-up. Outside tests only
+// the work model (data/work_model.h) writes the table and Saved_Copyright.
 
 inline constexpr int MonsterCount = 415;
 // The monster whose description the game handles by itself (list row 374).
@@ -41,8 +43,9 @@ inline MonsterRecord* RecordAtRow(int row) {
 // The author's note as last loaded, saved or cleared.
 extern AnsiString Saved_Copyright;
 
-// The current author's note. It lives in the main window's Edit_Copyright;
-// before that window exists (and in tools and tests) a plain string holds it.
+// The current author's note, as the old interface to it: by default the work
+// model's note (WorkModel::Note, SetNote). A holder installed in its place
+// (tests) stands in for the model's note.
 class CopyrightHolder {
  public:
   virtual ~CopyrightHolder() = default;
@@ -52,12 +55,12 @@ class CopyrightHolder {
 
 // The holder in force.
 CopyrightHolder& CurrentCopyright();
-// Installs holder (nullptr: the built-in plain string) and returns the
+// Installs holder (nullptr: the model's note) and returns the
 // previous one (nullptr for the built-in). The holder is not owned.
 CopyrightHolder* SetCopyrightHolder(CopyrightHolder* holder);
 
 // Empties Saved_Copyright and the current note, and the four Russian texts of
-// every record. Names and English descriptions stay.
+// every record (WorkModel::Clear). Names and English descriptions stay.
 void ClearTranslations();
 
 // True when the current note differs from Saved_Copyright or some record's

@@ -1,6 +1,7 @@
 #include "edit/editor.h"
 
 #include "data/monster_table.h"
+#include "data/work_model.h"
 #include "edit/multiline.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
@@ -30,6 +31,7 @@ void Editor::SelectMonster(int row) {
   view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
   view_.SetPaneText(Pane::EngFemale, m->Text_Eng_Female);
   view_.SetPaneText(Pane::RusFemale, m->Text_Rus_Female);
+  Work().SetCurrent(row - 1, view_.MalePageActive());
 }
 
 void Editor::Edit() {
@@ -49,15 +51,16 @@ void Editor::Accept() {
     return;
   }
   view_.SetEditMode(false);
-  if (MonsterRecord* m = RecordAtRow(view_.CurrentRow())) {
-    m->Text_Rus_Male = male;
-    m->Text_Rus_Female = female;
+  const int row = view_.CurrentRow();
+  if (const MonsterRecord* m = RecordAtRow(row)) {
+    Work().Accept(row - 1, male, female);
     view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
     view_.SetPaneText(Pane::RusFemale, m->Text_Rus_Female);
+  } else {
+    StateChanged();  // only the mode changed
   }
   view_.RepaintGrid();
   view_.FocusGrid();
-  StateChanged();
 }
 
 void Editor::Cancel() {
@@ -67,7 +70,7 @@ void Editor::Cancel() {
     view_.SetPaneText(Pane::RusFemale, m->Text_Rus_Female);
   }
   view_.FocusGrid();
-  StateChanged();
+  StateChanged();  // the typed text is gone: a mode change alone
 }
 
 void Editor::Restore() {
@@ -88,19 +91,22 @@ bool Editor::TypedTextDiffers() const {
          view_.PaneText(Pane::RusFemale) != NormalizeLineBreaks(m->Text_Rus_Female);
 }
 
+unsigned Editor::Unsaved() const {
+  return (Work().IsModified() ? AcceptedUnsaved : NothingUnsaved) | (TypedTextDiffers() ? TypedUnsaved : NothingUnsaved);
+}
+
 bool Editor::ConfirmDiscard(const QString& question, MessageIcon icon) {
   // Text typed but not yet accepted counts as a change here too, so that it
   // is never lost without a question.
-  if (!IsModified() && !TypedTextDiffers()) return true;
+  if (Unsaved() == NothingUnsaved) return true;
   return Messages().AskYesNo(icon, question);
 }
 
 void Editor::New() {
   if (!ConfirmDiscard(ContinueQuestion, MessageIcon::None)) return;
-  ClearTranslations();
+  Work().Clear();
   view_.RepaintGrid();
   SelectMonster(view_.CurrentRow());
-  StateChanged();
 }
 
 void Editor::Open() {
@@ -109,14 +115,16 @@ void Editor::Open() {
   const bool confirmed = view_.RunFileDialog(FileDialogKind::Open, fileName);
   view_.SetDialogDirectory(FileDialogKind::Open, DirectoryPart(fileName));
   if (!confirmed) return;
-  ClearTranslations();
-  if (LoadTranslations(fileName) == 0)
-    ClearTranslations();
-  else if (fileSeen)
-    fileSeen(fileName);
+  TranslationTexts texts;
+  const ReadOutcome outcome = ReadTranslations(fileName, texts);
+  if (!outcome.message.isEmpty()) ShowError(outcome.message);
+  // The file is heard of before the model's events, so that a journal
+  // written on them names it.
+  if (outcome.kind != ReadOutcome::Kind::Unreadable && fileSeen) fileSeen(fileName);
+  Work().Clear();
+  if (outcome.kind != ReadOutcome::Kind::Unreadable) Work().Load(texts);
   view_.RepaintGrid();
   SelectMonster(view_.CurrentRow());
-  StateChanged();
 }
 
 void Editor::Save() {
@@ -128,10 +136,12 @@ void Editor::Save() {
   const bool confirmed = view_.RunFileDialog(FileDialogKind::Save, fileName);
   view_.SetDialogDirectory(FileDialogKind::Save, DirectoryPart(fileName));
   if (!confirmed || (mayOverwrite && !mayOverwrite(fileName))) return;
-  const bool saved = SaveTranslations(fileName);
-  if (saved && fileSeen) fileSeen(fileName);
+  const QString error = StoreTranslations(fileName);
+  if (!error.isEmpty()) ShowError(error);
+  if (error.isEmpty() && fileSeen) fileSeen(fileName);
   view_.RepaintGrid();
-  if (saved) StateChanged();
+  // A save that changed nothing still leaves the journal behind it.
+  if (error.isEmpty()) StateChanged();
 }
 
 bool Editor::CanClose() { return ConfirmDiscard(ExitQuestion, MessageIcon::Warning); }

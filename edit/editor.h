@@ -33,12 +33,24 @@ class Editor {
   // Incremental search over the English names, on every change of the text.
   void Search(const QString& text);
 
-  // True in edit mode when a Russian pane holds text not accepted yet.
+  // True in edit mode when a Russian pane holds text not accepted yet (the
+  // stored texts compared as a pane shows them, after the line-break
+  // rewriting).
   bool TypedTextDiffers() const;
 
+  // What of the work is not saved: the one query behind the close guard,
+  // New, Open, the PO import's question and the recovery journal.
+  enum UnsavedPart : unsigned {
+    NothingUnsaved = 0,
+    AcceptedUnsaved = 1,  // accepted texts or the note differ from the saved ones
+    TypedUnsaved = 2,     // text typed in a pane and not accepted
+  };
+  unsigned Unsaved() const;
+
   // Hooks of the recovery journal (edit/journal_keeper.h); unset, nothing
-  // is called. stateChanged follows every command that changed the table,
-  // the note or the mode; fileSeen follows a translation file opened or
+  // is called. The journal hears changes of the texts from the work model;
+  // stateChanged follows a command that changed only the mode (Cancel);
+  // fileSeen follows a translation file opened or
   // saved; mayOverwrite is asked before Save writes over a file and a false
   // answer leaves everything as it was.
   std::function<void()> stateChanged;

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "data/monster_table.h"
+#include "data/work_model.h"
 #include "edit/multiline.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
@@ -69,8 +70,6 @@ bool LineBreaksNormal(const AnsiString& text) {
 
 auto Key(const FindMatch& m) { return std::make_tuple(m.row, int(m.field), m.start); }
 
-bool SameText(const AnsiString& a, const AnsiString& b) { return a.constData() == b.constData() ? a.size() == b.size() : a == b; }
-
 // Replaces every non-overlapping match of lowered query in text; nothing
 // when there is none. Returns the number of matches.
 int ReplaceIn(const AnsiString& text, const AnsiString& query, const AnsiString& replacement, AnsiString& result) {
@@ -110,11 +109,22 @@ QString FieldPage(TextField field) {
   return field == TextField::EngMale || field == TextField::RusMale ? QStringLiteral("Male") : QStringLiteral("Female");
 }
 
+TextFinder::TextFinder() {
+  changes_ = QObject::connect(&Work(), &WorkModel::textsChanged, [this](int index) {
+    for (size_t i = 0; i < cache_.size(); ++i)
+      if (index == WorkModel::AllRecords || size_t(index) == i)
+        for (Lowered& entry : cache_[i]) entry.stale = true;
+  });
+}
+
+TextFinder::~TextFinder() { QObject::disconnect(changes_); }
+
 const AnsiString& TextFinder::LoweredText(int row, TextField field) {
   if (cache_.empty()) cache_.resize(MonsterCount);
   Lowered& entry = cache_[size_t(row - 1)][size_t(field)];
   const AnsiString& source = FieldText(row, field);
-  if (entry.source.constData() != source.constData() || entry.source.size() != source.size()) {
+  if (entry.stale || entry.source.constData() != source.constData() || entry.source.size() != source.size()) {
+    entry.stale = false;
     entry.source = source;
     entry.lowered = AnsiLowerCase(LineBreaksNormal(source) ? source : NormalizeLineBreaks(source));
   }
@@ -273,39 +283,29 @@ int FindReplace::ReplaceAll(const QString& query, const QString& replacement) {
   }
   if (!Messages().AskYesNo(MessageIcon::None, ReplaceQuestion.arg(matches).arg(changes.size()))) return 0;
 
-  undo_.clear();
+  undo_ = {};
+  TranslationTexts replaced;
   for (Change& c : changes) {
-    MonsterRecord& m = Monsters[c.index];
-    undo_.push_back({c.index, m.Text_Rus_Male, m.Text_Rus_Female});
-    m.Text_Rus_Male = std::move(c.male);
-    m.Text_Rus_Female = std::move(c.female);
+    const MonsterRecord& m = Monsters[c.index];
+    undo_.Set(c.index, m.Text_Rus_Male, m.Text_Rus_Female);
+    replaced.Set(c.index, c.male, c.female);
   }
-  afterReplace_.clear();
-  for (const MonsterRecord& m : Monsters) {
-    afterReplace_.push_back(m.Text_Rus_Male);
-    afterReplace_.push_back(m.Text_Rus_Female);
-  }
+  Work().ApplyTexts(replaced);
+  canUndo_ = true;
+  afterReplace_ = Work().TextsRevision();
   ShowCurrentRow();
   return matches;
 }
 
 bool FindReplace::CanUndoReplace() const {
-  if (undo_.empty() || view_.IsEditMode()) return false;
-  for (int i = 0; i < MonsterCount; ++i)
-    if (!SameText(Monsters[i].Text_Rus_Male, afterReplace_[size_t(2 * i)]) ||
-        !SameText(Monsters[i].Text_Rus_Female, afterReplace_[size_t(2 * i + 1)]))
-      return false;
-  return true;
+  return canUndo_ && !view_.IsEditMode() && Work().TextsRevision() == afterReplace_;
 }
 
 void FindReplace::UndoReplace() {
   if (!CanUndoReplace()) return;
-  for (const Undo& u : undo_) {
-    Monsters[u.index].Text_Rus_Male = u.male;
-    Monsters[u.index].Text_Rus_Female = u.female;
-  }
-  undo_.clear();
-  afterReplace_.clear();
+  Work().ApplyTexts(undo_);
+  undo_ = {};
+  canUndo_ = false;
   ShowCurrentRow();
 }
 

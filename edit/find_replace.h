@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "data/work_model.h"
 #include "edit/editor.h"
 #include "edit/editor_view.h"
 #include "edit/navigation_view.h"
@@ -55,6 +56,12 @@ inline constexpr qsizetype FindListLimit = 1000;
 // character the code page lacks, matches nothing.
 class TextFinder {
  public:
+  // Follows the work model: a record whose texts changed is lowered again.
+  TextFinder();
+  ~TextFinder();
+  TextFinder(const TextFinder&) = delete;
+  TextFinder& operator=(const TextFinder&) = delete;
+
   FindResult Find(const QString& query, unsigned scopes, qsizetype limit = FindListLimit);
   // The first match after (forward) or before from, wrapping round the list;
   // false when there is none.
@@ -66,8 +73,11 @@ class TextFinder {
 
  private:
   struct Lowered {
-    AnsiString source;  // holds the source's buffer, so an equal pointer means an equal text
+    // Holds the source's buffer, so an equal pointer means an equal text:
+    // tests and benchmarks fill the table without the model's events.
+    AnsiString source;
     AnsiString lowered;
+    bool stale = true;  // the model said the record changed
   };
   const AnsiString& LoweredText(int row, TextField field);
   // Appends the matches of key in row, up to limit matches in out; returns
@@ -75,6 +85,7 @@ class TextFinder {
   qsizetype FindInRow(int row, const AnsiString& key, unsigned scopes, qsizetype limit, std::vector<FindMatch>& out);
 
   std::vector<std::array<Lowered, TextFieldCount>> cache_;
+  QMetaObject::Connection changes_;
 };
 
 // Find, go to a match, find next and previous, replace-all and its undo.
@@ -102,17 +113,13 @@ class FindReplace {
   // DescriptionLimit or the replacement holds a character the code page
   // lacks. Returns the number of matches replaced.
   int ReplaceAll(const QString& query, const QString& replacement);
-  // True while the Russian texts are as the last replacement left them.
+  // True while the Russian texts are as the last replacement left them (the
+  // model's TextsRevision has not moved since).
   bool CanUndoReplace() const;
   // Puts back the texts the last replacement changed, as one step.
   void UndoReplace();
 
  private:
-  struct Undo {
-    int index;
-    AnsiString male;
-    AnsiString female;
-  };
   void ShowCurrentRow();
 
   Editor& editor_;
@@ -123,6 +130,7 @@ class FindReplace {
   unsigned scopes_ = FindEverywhere;
   FindMatch last_;
   bool hasLast_ = false;
-  std::vector<Undo> undo_;
-  std::vector<AnsiString> afterReplace_;  // every current Russian text right after it
+  TranslationTexts undo_;   // the texts the last replacement changed, as they were
+  bool canUndo_ = false;
+  quint64 afterReplace_ = 0;  // WorkModel::TextsRevision right after it
 };

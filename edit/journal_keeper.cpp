@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include "data/monster_table.h"
+#include "data/work_model.h"
 #include "file/journal_file.h"
 #include "platform/messages.h"
 
@@ -72,6 +73,18 @@ JournalKeeper::JournalKeeper(EditorView& view, Editor& editor, const QString& ga
     stamp_ = FileStamp::Of(fileName);
   };
   editor_.mayOverwrite = [this](const QString& fileName) { return MayOverwrite(fileName); };
+  // Every change of the texts and the saved state is written at once; the
+  // note changes keystroke by keystroke, so it waits as typing does.
+  WorkModel& work = Work();
+  connect(&work, &WorkModel::textsChanged, this, [this] { ModelChanged(); });
+  connect(&work, &WorkModel::savedStateChanged, this, [this] { ModelChanged(); });
+  connect(&work, &WorkModel::noteChanged, this, [this] {
+    if (!applying_) Typed();
+  });
+}
+
+void JournalKeeper::ModelChanged() {
+  if (!applying_) Changed();
 }
 
 JournalKeeper::~JournalKeeper() {
@@ -156,16 +169,16 @@ JournalState JournalKeeper::Capture() const {
 }
 
 void JournalKeeper::Apply(const JournalState& s) {
-  ClearTranslations();
-  for (const JournalRecord& r : s.records) {
-    MonsterRecord& m = Monsters[r.index];
-    m.Text_Rus_Male = r.textMale;
-    m.Saved_Rus_Male = r.savedMale;
-    m.Text_Rus_Female = r.textFemale;
-    m.Saved_Rus_Female = r.savedFemale;
-  }
-  Saved_Copyright = s.savedNote;
-  CurrentCopyright().SetCopyrightText(s.note);
+  WorkSnapshot snapshot;
+  snapshot.note = s.note;
+  snapshot.savedNote = s.savedNote;
+  for (const JournalRecord& r : s.records)
+    snapshot.records[size_t(r.index)] = {r.textMale, r.savedMale, r.textFemale, r.savedFemale};
+  // The journal on disk is the state being restored: the model's events on
+  // the way there, before the view has its row and mode, write nothing.
+  applying_ = true;
+  Work().Restore(snapshot);
+  applying_ = false;
   fileName_ = s.fileName;
   stamp_ = {s.fileSize, s.fileTime, s.fileHash};
   if (!fileName_.isEmpty()) view_.SetDialogFileName(fileName_);
@@ -178,21 +191,15 @@ void JournalKeeper::Apply(const JournalState& s) {
     view_.SetPaneText(Pane::RusFemale, s.typedFemale);
   }
   view_.RepaintGrid();
-}
-
-bool JournalKeeper::Unsaved() const {
-  if (IsModified()) return true;
-  const int row = view_.CurrentRow();
-  if (!view_.IsEditMode() || row < 1 || row > MonsterCount) return false;
-  return view_.PaneText(Pane::RusMale) != Monsters[row - 1].Text_Rus_Male ||
-         view_.PaneText(Pane::RusFemale) != Monsters[row - 1].Text_Rus_Female;
+  // The journal now holds the state as this editor restored it.
+  Changed();
 }
 
 void JournalKeeper::Changed() {
   typing_.stop();
   if (!owned_) return;
   const QString path = path_;
-  if (!Unsaved()) {
+  if (editor_.Unsaved() == Editor::NothingUnsaved) {
     Queue([path] { return !QFile::exists(path) || QFile::remove(path); });
     return;
   }

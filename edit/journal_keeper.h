@@ -25,7 +25,8 @@ struct FileStamp {
 };
 
 // Keeps the recovery journal of one editor in one game folder: writes it
-// after each change of the working state, removes it when nothing is
+// after each change of the working state (it follows the work model's
+// events, and the editor's for the mode), removes it when nothing is
 // unsaved, offers it back at start-up, and guards Save against writing over
 // a file another program changed since this editor read or wrote it.
 //
@@ -41,7 +42,8 @@ class JournalKeeper : public QObject {
  public:
   static constexpr int TypingDelay = 2000;  // ms from the last keystroke to the write
 
-  // Hooks itself into editor (its stateChanged, fileSeen and mayOverwrite).
+  // Hooks itself into editor (its stateChanged, fileSeen and mayOverwrite)
+  // and listens to the work model.
   JournalKeeper(EditorView& view, Editor& editor, const QString& gameFolder, const QString& dataFolder);
   ~JournalKeeper() override;
 
@@ -77,7 +79,7 @@ class JournalKeeper : public QObject {
  private:
   void Queue(std::function<bool()> job);
   void Reported(bool ok);
-  bool Unsaved() const;
+  void ModelChanged();
   bool MayOverwrite(const QString& fileName);
   void Say(const QString& text);
 
@@ -88,6 +90,7 @@ class JournalKeeper : public QObject {
   std::unique_ptr<QLockFile> lock_;
   bool owned_ = false;
   bool failing_ = false;
+  bool applying_ = false;  // inside Apply
   QTimer typing_;
   QThreadPool writer_;
   QString fileName_;

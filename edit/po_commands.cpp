@@ -38,7 +38,7 @@ void PoCommands::ExportPo() {
 }
 
 void PoCommands::ImportPo() {
-  if (editor_.TypedTextDiffers() && !Messages().AskYesNo(MessageIcon::Warning, TypedTextQuestion)) return;
+  if ((editor_.Unsaved() & Editor::TypedUnsaved) && !Messages().AskYesNo(MessageIcon::Warning, TypedTextQuestion)) return;
   QString fileName;
   const bool confirmed = view_.RunFileDialog(FileDialogKind::PoImport, fileName);
   view_.SetDialogDirectory(FileDialogKind::PoImport, DirectoryPart(fileName));

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "data/monster_table.h"
+#include "data/work_model.h"
 #include "platform/code_page.h"
 #include "platform/messages.h"
 #include "platform/regular_file.h"
@@ -132,48 +133,49 @@ bool ReadCodedStringFrom(Source& source, AnsiString& target) {
   return true;
 }
 
+ReadOutcome Unreadable(const QString& message) { return {ReadOutcome::Kind::Unreadable, message}; }
+ReadOutcome Partial(const QString& message) { return {ReadOutcome::Kind::Partial, message}; }
+
 template <class Source>
-int LoadFrom(Source& file) {
+ReadOutcome LoadFrom(Source& file, TranslationTexts& out) {
   char magic[4];
   char version[4];
-  if (!file.Read(magic, 4) || !file.Read(version, 4) || std::memcmp(magic, Magic, 4) != 0) {
-    ShowError(WrongFormat);
-    return 0;
-  }
+  if (!file.Read(magic, 4) || !file.Read(version, 4) || std::memcmp(magic, Magic, 4) != 0)
+    return Unreadable(WrongFormat);
   const qint32 fileVersion = qFromLittleEndian<qint32>(version);
-  if (fileVersion != FileVersion) {
-    ShowError(VersionMessage(fileVersion));
-    return 0;
-  }
-  if (!ReadCodedStringFrom(file, Saved_Copyright) || Saved_Copyright.size() > CopyrightLimit) {
-    ShowError(WrongFormat);
-    return 0;
-  }
-  CurrentCopyright().SetCopyrightText(Saved_Copyright);
+  if (fileVersion != FileVersion) return Unreadable(VersionMessage(fileVersion));
+  AnsiString note;
+  const bool noteRead = ReadCodedStringFrom(file, note);
+  // Kept even when refused: the old interface leaves it as the saved note.
+  out.note = note;
+  if (!noteRead || note.size() > CopyrightLimit) return Unreadable(WrongFormat);
 
   for (int count = 0; count < MonsterCount; ++count) {
     qint16 index = 0;
     qint16 flag = 0;
-    if (!ReadInt16(file, index) || !ReadInt16(file, flag)) {
-      ShowError(DataError);
-      return 1;
-    }
-    if (flag != 0) return 1;
-    if (index < 0 || index >= MonsterCount) {
-      ShowError(DataError);
-      return 1;
-    }
+    if (!ReadInt16(file, index) || !ReadInt16(file, flag)) return Partial(DataError);
+    if (flag != 0) return {};
+    if (index < 0 || index >= MonsterCount) return Partial(DataError);
     AnsiString male;
     AnsiString female;
     if (!ReadCodedStringFrom(file, male) || !ReadCodedStringFrom(file, female) ||
-        male.size() > DescriptionLimit || female.size() > DescriptionLimit) {
-      ShowError(DataError);
-      return 1;
-    }
-    MonsterRecord& m = Monsters[index];
-    m.Text_Rus_Male = m.Saved_Rus_Male = male;
-    m.Text_Rus_Female = m.Saved_Rus_Female = female;
+        male.size() > DescriptionLimit || female.size() > DescriptionLimit)
+      return Partial(DataError);
+    out.Set(index, male, female);
   }
+  return {};
+}
+
+// The old interface: the outcome's message shown, what was read loaded.
+int LoadShown(const ReadOutcome& outcome, const TranslationTexts& texts) {
+  if (!outcome.message.isEmpty()) ShowError(outcome.message);
+  if (outcome.kind == ReadOutcome::Kind::Unreadable) {
+    // As the reader always did: a file refused at or after its note leaves
+    // what was read of it as the saved note (the caller clears the table).
+    if (texts.note) Work().SetSavedNote(*texts.note);
+    return 0;
+  }
+  Work().Load(texts);
   return 1;
 }
 
@@ -196,19 +198,30 @@ bool ReadCodedString(QIODevice& file, AnsiString& target) {
   return ReadCodedStringFrom(source, target);
 }
 
-int LoadTranslations(const QString& path) {
+ReadOutcome ReadTranslations(const QString& path, TranslationTexts& out) {
+  out = {};
   QFile file;
-  if (!OpenRegularFileForReading(file, path, QIODevice::Unbuffered)) {
-    ShowError(CannotOpen);
-    return 0;
-  }
+  if (!OpenRegularFileForReading(file, path, QIODevice::Unbuffered)) return Unreadable(CannotOpen);
   ReadAheadSource source(file);
-  return LoadFrom(source);
+  return LoadFrom(source, out);
+}
+
+ReadOutcome ReadTranslations(QIODevice& file, TranslationTexts& out) {
+  out = {};
+  DeviceSource source(file);
+  return LoadFrom(source, out);
+}
+
+int LoadTranslations(const QString& path) {
+  TranslationTexts texts;
+  const ReadOutcome outcome = ReadTranslations(path, texts);
+  return LoadShown(outcome, texts);
 }
 
 int LoadTranslations(QIODevice& file) {
-  DeviceSource source(file);
-  return LoadFrom(source);
+  TranslationTexts texts;
+  const ReadOutcome outcome = ReadTranslations(file, texts);
+  return LoadShown(outcome, texts);
 }
 
 bool WriteTranslations(QIODevice& file) {
@@ -231,6 +244,17 @@ bool SaveTranslations(const QString& path) {
 }
 
 bool SaveTranslations(QSaveFile& file) {
+  const QString error = StoreTranslations(file);
+  if (!error.isEmpty()) ShowError(error);
+  return error.isEmpty();
+}
+
+QString StoreTranslations(const QString& path) {
+  QSaveFile file(path);
+  return StoreTranslations(file);
+}
+
+QString StoreTranslations(QSaveFile& file) {
   // Written beside the target and put in its place only when every write
   // succeeded, so a full disk or a failing device leaves the old file whole
   // and the work still marked unsaved.
@@ -238,7 +262,6 @@ bool SaveTranslations(QSaveFile& file) {
   // one system call instead of one per field. Unbuffered, so that the write
   // itself meets any failure: a buffered save file holds a small file until
   // commit(), whose flush failure does not stop the rename over the target.
-  const AnsiString note = CurrentCopyright().CopyrightText();
   QBuffer bytes;
   bytes.open(QIODevice::WriteOnly);
   const bool built = WriteTranslations(bytes);
@@ -251,13 +274,8 @@ bool SaveTranslations(QSaveFile& file) {
   if (!built || !IsRegularFileOrAbsent(file.fileName()) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
       file.write(data) != data.size() || !file.commit()) {
     file.cancelWriting();
-    ShowError(CannotSave);
-    return false;
+    return CannotSave;
   }
-  Saved_Copyright = note;
-  for (MonsterRecord& m : Monsters) {
-    m.Saved_Rus_Male = m.Text_Rus_Male;
-    m.Saved_Rus_Female = m.Text_Rus_Female;
-  }
-  return true;
+  Work().MarkSaved();
+  return {};
 }

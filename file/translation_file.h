@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "data/work_model.h"
 #include "platform/ansi_string.h"
 
 class QIODevice;
@@ -46,8 +47,24 @@ bool WriteCodedString(QIODevice& file, const AnsiString& text);
 // read, is not positive, or fewer than N bytes follow.
 bool ReadCodedString(QIODevice& file, AnsiString& target);
 
+// What became of reading a file: read whole; read in part up to a fault
+// (what was read before it is good), with the message to show; or nothing
+// usable, with the message to show. The messages are those the user sees,
+// word for word; the command that read the file shows them.
+struct ReadOutcome {
+  enum class Kind { Whole, Partial, Unreadable };
+  Kind kind = Kind::Whole;
+  QString message;  // empty for Whole
+};
+
+// Reads a translation file into out (emptied first): its note and the texts
+// of each record it holds (an unreadable file's note as far as it was read). Touches neither the table nor the note. Only a
+// regular file (or a link to one) is read; anything else cannot be opened.
+ReadOutcome ReadTranslations(const QString& path, TranslationTexts& out);
+ReadOutcome ReadTranslations(QIODevice& file, TranslationTexts& out);
+
 // Reads a translation file into the monster table and the current author's
-// note, reporting each failure through Messages(). Only a regular file (or a
+// note (WorkModel::Load), reporting each failure through Messages(). Only a regular file (or a
 // link to one) is read; anything else cannot be opened. Returns 0 when nothing
 // usable was loaded (the caller clears the table again), 1 when the file was
 // read to its end marker or through 415 records, or up to an error already
@@ -67,6 +84,9 @@ bool SaveTranslations(const QString& path);
 // The same through a save file already named but not yet open (tests hand in
 // one whose writes fail).
 bool SaveTranslations(QSaveFile& file);
+// The same without a message: empty when saved, else the message to show.
+QString StoreTranslations(const QString& path);
+QString StoreTranslations(QSaveFile& file);
 // Writes the whole file to an open device; false when a write failed. Changes
 // no saved state.
 bool WriteTranslations(QIODevice& file);

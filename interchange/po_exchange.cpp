@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 
+#include "file/file_form.h"
 #include "file/translation_file.h"
 #include "interchange/po_library.h"
 #include "interchange/po_mapping.h"
@@ -40,23 +41,18 @@ QByteArray ToPo(const AnsiString& text) { return TableToPo(text).toUtf8(); }
 
 QString Quoted(const QString& s) { return QStringLiteral("«") + Reported(s) + QStringLiteral("»"); }
 
-// Characters of text that the translation file cannot keep (code page 1251
-// lacks them, or OEM 866 does), each with what it becomes; empty when all
-// survive.
-QString LostCharacters(const QString& text, const AnsiString& ansi) {
-  AnsiString stored = ansi;
-  AnsiToOemBuff(stored.data(), stored.size());
-  OemToAnsiBuff(stored.data(), stored.size());
-  if (stored == ansi && AnsiToUnicode(ansi) == text) return {};
+// The characters of text the translation file cannot hold, each with what
+// it becomes there, by the one rule of what the file holds (file_form.h), as
+// the marks on the panes show them.
+QString LostCharacters(const QString& text) {
+  if (UnheldCount(text) == 0) return {};
   QStringList lost;
-  for (const uint code : text.toUcs4()) {
-    const QString c = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
-    AnsiString a = UnicodeToAnsi(c);
-    AnsiToOemBuff(a.data(), a.size());
-    OemToAnsiBuff(a.data(), a.size());
-    const QString kept = AnsiToUnicode(a);
-    if (kept == c) continue;
-    const QString item = c + QStringLiteral(" → ") + kept;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (FileHolds(c)) continue;
+    const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    const QString item = text.mid(i, pair ? 2 : 1) + QStringLiteral(" → ") + FileFormOf(c);
+    if (pair) ++i;
     if (!lost.contains(item)) lost.append(item);
   }
   return lost.join(QStringLiteral(", "));
@@ -443,16 +439,11 @@ void MapPoEntries(const QList<PoEntry>& entries, const QList<int>& msgidLines, P
       fail(line, QStringLiteral("%1: %2 длиннее %3 (%4)").arg(context, what, CharacterCount(limit)).arg(ansi.size()));
       continue;
     }
-    const QString lost = LostCharacters(text, ansi);
+    const QString lost = LostCharacters(text);
     if (!lost.isEmpty())
       warn(line, QStringLiteral("%1: этих символов нет в файле перевода, они будут заменены: %2").arg(context, Reported(lost)));
     *target = ansi;
   }
 }
-void ApplyPoTexts(const PoTexts& texts) {
-  if (texts.note) CurrentCopyright().SetCopyrightText(*texts.note);
-  for (int i = 0; i < MonsterCount; ++i) {
-    if (texts.texts[i][0]) Monsters[i].Text_Rus_Male = *texts.texts[i][0];
-    if (texts.texts[i][1]) Monsters[i].Text_Rus_Female = *texts.texts[i][1];
-  }
-}
+
+void ApplyPoTexts(const PoTexts& texts) { Work().ApplyTexts(texts); }

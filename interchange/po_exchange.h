@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "data/monster_table.h"
+#include "data/work_model.h"
 #include "platform/ansi_string.h"
 
 // The translator's work as a gettext PO file, for the tools translators use
@@ -70,10 +71,7 @@ struct PoReport {
 
 // The texts a PO file gives: the note and, for each description, the Russian
 // text it sets (absent: the PO leaves it alone).
-struct PoTexts {
-  std::optional<AnsiString> note;
-  std::array<std::array<std::optional<AnsiString>, 2>, MonsterCount> texts;  // male, female
-};
+using PoTexts = TranslationTexts;
 
 // The PO bytes for the current table: names, English texts, the current
 // Russian texts (Text_Rus_*) and the current author's note. Empty with
@@ -97,5 +95,5 @@ QString ExportPo(const QString& path);
 PoReport ImportPo(const QString& path, PoTexts& out);
 
 // Puts texts into the current Russian texts and the current author's note,
-// as Accept would; saved texts are not touched.
+// as Accept would (WorkModel::ApplyTexts); saved texts are not touched.
 void ApplyPoTexts(const PoTexts& texts);

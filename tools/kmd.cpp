@@ -121,6 +121,18 @@ QString FilePrefix(const QString& path) { return CommandName() + QStringLiteral(
 
 void PrintFileError(const QString& path, const QString& text) { PrintError(FilePrefix(path) + text); }
 
+ReadOutcome ReadTranslationFile(const QString& path, TranslationTexts& texts) {
+  const ReadOutcome outcome = ReadTranslations(path, texts);
+  if (!outcome.message.isEmpty()) PrintFileError(path, outcome.message);
+  return outcome;
+}
+
+bool StoreTranslationFile(const QString& path) {
+  const QString error = StoreTranslations(path);
+  if (!error.isEmpty()) PrintFileError(path, error);
+  return error.isEmpty();
+}
+
 bool OutputIsAnInput(const QString& output, const QStringList& inputs) {
   for (const QString& input : inputs) {
     if (!IsSameFile(output, input)) continue;

@@ -15,10 +15,6 @@
 
 namespace {
 
-struct Translation {
-  AnsiString note;
-  std::array<std::optional<std::array<AnsiString, 2>>, MonsterCount> texts;  // male, female
-};
 
 QString Quoted(const QString& s) { return QStringLiteral("«") + s + QStringLiteral("»"); }
 
@@ -134,7 +130,7 @@ std::optional<QString> CheckStrictJson(const QByteArray& bytes) {
 
 // Checks the whole document before anything is written; returns an error or
 // nothing.
-std::optional<QString> Parse(const QJsonDocument& doc, Translation& t) {
+std::optional<QString> Parse(const QJsonDocument& doc, TranslationTexts& t) {
   const QString shape = QStringLiteral(
       "ожидается объект {\"note\": строка, \"monsters\": [{\"index\": число, \"male\": строка, "
       "\"female\": строка}, ...]}");
@@ -148,9 +144,11 @@ std::optional<QString> Parse(const QJsonDocument& doc, Translation& t) {
   if (!root.value(QLatin1String("monsters")).isArray())
     return QStringLiteral("поле «monsters» должно быть массивом; %1").arg(shape);
 
+  AnsiString note;
   if (auto error = ToAnsi(root.value(QLatin1String("note")).toString(), CopyrightLimit,
-                          QStringLiteral("строка «От автора»"), t.note))
+                          QStringLiteral("строка «От автора»"), note))
     return error;
+  t.note = note;
 
   const QJsonArray monsters = root.value(QLatin1String("monsters")).toArray();
   for (qsizetype k = 0; k < monsters.size(); ++k) {
@@ -168,7 +166,7 @@ std::optional<QString> Parse(const QJsonDocument& doc, Translation& t) {
     if (value < 0 || value >= MonsterCount)
       return QStringLiteral("%1: индекс %2 вне диапазона 0..%3").arg(where).arg(value, 0, 'g', 15).arg(MonsterCount - 1);
     const int i = int(value);
-    if (t.texts[i]) return QStringLiteral("%1: монстр с индексом %2 указан дважды").arg(where).arg(i);
+    if (t.texts[i][0]) return QStringLiteral("%1: монстр с индексом %2 указан дважды").arg(where).arg(i);
     std::array<AnsiString, 2> texts;
     const char* const fields[2] = {"male", "female"};
     const QString names[2] = {QStringLiteral("описание самца"), QStringLiteral("описание самки")};
@@ -180,7 +178,7 @@ std::optional<QString> Parse(const QJsonDocument& doc, Translation& t) {
                               QStringLiteral("монстр %1: %2").arg(i).arg(names[f]), texts[f]))
         return QStringLiteral("%1: %2").arg(where, *error);
     }
-    t.texts[i] = texts;
+    t.Set(i, texts[0], texts[1]);
   }
   return std::nullopt;
 }
@@ -230,21 +228,14 @@ int RunBuild(const QStringList& args) {
     PrintFileError(jsonPath, *error);
     return 2;
   }
-  Translation t;
+  // The same value the PO import fills.
+  TranslationTexts t;
   if (auto error = Parse(doc, t)) {
     PrintFileError(jsonPath, *error);
     return 2;
   }
 
-  ClearTranslations();
-  CurrentCopyright().SetCopyrightText(t.note);
-  for (int i = 0; i < MonsterCount; ++i) {
-    if (!t.texts[i]) continue;
-    Monsters[i].Text_Rus_Male = (*t.texts[i])[0];
-    Monsters[i].Text_Rus_Female = (*t.texts[i])[1];
-  }
-  // The writer reports its own failure on stderr.
-  MessageCounter messages(FilePrefix(outPath));
-  SaveTranslations(outPath);
-  return messages.count == 0 ? 0 : 1;
+  Work().Clear();
+  Work().ApplyTexts(t);
+  return StoreTranslationFile(outPath) ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "checks/checks.h"
 #include "data/game_catalogue.h"
 #include "data/monster_table.h"
+#include "data/work_model.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
 #include "spell/spell_engine.h"
@@ -13,29 +14,28 @@
 
 namespace {
 
-enum class ReadOutcome { Whole, Part, Unreadable };
+enum class WorkRead { Whole, Part, Unreadable };
 
 // The work of the game in gameDir with the translation file at path, as a
 // value. The readers report on stderr themselves, each message naming its
 // file. The one place that knows how the readers are called.
-ReadOutcome ReadWork(const QString& gameDir, const QString& path, WorkTexts& work) {
+WorkRead ReadWork(const QString& gameDir, const QString& path, WorkTexts& work) {
   {
     MessageCounter messages(FilePrefix(gameDir));
-    if (!LoadGameNames(gameDir)) return ReadOutcome::Unreadable;
+    if (!LoadGameNames(gameDir)) return WorkRead::Unreadable;
   }
-  ClearTranslations();
-  MessageCounter messages(FilePrefix(path));
-  if (LoadTranslations(path) == 0) {
-    ClearTranslations();
-    return ReadOutcome::Unreadable;
-  }
-  work.note = AnsiToUnicode(CurrentCopyright().CopyrightText());
+  TranslationTexts texts;
+  const ReadOutcome outcome = ReadTranslationFile(path, texts);
+  if (outcome.kind == ReadOutcome::Kind::Unreadable) return WorkRead::Unreadable;
+  work.note = AnsiToUnicode(texts.note.value_or(AnsiString()));
   work.monsters.clear();
-  for (const MonsterRecord& m : Monsters)
+  for (int i = 0; i < MonsterCount; ++i) {
+    const MonsterRecord& m = Work().Record(i);
     work.monsters.append({AnsiToUnicode(m.Name_Eng), AnsiToUnicode(m.Name_Rus), AnsiToUnicode(m.Text_Eng_Male),
-                          AnsiToUnicode(m.Text_Rus_Male), AnsiToUnicode(m.Text_Eng_Female),
-                          AnsiToUnicode(m.Text_Rus_Female)});
-  return messages.count == 0 ? ReadOutcome::Whole : ReadOutcome::Part;
+                          AnsiToUnicode(texts.texts[i][0].value_or(AnsiString())), AnsiToUnicode(m.Text_Eng_Female),
+                          AnsiToUnicode(texts.texts[i][1].value_or(AnsiString()))});
+  }
+  return outcome.kind == ReadOutcome::Kind::Whole ? WorkRead::Whole : WorkRead::Part;
 }
 
 // The checks of a comma-separated list; false after reporting an unknown id.
@@ -117,8 +117,8 @@ int RunCheck(const QStringList& args) {
   for (CheckId id : skip) which = which.Without(id);
 
   WorkTexts work;
-  const ReadOutcome read = ReadWork(parser.value(QStringLiteral("game")), positional[0], work);
-  if (read == ReadOutcome::Unreadable) return 2;
+  const WorkRead read = ReadWork(parser.value(QStringLiteral("game")), positional[0], work);
+  if (read == WorkRead::Unreadable) return 2;
 
   // The case forms of names come from the system's dictionary when it has
   // one; without it the names are matched by their stems alone.
@@ -139,6 +139,6 @@ int RunCheck(const QStringList& args) {
     });
   if (!PrintOut(QJsonDocument(QJsonObject{{QStringLiteral("findings"), findings}}).toJson(QJsonDocument::Indented)))
     return 2;
-  if (read == ReadOutcome::Part) return 2;
+  if (read == WorkRead::Part) return 2;
   return found.isEmpty() ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "file/translation_file.h"
 #include "platform/messages.h"
 
 class QCommandLineParser;
@@ -55,6 +56,13 @@ void PrintFileError(const QString& path, const QString& text);
 // any of them could not be written (a full disk, a closed output): the
 // command then exits 2, as its output is not whole.
 [[nodiscard]] bool PrintOut(const QByteArray& bytes);
+
+// Reads the translation file at path into texts, printing the reader's
+// message, if any, after FilePrefix(path).
+ReadOutcome ReadTranslationFile(const QString& path, TranslationTexts& texts);
+// Writes the table to path; false, after printing the writer's message, when
+// it failed.
+bool StoreTranslationFile(const QString& path);
 
 // Counts the messages shown while it is installed and passes each on to the
 // sink in force before it (stderr in kmd), prefix first: the readers and the

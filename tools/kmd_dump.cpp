@@ -26,28 +26,27 @@ int RunDump(const QStringList& args) {
     return 2;
   }
 
-  // The reader's messages reach stderr through the sink it replaces.
-  MessageCounter messages(FilePrefix(positional[0]));
-  ClearTranslations();
-  if (LoadTranslations(positional[0]) == 0) {
-    ClearTranslations();
-    return 2;
-  }
+  // Read into a value: the table is not needed to show a file.
+  TranslationTexts texts;
+  const ReadOutcome outcome = ReadTranslationFile(positional[0], texts);
+  if (outcome.kind == ReadOutcome::Kind::Unreadable) return 2;
 
   QJsonArray monsters;
   for (int i = 0; i < MonsterCount; ++i) {
-    const MonsterRecord& m = Monsters[i];
-    if (m.Text_Rus_Male.isEmpty() && m.Text_Rus_Female.isEmpty()) continue;
+    const auto& pair = texts.texts[size_t(i)];
+    const AnsiString male = pair[0].value_or(AnsiString());
+    const AnsiString female = pair[1].value_or(AnsiString());
+    if (male.isEmpty() && female.isEmpty()) continue;
     monsters.append(QJsonObject{
         {QStringLiteral("index"), i},
-        {QStringLiteral("male"), AnsiToUnicode(m.Text_Rus_Male)},
-        {QStringLiteral("female"), AnsiToUnicode(m.Text_Rus_Female)},
+        {QStringLiteral("male"), AnsiToUnicode(male)},
+        {QStringLiteral("female"), AnsiToUnicode(female)},
     });
   }
   const QJsonObject root{
-      {QStringLiteral("note"), AnsiToUnicode(CurrentCopyright().CopyrightText())},
+      {QStringLiteral("note"), AnsiToUnicode(texts.note.value_or(AnsiString()))},
       {QStringLiteral("monsters"), monsters},
   };
   if (!PrintOut(QJsonDocument(root).toJson(QJsonDocument::Indented))) return 2;
-  return messages.count == 0 ? 0 : 1;
+  return outcome.kind == ReadOutcome::Kind::Whole ? 0 : 1;
 }

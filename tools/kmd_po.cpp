@@ -16,20 +16,19 @@ QCommandLineOption GameOption() {
 }
 
 // Loads the catalogue and, when path is set, a translation file into the
-// table. The readers report on stderr themselves. False: nothing to go on.
+// table, printing the readers' messages. False: nothing to go on.
 bool LoadWork(const QString& gameDir, const QString& path, bool& damaged) {
   {
     MessageCounter messages(FilePrefix(gameDir));
     if (!LoadGameNames(gameDir)) return false;
   }
-  ClearTranslations();
+  Work().Clear();
   if (path.isEmpty()) return true;
-  MessageCounter messages(FilePrefix(path));
-  if (LoadTranslations(path) == 0) {
-    ClearTranslations();
-    return false;
-  }
-  damaged = messages.count > 0;
+  TranslationTexts texts;
+  const ReadOutcome outcome = ReadTranslationFile(path, texts);
+  if (outcome.kind == ReadOutcome::Kind::Unreadable) return false;
+  Work().Load(texts);
+  damaged = outcome.kind == ReadOutcome::Kind::Partial;
   return true;
 }
 
@@ -125,8 +124,6 @@ int RunImportPo(const QStringList& args) {
     return 2;
   }
   ApplyPoTexts(texts);
-  MessageCounter messages(FilePrefix(positional[1]));
-  SaveTranslations(positional[1]);
-  if (messages.count > 0) return 2;
+  if (!StoreTranslationFile(positional[1])) return 2;
   return report.HasWarnings() || damaged ? 1 : 0;
 }

@@ -22,6 +22,7 @@
 #include <QToolButton>
 
 #include "data/monster_table.h"
+#include "data/work_model.h"
 #include "edit/journal_keeper.h"
 #include "edit/multiline.h"
 #include "edit/progress.h"
@@ -38,6 +39,7 @@
 #include "ui/marked_line_edit.h"
 #include "ui/monster_grid.h"
 #include "ui/page_control.h"
+#include "ui/panels.h"
 #include "ui/text_marks.h"
 
 namespace {
@@ -106,35 +108,19 @@ QString MemoPlainText(const QPlainTextEdit* memo) {
 
 }  // namespace
 
-// Edit_Copyright as the holder of the current author's note.
-class TForm_Main::CopyrightEdit final : public CopyrightHolder {
- public:
-  explicit CopyrightEdit(QLineEdit* edit) : edit_(edit) {}
-  AnsiString CopyrightText() const override { return TypedUnicodeToAnsi(edit_->text()); }
-  void SetCopyrightText(const AnsiString& text) override {
-    const QString shown = AnsiToUnicode(text);
-    if (edit_->text() != shown) edit_->setText(shown);
-  }
-
- private:
-  QLineEdit* edit_;
-};
-
 TForm_Main::TForm_Main(QWidget* parent)
     : QMainWindow(parent), editor_(*this), po_(editor_, *this), find_(editor_, *this, *this) {
   setObjectName(QStringLiteral("Form_Main"));
   setWindowTitle(QStringLiteral("Редактор описаний монстров"));
   setFont(UiFont());
   CreateControls();
-  // From now on the author's note is the text of Edit_Copyright.
-  copyright_ = new CopyrightEdit(Edit_Copyright);
-  copyright_->SetCopyrightText(CurrentCopyright().CopyrightText());
-  previousCopyright_ = SetCopyrightHolder(copyright_);
   CreateMenus();
   marks_ = new TextMarks(*this);
+  panels_ = new PanelHost(*this);
   dialogFileNames_[0] = dialogFileNames_[1] = QStringLiteral("Monsters.dat");
   dialogFileNames_[2] = dialogFileNames_[3] = QStringLiteral("Monsters.po");
   Connect();
+  ConnectModel();
   FormCreate();
   // Keys reach the window before its controls: the menu shortcuts are the
   // menu's even while their item is disabled, and Enter and Escape go by focus.
@@ -153,8 +139,39 @@ TForm_Main::~TForm_Main() {
   qApp->removeEventFilter(this);
   journal_.reset();
   FormDestroy();
-  SetCopyrightHolder(previousCopyright_);
-  delete copyright_;
+}
+
+void TForm_Main::ConnectModel() {
+  WorkModel& work = Work();
+  // Edit_Copyright mirrors the model's note both ways; what the user types
+  // is the note as the file would take it.
+  ShowNote();
+  connect(Edit_Copyright, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (mirroringNote_) return;
+    mirroringNote_ = true;
+    Work().SetNote(TypedUnicodeToAnsi(text));
+    mirroringNote_ = false;
+  });
+  connect(&work, &WorkModel::noteChanged, this, &TForm_Main::ShowNote);
+  // Every change of the texts repaints the list and recounts the status
+  // panel's progress; the marks count again.
+  const auto textsChanged = [this] {
+    Grid->viewport()->update();
+    UpdateProgress();
+    if (marks_) marks_->ScheduleCount();
+  };
+  connect(&work, &WorkModel::textsChanged, this, textsChanged);
+  connect(&work, &WorkModel::savedStateChanged, this, textsChanged);
+  connect(Pages, &QTabWidget::currentChanged, this, [this] { Work().SetCurrent(Work().CurrentMonster(), MalePageActive()); });
+}
+
+void TForm_Main::ShowNote() {
+  if (mirroringNote_) return;
+  const QString shown = AnsiToUnicode(Work().Note());
+  if (Edit_Copyright->text() == shown) return;
+  mirroringNote_ = true;
+  Edit_Copyright->setText(shown);
+  mirroringNote_ = false;
 }
 
 // --- Construction ---
@@ -476,7 +493,26 @@ void TForm_Main::KeepDesignedClientHeight() {
   fittedSize_ = size();
 }
 
-bool TForm_Main::FormShortCut(int key) { return RouteFocusKey(*this, key); }
+bool TForm_Main::FormShortCut(int key) {
+  const QWidget* focus = QApplication::focusWidget();
+  FocusRole role = FocusRole::Other;
+  if (focus == Memo_Rus_Male || focus == Memo_Rus_Female)
+    role = FocusRole::RussianPane;
+  else if (focus == Memo_Eng_Male || focus == Memo_Eng_Female)
+    role = FocusRole::EnglishPane;
+  else if (focus == Grid)
+    role = FocusRole::List;
+  else if (focus == Edit_Search)
+    role = FocusRole::Search;
+  switch (RouteFocusKey(role, IsEditMode(), key)) {
+    case KeyCommand::Accept: Btn_OKClick(); return true;
+    case KeyCommand::Edit: Btn_EditClick(); return true;
+    case KeyCommand::Cancel: Btn_CancelClick(); return true;
+    case KeyCommand::Close: close(); return true;
+    case KeyCommand::None: return false;
+  }
+  return false;
+}
 
 QAction* TForm_Main::MenuShortcut(const QKeyEvent& key) const {
   const int command = CommandForKey(MainWindowCommands(), key);
@@ -534,7 +570,6 @@ void TForm_Main::StartJournal(const QString& dataFolder) {
     connect(memo, &QPlainTextEdit::textChanged, this, [this] {
       if (IsEditMode()) journal_->Typed();
     });
-  connect(Edit_Copyright, &QLineEdit::textEdited, this, [this] { journal_->Typed(); });
   journal_->Begin();
 }
 

@@ -13,12 +13,12 @@
 #include "edit/navigation_view.h"
 
 class AnchorSet;
-class CopyrightHolder;
 class FindDialog;
 struct CommandControls;
 class JournalKeeper;
 class MonsterGrid;
 class PageControl;
+class PanelHost;
 class QAction;
 class QFileDialog;
 class QFrame;
@@ -41,8 +41,9 @@ inline constexpr int ColWidth_State = 24; // the list's status column, grid line
 // tool buttons, the author's note, the search box and the mode.
 //
 // It is the view of the editing commands: each handler is one call into its
-// Editor. While it exists, the current author's note is the text of
-// Edit_Copyright.
+// Editor. It follows the work model (data/work_model.h): Edit_Copyright
+// mirrors the model's note both ways, and the list, the progress and the
+// marks follow its changes.
 class TForm_Main : public QMainWindow, public EditorView, public NavigationView {
   Q_OBJECT
 
@@ -59,7 +60,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void Tab_FemaleResize();
   void FormClose(QCloseEvent* event);
   // Enter and Escape, routed by the control that holds the focus (see
-  // RouteFocusKey), before that control and the menus see the key. True when
+  // RouteFocusKey in ui/key_router.h), before that control and the menus see the key. True when
   // the key was handled.
   bool FormShortCut(int key);
 
@@ -72,6 +73,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   JournalKeeper* Journal() const { return journal_.get(); }
   // The marks on the texts, the spelling and the glossary.
   TextMarks* Marks() const { return marks_; }
+  // The place of the side panels (ui/panels.h).
+  PanelHost* Panels() const { return panels_; }
 
   // Painting of the list's cells and the pages' tabs.
   void GridDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected);
@@ -198,14 +201,15 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  class CopyrightEdit;
-
   void CreateControls();
   void CreatePage(QWidget* page, const QString& caption, QLabel*& labelEng, QPlainTextEdit*& memoEng,
                   QLabel*& labelRus, QPlainTextEdit*& memoRus, AnchorSet*& anchors);
   void CreateMenus();
   QFileDialog* FileDialog(FileDialogKind kind);
   void Connect();
+  void ConnectModel();
+  // Edit_Copyright shows the model's note.
+  void ShowNote();
   void PageResize(QWidget* page, AnchorSet* anchors, QLabel* labelEng, QPlainTextEdit* memoEng, QLabel* labelRus,
                   QPlainTextEdit* memoRus);
   void ShowGridPopup(QWidget* source, const QPoint& pos);
@@ -223,9 +227,9 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   AnchorSet* maleAnchors_ = nullptr;
   AnchorSet* femaleAnchors_ = nullptr;
   AnchorSet* statusAnchors_ = nullptr;
-  CopyrightEdit* copyright_ = nullptr;
   TextMarks* marks_ = nullptr;
-  CopyrightHolder* previousCopyright_ = nullptr;
+  PanelHost* panels_ = nullptr;
+  bool mirroringNote_ = false;
   // The window's size as last fitted to the menu bar; another size means
   // the user has resized it.
   QSize fittedSize_;

@@ -1,14 +1,8 @@
 #include "ui/key_router.h"
 
-#include <QApplication>
-#include <QLineEdit>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
-#include <QToolButton>
 
-#include "ui/Unit_main.h"
 #include "ui/command_table.h"
-#include "ui/monster_grid.h"
 
 int LatinKeyCap(int key) {
   // Capitals А..Я (0x0410..0x042F), each with the Latin key on its cap.
@@ -25,29 +19,19 @@ int CommandForKey(std::span<const Command> commands, const QKeyEvent& key) {
   return -1;
 }
 
-bool RouteFocusKey(TForm_Main& form, int key) {
-  QWidget* focus = QApplication::focusWidget();
-  const bool inRussianPane = focus == form.Memo_Rus_Male || focus == form.Memo_Rus_Female;
-  const bool inEnglishPane = focus == form.Memo_Eng_Male || focus == form.Memo_Eng_Female;
+KeyCommand RouteFocusKey(FocusRole focus, bool editing, int key) {
+  const bool inRussianPane = focus == FocusRole::RussianPane;
+  const bool inEnglishPane = focus == FocusRole::EnglishPane;
   switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      if ((form.Btn_OK->isEnabled() && inRussianPane) || inEnglishPane) {
-        form.Btn_OKClick();
-        return true;
-      }
-      if (form.Btn_Edit->isEnabled() && (focus == form.Grid || focus == form.Edit_Search)) {
-        form.Btn_EditClick();
-        return true;
-      }
-      return false;
+      if ((editing && inRussianPane) || inEnglishPane) return KeyCommand::Accept;
+      if (!editing && (focus == FocusRole::List || focus == FocusRole::Search)) return KeyCommand::Edit;
+      return KeyCommand::None;
     case Qt::Key_Escape:
-      if ((form.Btn_Cancel->isEnabled() && inRussianPane) || inEnglishPane)
-        form.Btn_CancelClick();
-      else
-        form.close();
-      return true;
+      if ((editing && inRussianPane) || inEnglishPane) return KeyCommand::Cancel;
+      return KeyCommand::Close;
     default:
-      return false;
+      return KeyCommand::None;
   }
 }

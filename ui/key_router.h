@@ -4,7 +4,6 @@
 #include <span>
 
 class QKeyEvent;
-class TForm_Main;
 struct Command;
 
 // The Latin key on the same key cap as a Cyrillic capital letter in the
@@ -16,9 +15,14 @@ int LatinKeyCap(int key);
 // so that the shortcuts work the same in either keyboard layout.
 int CommandForKey(std::span<const Command> commands, const QKeyEvent& key);
 
-// Enter and Escape, routed by the control of the form that holds the focus:
-// Enter accepts in a pane being edited (or in an English one), starts editing
-// from the list or the search box; Escape cancels in a pane being edited (or
-// in an English one), closes the window elsewhere. True when the key was
-// handled.
-bool RouteFocusKey(TForm_Main& form, int key);
+// What the control holding the focus is to the main window.
+enum class FocusRole { RussianPane, EnglishPane, List, Search, Other };
+// What Enter or Escape does.
+enum class KeyCommand { None, Accept, Edit, Cancel, Close };
+
+// Enter and Escape, routed by the role of the control that holds the focus
+// and the mode: Enter accepts in a pane being edited (or in an English one),
+// starts editing from the list or the search box; Escape cancels in a pane
+// being edited (or in an English one), closes the window elsewhere. None:
+// the key is not handled.
+KeyCommand RouteFocusKey(FocusRole focus, bool editing, int key);

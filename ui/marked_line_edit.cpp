@@ -8,7 +8,7 @@
 #include <QStyleOptionFrame>
 #include <QToolTip>
 
-#include "platform/file_form.h"
+#include "file/file_form.h"
 #include "ui/pane_highlighter.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "ui/pane_highlighter.h"
 
-#include "platform/file_form.h"
+#include "file/file_form.h"
 #include "spell/glossary.h"
 #include "spell/spell_engine.h"
 #include "spell/text_words.h"

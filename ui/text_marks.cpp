@@ -12,7 +12,7 @@
 
 #include "data/monster_table.h"
 #include "platform/code_page.h"
-#include "platform/file_form.h"
+#include "file/file_form.h"
 #include "spell/spell_engine.h"
 #include "spell/text_words.h"
 #include "spell/word_list.h"

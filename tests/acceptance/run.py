@@ -609,6 +609,48 @@ def case_recover_declined_and_deleted(c):
     c.expect_exit()
 
 
+def case_recover_replace_after_kill(c):
+    """Replace All, wait, kill -9: the next start offers the replaced texts back, Yes restores them, Save keeps them."""
+    data_home = c.path(".data-shared")
+    fixture = translation("", (0, "Серый зверь.", "Самка, зверь."), (3, "Зверь у воды.", ""))
+    source = c.path("Monsters.dat")
+    c.build(fixture, source)
+    c.start(data_home=data_home)
+    c.main()
+    c.open_file(source)
+    c.key("ctrl+h")
+    replace = find_window(c, "Замена в русских описаниях")
+    c.paste("зверь")
+    c.key("Tab")
+    c.paste("хищник")
+    c.key("Return")                          # Replace all: how many, asked first
+    box = c.editor.wait_box()
+    box.focus()
+    c.key("Return")                          # Yes
+    c.editor.wait_gone(box, "replace question")
+    replace.focus()
+    c.key("Escape")
+    c.editor.wait_gone(replace, "replace window")
+    c.focus_main()
+    settle(4.0)                              # nothing typed: the journal is there at once
+    wait_until("the recovery journal", lambda: journal_files(data_home), timeout=5)
+    c.shot()
+    c.editor.kill()
+    c.start(data_home=data_home)
+    c.answer_box("Return", "recovery question, answered Yes (the default)")
+    c.main()
+    if not c.is_modified():
+        raise Failure("the recovered replacement does not count as changed")
+    saved = c.path("recovered.dat")
+    c.save_as(saved)
+    expect_equal("saved recovered replacement", c.dump(saved),
+                 translation("", (0, "Серый хищник.", "Самка, хищник."), (3, "хищник у воды.", "")))
+    wait_until("the journal removed after Save", lambda: not journal_files(data_home), timeout=5)
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
 def case_save_over_unseen_change(c):
     """kmd rewrites the open file; Save over it asks first, No keeps kmd's file, Yes writes over it."""
     source = c.path("Monsters.dat")
@@ -869,6 +911,7 @@ CASES = {
     "description_limit": case_description_limit,
     "recover_after_kill": case_recover_after_kill,
     "recover_declined_and_deleted": case_recover_declined_and_deleted,
+    "recover_replace_after_kill": case_recover_replace_after_kill,
     "save_over_unseen_change": case_save_over_unseen_change,
     "restore_then_undo": case_restore_then_undo,
     "progress_find_replace": case_progress_find_replace,

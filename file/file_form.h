@@ -3,8 +3,10 @@
 #include <QChar>
 #include <QString>
 
-// What the translation file makes of the characters typed into a Russian
-// text. A text goes to the file as Unicode -> ANSI (a character code page
+// The one rule of what the translation file (translation_file.h) holds:
+// what it makes of the characters typed into a Russian text. The marks on
+// the panes, the PO import's warnings, the replacements and the checks all
+// go by it. A text goes to the file as Unicode -> ANSI (a character code page
 // 1251 lacks becomes '?') -> OEM (a character code page 866 lacks becomes a
 // stand-in); a character the file holds is one that survives both steps
 // unchanged, so that the file and the game show it as typed.

@@ -1,4 +1,4 @@
-#include "platform/file_form.h"
+#include "file/file_form.h"
 
 #include <array>
 

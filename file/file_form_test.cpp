@@ -4,7 +4,7 @@
 #include <QSet>
 #include <QTest>
 
-#include "platform/file_form.h"
+#include "file/file_form.h"
 #include "tests/support/charmap.h"
 
 class FileFormTest : public QObject {

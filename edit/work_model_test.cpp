@@ -1,0 +1,546 @@
+// The work model and everything that follows it: every command that changes
+// the work raises the model's events and reaches the recovery journal, and a
+// journal written after any step brings back exactly the state of that step.
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <map>
+
+#include "data/monster_table.h"
+#include "data/work_model.h"
+#include "edit/editor.h"
+#include "edit/find_replace.h"
+#include "edit/journal_keeper.h"
+#include "edit/po_commands.h"
+#include "file/journal_file.h"
+#include "file/translation_file.h"
+#include "interchange/po_exchange.h"
+#include "platform/code_page.h"
+#include "tests/support/fake_view.h"
+#include "tests/support/recording_messages.h"
+
+namespace {
+
+AnsiString A(const char* utf8) { return UnicodeToAnsi(QString::fromUtf8(utf8)); }
+
+class Navigation final : public NavigationView {
+ public:
+  void SetMalePageActive(bool) override {}
+  void SelectInPane(Pane, qsizetype, qsizetype) override {}
+  void ShowNotice(const QString&) override {}
+};
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+const QByteArray PoHeader = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+
+// The editor, its commands and its journal over the fake view, as the main
+// window puts them together.
+struct Bench {
+  Bench() : keeper(view, editor, folder.filePath(QStringLiteral("game")), folder.filePath(QStringLiteral("data"))) {
+    view.editor = &editor;
+    keeper.Begin();
+  }
+  QString File(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+
+  QTemporaryDir folder;  // a journal of its own
+  FakeView view;
+  Editor editor{view};
+  Navigation navigation;
+  FindReplace find{editor, view, navigation};
+  PoCommands po{editor, view};
+  JournalKeeper keeper;
+
+  // What a restart would find: the journal on disk, or none.
+  bool ReadBack(JournalState& state) {
+    keeper.Flush();
+    QFile file(keeper.JournalPath());
+    return file.open(QIODevice::ReadOnly) && ReadJournal(file, state);
+  }
+};
+
+// What the work holds, with the typed text the journal keeps.
+struct Seen {
+  WorkSnapshot work;
+  bool editing = false;
+  AnsiString typedMale, typedFemale;
+  int row = 1;
+  bool operator==(const Seen&) const = default;
+};
+
+Seen SeenOf(const FakeView& view) {
+  Seen s{Work().Snapshot(), view.editing, {}, {}, view.row};
+  if (view.editing) {
+    s.typedMale = view.panes[int(Pane::RusMale)];
+    s.typedFemale = view.panes[int(Pane::RusFemale)];
+  }
+  return s;
+}
+
+// The state a journal holds.
+Seen SeenIn(const JournalState& state) {
+  Seen s;
+  s.work.note = state.note;
+  s.work.savedNote = state.savedNote;
+  for (const JournalRecord& r : state.records)
+    s.work.records[size_t(r.index)] = {r.textMale, r.savedMale, r.textFemale, r.savedFemale};
+  s.editing = state.editing;
+  s.typedMale = state.typedMale;
+  s.typedFemale = state.typedFemale;
+  s.row = state.row;
+  return s;
+}
+
+// The state a journal brings back, restored into the model the way a restart does.
+Seen Recovered(Bench& bench, const JournalState& state) {
+  Work().Clear();
+  bench.view.editing = false;
+  bench.keeper.Apply(state);
+  return SeenOf(bench.view);
+}
+
+void SetUpGame() {
+  Work().Clear();
+  for (int i = 0; i < MonsterCount; ++i) {
+    const AnsiString n = AnsiString::number(i);
+    Work().SetGameTexts(i, "monster " + n, A("монстр ") + n, "He " + n, "She " + n);
+  }
+}
+
+}  // namespace
+
+class WorkModelTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void init() { SetUpGame(); }
+
+  // Each command that changes the work: the event it raises, and after it
+  // the journal on disk (as a kill -9 would leave it) brings back the state.
+  void everyCommandReachesTheJournal_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("event");
+    for (const char* c : {"accept", "restore and accept", "new", "open", "save", "note", "replace all",
+                          "undo replace", "po import viewing", "po import editing", "recovery"})
+      QTest::newRow(c) << QString::fromLatin1(c)
+                       << QString::fromLatin1(QByteArray(c) == "note" ? "note" : (QByteArray(c) == "save" ? "saved" : "texts"));
+  }
+
+  void everyCommandReachesTheJournal() {
+    QFETCH(QString, command);
+    QFETCH(QString, event);
+    RecordingMessages messages;
+    Bench bench;
+    const QString translation = bench.File("work.dat");
+    const QString po = bench.File("work.po");
+    QVERIFY(WriteFile(po, PoHeader + "msgctxt \"monster 2 male\"\nmsgid \"He 2\"\nmsgstr \"Пёс\"\n"));
+    // A saved file with monster 4's texts; then monster 5 accepted.
+    Work().Accept(4, A("кот"), A("кошка"));
+    QVERIFY(StoreTranslations(translation).isEmpty());
+    Work().Accept(5, A("волк"), "");
+
+    QSignalSpy texts(&Work(), &WorkModel::textsChanged);
+    QSignalSpy note(&Work(), &WorkModel::noteChanged);
+    QSignalSpy saved(&Work(), &WorkModel::savedStateChanged);
+    FakeView& view = bench.view;
+    if (command == "accept" || command == "restore and accept") {
+      view.row = 5;  // monster 4
+      bench.editor.Edit();
+      view.panes[int(Pane::RusMale)] = A("кот учёный");
+      if (command == "restore and accept") bench.editor.Restore();
+      bench.editor.Accept();
+    } else if (command == "new") {
+      bench.editor.New();
+    } else if (command == "open") {
+      view.dialogAnswers = {{true, translation}};
+      bench.editor.Open();
+    } else if (command == "save") {
+      view.dialogAnswers = {{true, translation}};
+      bench.editor.Save();
+    } else if (command == "note") {
+      bench.keeper.TypingTimer().setInterval(0);
+      CurrentCopyright().SetCopyrightText(A("Перевод: я"));
+      QTRY_VERIFY(!bench.keeper.TypingTimer().isActive());
+    } else if (command == "replace all" || command == "undo replace") {
+      QCOMPARE(bench.find.ReplaceAll(QStringLiteral("кот"), QStringLiteral("кит")), 1);
+      if (command == "undo replace") {
+        texts.clear();
+        QVERIFY(bench.find.CanUndoReplace());
+        bench.find.UndoReplace();
+      }
+    } else if (command == "po import viewing" || command == "po import editing") {
+      if (command == "po import editing") bench.editor.Edit();
+      view.dialogAnswers = {{true, po}};
+      bench.po.ImportPo();
+      QCOMPARE(Monsters[2].Text_Rus_Male, A("Пёс"));
+    } else if (command == "recovery") {
+      JournalState state;
+      QVERIFY(bench.ReadBack(state));
+      state.records.removeLast();  // monster 5's change
+      state.note = A("из журнала");
+      bench.keeper.Apply(state);
+    }
+    for (const RecordingMessages::Entry& e : messages.entries) QVERIFY2(e.question, qPrintable(e.text));
+    if (event == "texts") QVERIFY(!texts.isEmpty());
+    if (event == "note") QCOMPARE(note.size(), 1);
+    if (event == "saved") QCOMPARE(saved.size(), 1);
+
+    const Seen before = SeenOf(view);
+    JournalState state;
+    const bool journal = bench.ReadBack(state);
+    QCOMPARE(journal, bench.editor.Unsaved() != Editor::NothingUnsaved);
+    if (command == "new" || command == "open" || command == "save") {
+      QVERIFY(!journal);  // nothing unsaved
+      return;
+    }
+    QVERIFY(journal);
+    QVERIFY(Recovered(bench, state) == before);
+  }
+
+  // The faults of the time before the model, each as a user met it.
+  void replaceAllIsJournalled() {
+    RecordingMessages messages;
+    Bench bench;
+    Work().Accept(7, A("старый кот"), "");
+    Work().MarkSaved();
+    bench.keeper.Changed();
+    JournalState state;
+    QVERIFY(!bench.ReadBack(state));
+    QCOMPARE(bench.find.ReplaceAll(QStringLiteral("кот"), QStringLiteral("пёс")), 1);
+    QVERIFY(bench.ReadBack(state));
+    QCOMPARE(state.records.value(0).textMale, A("старый пёс"));
+    bench.find.UndoReplace();
+    QVERIFY(!bench.ReadBack(state));  // back to the saved texts: nothing to keep
+  }
+
+  void poImportInViewModeIsJournalled() {
+    RecordingMessages messages;
+    Bench bench;
+    const QString po = bench.File("view.po");
+    QVERIFY(WriteFile(po, PoHeader + "msgctxt \"monster 3 female\"\nmsgid \"She 3\"\nmsgstr \"Она\"\n"));
+    bench.view.dialogAnswers = {{true, po}};
+    bench.po.ImportPo();
+    JournalState state;
+    QVERIFY(bench.ReadBack(state));
+    QCOMPARE(state.records.value(0).textFemale, A("Она"));
+  }
+
+  void bareLineBreaksAloneAreNotUnsaved() {
+    RecordingMessages messages;
+    Bench bench;
+    Work().Load([] {
+      TranslationTexts t;
+      t.note = AnsiString();
+      t.Set(0, "one\ntwo", "three\rfour");
+      return t;
+    }());
+    bench.editor.SelectMonster(1);
+    bench.editor.Edit();  // the panes show CR LF; nothing typed
+    QCOMPARE(bench.editor.Unsaved(), unsigned(Editor::NothingUnsaved));
+    bench.keeper.Changed();
+    JournalState state;
+    QVERIFY(!bench.ReadBack(state));
+    bench.view.panes[int(Pane::RusMale)] += "!";
+    QCOMPARE(bench.editor.Unsaved(), unsigned(Editor::TypedUnsaved));
+    bench.keeper.Changed();
+    QVERIFY(bench.ReadBack(state));
+  }
+
+  void poImportWarnsOfWhatTheFileHolds() {
+    // The bullet is in code page 1251 but the file holds a square for it,
+    // as the marks on the panes say.
+    QTemporaryDir dir;
+    const QString po = dir.filePath(QStringLiteral("bullet.po"));
+    QVERIFY(WriteFile(po, PoHeader + "msgctxt \"monster 1 male\"\nmsgid \"He 1\"\nmsgstr \"• пункт\"\n"));
+    PoTexts texts;
+    const PoReport report = ImportPo(po, texts);
+    QVERIFY(!report.HasErrors());
+    QCOMPARE(report.issues.size(), 1);
+    QVERIFY2(report.issues[0].text.endsWith(QStringLiteral("• → ■")), qPrintable(report.issues[0].text));
+  }
+
+  void modelEventsAndRevisions() {
+    QSignalSpy texts(&Work(), &WorkModel::textsChanged);
+    QSignalSpy current(&Work(), &WorkModel::currentChanged);
+    const quint64 revision = Work().Revision();
+    const quint64 textsRevision = Work().TextsRevision();
+    Work().Accept(9, "a", "b");
+    QCOMPARE(texts.takeFirst().at(0).toInt(), 9);
+    Work().Accept(9, "a", "b");  // the same again: an event, no change of the texts
+    QCOMPARE(Work().TextsRevision(), textsRevision + 1);
+    Work().MarkSaved();
+    QCOMPARE(Work().TextsRevision(), textsRevision + 1);
+    QVERIFY(Work().Revision() > revision);
+    Work().SetCurrent(12, false);
+    Work().SetCurrent(12, false);
+    QCOMPARE(current.size(), 1);
+    QCOMPARE(current[0].at(0).toInt(), 12);
+    QCOMPARE(Work().MalePage(), false);
+    Work().SetCurrent(0, true);
+  }
+
+  // Random sequences of the editor's commands against a plain reference of
+  // what the work must hold. Each step's "unsaved" must agree with the
+  // reference, and the journal written then must restore exactly its state.
+  // KMD_RANDOM_SEQUENCES=N runs N sequences (a few hundred by default); a
+  // failing one is printed shrunk, to be kept in sequences_data below.
+  void randomSequences_data() {
+    QTest::addColumn<QList<int>>("steps");
+    // Kept cases (found by the random run, shrunk): none failed yet; the
+    // first rows are the roads the faults took.
+    QTest::newRow("replace, then kill") << QList<int>{2, 8, 10};
+    QTest::newRow("import while editing") << QList<int>{0, 1, 11, 9};
+    QTest::newRow("save, undo replace") << QList<int>{2, 8, 7, 9, 3, 10};
+  }
+
+  void randomSequences() {
+    QFETCH(QList<int>, steps);
+    QString failure;
+    QVERIFY2(RunSequence(steps, failure), qPrintable(failure));
+  }
+
+  void randomSequencesGenerated() {
+    const int count = qEnvironmentVariableIsSet("KMD_RANDOM_SEQUENCES")
+                          ? qEnvironmentVariableIntValue("KMD_RANDOM_SEQUENCES")
+                          : 150;
+    QRandomGenerator random(quint32(qEnvironmentVariableIntValue("KMD_RANDOM_SEED")) + 21);
+    for (int n = 0; n < count; ++n) {
+      QList<int> steps;
+      const int length = 1 + random.bounded(12);
+      for (int i = 0; i < length; ++i) steps.append(random.bounded(StepKinds));
+      QString failure;
+      if (RunSequence(steps, failure)) continue;
+      // Shrink: drop steps while it still fails.
+      for (qsizetype i = steps.size() - 1; i >= 0; --i) {
+        QList<int> shorter = steps;
+        shorter.removeAt(i);
+        QString f;
+        if (!shorter.isEmpty() && !RunSequence(shorter, f)) {
+          steps = shorter;
+          failure = f;
+        }
+      }
+      QStringList list;
+      for (int s : steps) list.append(QString::number(s));
+      QFAIL(qPrintable(QStringLiteral("sequence {%1} fails: %2 (keep it in randomSequences_data)")
+                           .arg(list.join(QStringLiteral(", ")), failure)));
+    }
+  }
+
+ private:
+  // The steps: 0 edit, 1 type, 2 accept, 3 cancel, 4 restore, 5 new,
+  // 6 open, 7 save, 8 replace, 9 undo replace, 10 import, 11 move to another
+  // monster, 12 note.
+  static constexpr int StepKinds = 13;
+
+  // The reference: what each monster's current and saved texts must be.
+  struct Reference {
+    std::map<int, std::array<AnsiString, 4>> records;  // text male, saved male, text female, saved female
+    AnsiString note, savedNote;
+    bool editing = false;
+    AnsiString typed[2];
+    int row = 1;
+    std::vector<std::pair<int, std::array<AnsiString, 2>>> undo;
+    bool canUndo = false;
+
+    std::array<AnsiString, 4>& At(int index) { return records[index]; }
+    bool Unsaved() const {
+      if (note != savedNote) return true;
+      for (const auto& [i, r] : records)
+        if (r[0] != r[1] || r[2] != r[3]) return true;
+      if (!editing) return false;
+      const auto it = records.find(row - 1);
+      const AnsiString male = it == records.end() ? AnsiString() : it->second[0];
+      const AnsiString female = it == records.end() ? AnsiString() : it->second[2];
+      return typed[0] != male || typed[1] != female;
+    }
+  };
+
+  bool RunSequence(const QList<int>& steps, QString& failure) {
+    SetUpGame();
+    Work().SetNote({});
+    RecordingMessages messages;  // every question answered Yes
+    Bench bench;
+    const QString file = bench.File("seq.dat");
+    const QString po = bench.File("seq.po");
+    WriteFile(po, PoHeader + "msgctxt \"monster 1 male\"\nmsgid \"He 1\"\nmsgstr \"ёж кот\"\n");
+    FakeView& view = bench.view;
+    Reference ref;
+    int typedCount = 0;
+    for (qsizetype n = 0; n < steps.size(); ++n) {
+      const int step = steps[n];
+      const AnsiString word = "w" + AnsiString::number(typedCount++) + A(" кот");
+      switch (step) {
+        case 0:
+          bench.editor.Edit();
+          if (view.row - 1 != FixedMonster && !ref.editing) {
+            ref.editing = true;
+            ref.typed[0] = ref.At(ref.row - 1)[0];
+            ref.typed[1] = ref.At(ref.row - 1)[2];
+          }
+          break;
+        case 1:
+          if (!ref.editing) break;
+          view.panes[int(Pane::RusMale)] = word;
+          ref.typed[0] = word;
+          break;
+        case 2:
+          if (!ref.editing) break;
+          bench.editor.Accept();
+          ref.editing = false;
+          if (ref.At(ref.row - 1)[0] != ref.typed[0] || ref.At(ref.row - 1)[2] != ref.typed[1]) ref.canUndo = false;
+          ref.At(ref.row - 1)[0] = ref.typed[0];
+          ref.At(ref.row - 1)[2] = ref.typed[1];
+          break;
+        case 3:
+          if (!ref.editing) break;
+          bench.editor.Cancel();
+          ref.editing = false;
+          break;
+        case 4:
+          if (!ref.editing) break;
+          bench.editor.Restore();
+          ref.typed[0] = ref.At(ref.row - 1)[1];
+          ref.typed[1] = ref.At(ref.row - 1)[3];
+          break;
+        case 5:
+          if (ref.editing) break;
+          bench.editor.New();
+          ref.records.clear();
+          ref.note = ref.savedNote = {};
+          ref.canUndo = false;
+          break;
+        case 6:
+          if (ref.editing) break;
+          if (!QFile::exists(file)) break;
+          view.dialogAnswers = {{true, file}};
+          bench.editor.Open();
+          {
+            // The file holds what the last save wrote.
+            TranslationTexts texts;
+            ReadTranslations(file, texts);
+            ref.records.clear();
+            ref.note = ref.savedNote = texts.note.value_or(AnsiString());
+            for (int i = 0; i < MonsterCount; ++i)
+              if (texts.texts[size_t(i)][0])
+                ref.records[i] = {*texts.texts[size_t(i)][0], *texts.texts[size_t(i)][0], *texts.texts[size_t(i)][1],
+                                  *texts.texts[size_t(i)][1]};
+          }
+          ref.canUndo = false;
+          break;
+        case 7:
+          if (ref.editing) break;
+          view.dialogAnswers = {{true, file}};
+          bench.editor.Save();
+          ref.savedNote = ref.note;
+          for (auto& [i, r] : ref.records) {
+            r[1] = r[0];
+            r[3] = r[2];
+          }
+          break;
+        case 8: {
+          if (ref.editing) break;
+          int replaced = 0;
+          decltype(ref.undo) undo;
+          for (auto& [i, r] : ref.records) {
+            if (i == FixedMonster) continue;
+            const AnsiString male = QByteArray(r[0]).replace(A("кот"), A("кит"));
+            const AnsiString female = QByteArray(r[2]).replace(A("кот"), A("кит"));
+            if (male == r[0] && female == r[2]) continue;
+            undo.push_back({i, {r[0], r[2]}});
+            r[0] = male;
+            r[2] = female;
+            ++replaced;
+          }
+          if ((bench.find.ReplaceAll(QStringLiteral("кот"), QStringLiteral("кит")) > 0) != (replaced > 0)) {
+            failure = QStringLiteral("step %1: replaced differently from the reference").arg(n);
+            return false;
+          }
+          if (replaced > 0) {
+            ref.undo = undo;
+            ref.canUndo = true;
+          }
+          break;
+        }
+        case 9:
+          if (bench.find.CanUndoReplace() != (ref.canUndo && !ref.editing)) {
+            failure = QStringLiteral("step %1: undo offered %2").arg(n).arg(bench.find.CanUndoReplace());
+            return false;
+          }
+          bench.find.UndoReplace();
+          if (ref.canUndo && !ref.editing) {
+            for (const auto& [i, texts] : ref.undo) {
+              ref.At(i)[0] = texts[0];
+              ref.At(i)[2] = texts[1];
+            }
+            ref.canUndo = false;
+          }
+          break;
+        case 10:
+          view.dialogAnswers = {{true, po}};
+          bench.po.ImportPo();
+          if (ref.At(1)[0] != A("ёж кот")) ref.canUndo = false;
+          ref.At(1)[0] = A("ёж кот");
+          ref.editing = false;
+          break;
+        case 11:
+          if (ref.editing) break;
+          view.MakeRowCurrent(view.row % 4 + 1);
+          ref.row = view.row;
+          break;
+        case 12:
+          CurrentCopyright().SetCopyrightText(word.left(8));
+          ref.note = word.left(8);
+          break;
+      }
+      const bool unsaved = bench.editor.Unsaved() != Editor::NothingUnsaved;
+      if (unsaved != ref.Unsaved()) {
+        failure = QStringLiteral("step %1 (%2): unsaved %3, reference %4").arg(n).arg(step).arg(unsaved).arg(ref.Unsaved());
+        return false;
+      }
+      // Typing, the note and moving about are journalled after the typing
+      // delay (or the next change): write now, as the delay would. Every
+      // other step must have reached the journal by itself.
+      if (step == 0 || step == 1 || step == 4 || step == 11 || step == 12) bench.keeper.Changed();
+      const Seen before = SeenOf(view);
+      for (int i = 0; i < MonsterCount; ++i) {
+        const auto it = ref.records.find(i);
+        const WorkSnapshot::Texts want = it == ref.records.end()
+                                             ? WorkSnapshot::Texts{}
+                                             : WorkSnapshot::Texts{it->second[0], it->second[1], it->second[2], it->second[3]};
+        if (!(before.work.records[size_t(i)] == want)) {
+          failure = QStringLiteral("step %1 (%2): monster %3 differs from the reference").arg(n).arg(step).arg(i);
+          return false;
+        }
+      }
+      if (before.work.note != ref.note || before.work.savedNote != ref.savedNote) {
+        failure = QStringLiteral("step %1 (%2): the note differs from the reference").arg(n).arg(step);
+        return false;
+      }
+      JournalState state;
+      const bool journal = bench.ReadBack(state);
+      if (journal != unsaved) {
+        failure = QStringLiteral("step %1 (%2): journal %3, unsaved %4").arg(n).arg(step).arg(journal).arg(unsaved);
+        return false;
+      }
+      // What Apply restores is the journal's state (the command table
+      // proves Apply itself); restoring here would end the undo's life.
+      if (journal && !(SeenIn(state) == before)) {
+        failure = QStringLiteral("step %1 (%2): the journal does not hold the state").arg(n).arg(step);
+        return false;
+      }
+    }
+    bench.keeper.Closed();
+    return true;
+  }
+};
+
+QTEST_GUILESS_MAIN(WorkModelTest)
+#include "work_model_test.moc"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <vector>
+
+class QAction;
+class QDockWidget;
+class QMainWindow;
+
+// The place for side panels of the main window (similar texts, checks, ...):
+// each a QDockWidget on the window's right that follows the work model
+// (data/work_model.h) by itself. A panel starts hidden, so that while none
+// is shown the window's designed layout is exactly as without panels; shown
+// or hidden is remembered in the user's settings under "panels/<key>".
+class PanelHost : public QObject {
+ public:
+  explicit PanelHost(QMainWindow& window);
+
+  // Docks panel (the window takes it over) under key, shown as it was last
+  // time, and returns its show/hide action for the panel's row of the
+  // command table (a menu item and a key of its own).
+  QAction* AddPanel(QDockWidget* panel, const QString& key);
+  const std::vector<QDockWidget*>& Panels() const { return panels_; }
+
+ private:
+  QMainWindow& window_;
+  std::vector<QDockWidget*> panels_;
+};
