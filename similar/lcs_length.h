@@ -28,15 +28,10 @@ class LcsQuery {
   std::vector<std::pair<int, int>> Alignment(const std::vector<int>& other) const;
 
  private:
-  // V after one more word of other, in place.
-  void Step(std::uint64_t* v, int id) const;
+  // V after one more word of other, in place, over its first `blocks` blocks.
+  void Step(std::uint64_t* v, int id, size_t blocks) const;
   size_t blocks_ = 0;                   // machine words of a mask
   size_t size_ = 0;                     // the query's length
   std::vector<int> maskOf_;             // by id: index into masks_, or -1
   std::vector<std::uint64_t> masks_;    // blocks_ words for each word of the query
-  // For each mask, its blocks that have a bit set (most words of a long
-  // text occur in few of them): from nonZero_[starts_[mask]] up to the next
-  // mask's start.
-  std::vector<int> starts_;
-  std::vector<int> nonZero_;
 };

@@ -95,7 +95,7 @@ class SimilarTexts {
  private:
   struct Entry {
     std::vector<int> words;                 // word ids in text order
-    std::vector<std::pair<int, int>> bag;   // (word id, count), by id
+    std::vector<std::pair<int, int>> bag;   // (word id, count), in order of first use
   };
   struct Posting {
     int entry;
