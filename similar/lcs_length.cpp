@@ -18,13 +18,13 @@ LcsQuery::LcsQuery(const std::vector<int>& words, int idCount)
   }
 }
 
-void LcsQuery::Step(std::uint64_t* v, int id, size_t blocks) const {
-  if (id < 0 || size_t(id) >= maskOf_.size() || maskOf_[size_t(id)] < 0) return;
-  // V: a zero bit for each query position that ends a longer common
-  // subsequence; V' = (V + (V & M)) | (V & ~M) for the word's mask M, the
-  // sum carried across the blocks. Every block is stepped, zero or not: a
-  // branch-free pass costs less than finding the blocks to skip.
-  const std::uint64_t* m = &masks_[size_t(maskOf_[size_t(id)]) * blocks_];
+namespace {
+
+// V: a zero bit for each query position that ends a longer common
+// subsequence; V' = (V + (V & M)) | (V & ~M) for the word's mask M, the sum
+// carried across the blocks. Every block is stepped, zero or not: a
+// branch-free pass costs less than finding the blocks to skip.
+inline void StepBlocks(std::uint64_t* v, const std::uint64_t* m, size_t blocks) {
 #if defined(__x86_64__) || defined(_M_X64)
   unsigned char carry = 0;
   for (size_t k = 0; k < blocks; ++k) {
@@ -44,6 +44,13 @@ void LcsQuery::Step(std::uint64_t* v, int id, size_t blocks) const {
     v[k] = sum | (x ^ u);  // x ^ u: V & ~M
   }
 #endif
+}
+
+}  // namespace
+
+const std::uint64_t* LcsQuery::MaskOf(int id) const {
+  if (id < 0 || size_t(id) >= maskOf_.size() || maskOf_[size_t(id)] < 0) return nullptr;
+  return &masks_[size_t(maskOf_[size_t(id)]) * blocks_];
 }
 
 namespace {
@@ -73,7 +80,8 @@ int LcsQuery::Length(const std::vector<int>& other, int needed) const {
   // true one when it reaches needed, as its every step lies in the band.
   const size_t spare = needed > 0 && size_t(needed) < size_ ? size_ - size_t(needed) : size_;
   for (size_t j = 0; j < n; ++j) {
-    Step(v.data(), other[j], std::min(blocks_, (j + 1 + spare + 63) / 64));
+    // A word the query lacks changes nothing.
+    if (const std::uint64_t* m = MaskOf(other[j])) StepBlocks(v.data(), m, std::min(blocks_, (j + 1 + spare + 63) / 64));
     // After j + 1 words of other, a common subsequence that ends using the
     // query's first i words has at most L(j + 1, i) of them there and
     // min(m - i, n - j - 1) after; the sum is greatest at i = m - (n - j - 1).
@@ -94,7 +102,7 @@ std::vector<std::pair<int, int>> LcsQuery::Alignment(const std::vector<int>& oth
   std::vector<std::uint64_t> rows((n + 1) * blocks_, ~std::uint64_t(0));
   for (size_t j = 1; j <= n; ++j) {
     std::copy_n(&rows[(j - 1) * blocks_], blocks_, &rows[j * blocks_]);
-    Step(&rows[j * blocks_], other[j - 1], blocks_);
+    if (const std::uint64_t* m = MaskOf(other[j - 1])) StepBlocks(&rows[j * blocks_], m, blocks_);
   }
   const auto lcs = [&](size_t j, size_t i) { return ZerosBelow(&rows[j * blocks_], i); };
   const auto isIn = [&](size_t i, int id) {
