@@ -48,11 +48,6 @@ inline void StepBlocks(std::uint64_t* v, const std::uint64_t* m, size_t blocks) 
 
 }  // namespace
 
-const std::uint64_t* LcsQuery::MaskOf(int id) const {
-  if (id < 0 || size_t(id) >= maskOf_.size() || maskOf_[size_t(id)] < 0) return nullptr;
-  return &masks_[size_t(maskOf_[size_t(id)]) * blocks_];
-}
-
 namespace {
 
 // The LCS of the query's first `prefix` words against what V has seen: the

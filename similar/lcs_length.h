@@ -32,7 +32,10 @@ class LcsQuery {
  private:
   // The mask of a word id, blocks_ machine words; null for a word the
   // query lacks.
-  const std::uint64_t* MaskOf(int id) const;
+  const std::uint64_t* MaskOf(int id) const {
+    if (id < 0 || size_t(id) >= maskOf_.size() || maskOf_[size_t(id)] < 0) return nullptr;
+    return &masks_[size_t(maskOf_[size_t(id)]) * blocks_];
+  }
   size_t blocks_ = 0;                   // machine words of a mask
   size_t size_ = 0;                     // the query's length
   std::vector<int> maskOf_;             // by id: index into masks_, or -1
