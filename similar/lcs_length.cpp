@@ -46,10 +46,6 @@ inline void StepBlocks(std::uint64_t* v, const std::uint64_t* m, size_t blocks) 
 #endif
 }
 
-}  // namespace
-
-namespace {
-
 // The LCS of the query's first `prefix` words against what V has seen: the
 // zero bits below prefix.
 int ZerosBelow(const std::uint64_t* v, size_t prefix) {
