@@ -20,7 +20,9 @@ class LcsQuery {
 
   int Length(const std::vector<int>& other) const { return Length(other, 0); }
   // The same when it is at least needed; else some length below needed,
-  // found as soon as the words left of other cannot bring it there.
+  // found as soon as the words left of other cannot bring it there. Only
+  // the query's words that a subsequence of that length can use are
+  // stepped, so a high needed costs less.
   int Length(const std::vector<int>& other, int needed) const;
   // One longest common subsequence: the pairs (query position, other's
   // position) of its words, in order. Keeps the bit vector of every step,
@@ -28,15 +30,14 @@ class LcsQuery {
   std::vector<std::pair<int, int>> Alignment(const std::vector<int>& other) const;
 
  private:
-  // V after one more word of other, in place.
-  void Step(std::uint64_t* v, int id) const;
+  // The mask of a word id, blocks_ machine words; null for a word the
+  // query lacks.
+  const std::uint64_t* MaskOf(int id) const {
+    if (id < 0 || size_t(id) >= maskOf_.size() || maskOf_[size_t(id)] < 0) return nullptr;
+    return &masks_[size_t(maskOf_[size_t(id)]) * blocks_];
+  }
   size_t blocks_ = 0;                   // machine words of a mask
   size_t size_ = 0;                     // the query's length
   std::vector<int> maskOf_;             // by id: index into masks_, or -1
   std::vector<std::uint64_t> masks_;    // blocks_ words for each word of the query
-  // For each mask, its blocks that have a bit set (most words of a long
-  // text occur in few of them): from nonZero_[starts_[mask]] up to the next
-  // mask's start.
-  std::vector<int> starts_;
-  std::vector<int> nonZero_;
 };

@@ -5,6 +5,9 @@
 #include <functional>
 #include <queue>
 
+#include <QSemaphore>
+#include <QThreadPool>
+
 #include "platform/code_page.h"
 #include "similar/lcs_length.h"
 #include "similar/text_tokens.h"
@@ -12,6 +15,10 @@
 namespace {
 
 constexpr int EntryCount = 2 * MonsterCount;
+
+// Words of the candidates times machine words of the query's masks above
+// which a lookup is worth a second thread (about a millisecond of work).
+constexpr size_t ParallelWork = size_t(1) << 20;
 
 int EntryOf(int monster, TextPage page) { return 2 * monster + int(page); }
 
@@ -28,6 +35,7 @@ int Percent(double score, int common, size_t m, size_t n) {
 
 SimilarTexts::SimilarTexts(const PageTexts& english) : english_(english), entries_(EntryCount) {
   QHash<QString, int> ids;
+  std::vector<int> count;  // by id: its uses in the entry being read, else 0
   for (int e = 0; e < EntryCount; ++e) {
     Entry& entry = entries_[size_t(e)];
     for (const TextToken& t : TextTokens(AnsiToUnicode(TextOf(english_, e)))) {
@@ -36,13 +44,12 @@ SimilarTexts::SimilarTexts(const PageTexts& english) : english_(english), entrie
       if (id == ids.cend()) id = ids.insert(t.key, int(ids.size()));
       entry.words.push_back(id.value());
     }
-    std::vector<int> sorted = entry.words;
-    std::sort(sorted.begin(), sorted.end());
-    for (size_t i = 0; i < sorted.size();) {
-      size_t j = i;
-      while (j < sorted.size() && sorted[j] == sorted[i]) ++j;
-      entry.bag.emplace_back(sorted[i], int(j - i));
-      i = j;
+    if (count.size() < size_t(ids.size())) count.resize(size_t(ids.size()), 0);
+    for (int id : entry.words)
+      if (count[size_t(id)]++ == 0) entry.bag.emplace_back(id, 0);
+    for (auto& [id, n] : entry.bag) {
+      n = count[size_t(id)];
+      count[size_t(id)] = 0;
     }
   }
   idCount_ = int(ids.size());
@@ -109,30 +116,57 @@ QList<SimilarRow> SimilarTexts::Find(int monster, TextPage page, const TextMemor
     double score;
     const std::vector<int>* sources;
   };
-  std::vector<Scored> scored;
-  scored.reserve(candidates.size());
+  // Scores the candidates from `first` on, every `stride`-th, into `out`.
   // The scores of the best MatchLimit rows so far, lowest on top: an entry
-  // whose bound is below the lowest of a full set cannot enter.
+  // whose bound is below the lowest of a full set cannot enter. A share of
+  // the candidates keeps every entry whose score reaches the best rows of
+  // that share, and so every entry of the best rows of all.
   const LcsQuery lcs(query.words, idCount_);
-  std::priority_queue<double, std::vector<double>, std::greater<double>> best;
-  double floor = MatchThreshold;
-  for (const Candidate& c : candidates) {
-    const bool always = c.entry == otherPage && !TextOf(work.russian, c.entry).isEmpty();
-    if (c.bound < floor && !always) continue;
-    const Entry& other = entries_[size_t(c.entry)];
-    // Only a length that reaches the floor matters, unless it is always listed.
-    const int needed = always ? 0 : int(std::ceil(floor * double(m + other.words.size()) / 2 - 1e-9));
-    const int common = lcs.Length(other.words, needed);
-    if (common < needed) continue;
-    const double score = Dice(common, m, other.words.size());
-    if (score < MatchThreshold && !always) continue;
-    scored.push_back({c.entry, common, score, &c.sources});
-    if (score < MatchThreshold) continue;
-    for (size_t k = 0; k < c.sources.size(); ++k) {
-      best.push(score);
-      if (best.size() > size_t(MatchLimit)) best.pop();
+  const auto scoreShare = [&](size_t first, size_t stride, std::vector<Scored>& out) {
+    std::priority_queue<double, std::vector<double>, std::greater<double>> best;
+    double floor = MatchThreshold;
+    for (size_t at = first; at < candidates.size(); at += stride) {
+      const Candidate& c = candidates[at];
+      const bool always = c.entry == otherPage && !TextOf(work.russian, c.entry).isEmpty();
+      if (c.bound < floor && !always) continue;
+      const Entry& other = entries_[size_t(c.entry)];
+      // Only a length that reaches the floor matters, unless it is always listed.
+      const int needed = always ? 0 : int(std::ceil(floor * double(m + other.words.size()) / 2 - 1e-9));
+      const int common = lcs.Length(other.words, needed);
+      if (common < needed) continue;
+      const double score = Dice(common, m, other.words.size());
+      if (score < MatchThreshold && !always) continue;
+      out.push_back({c.entry, common, score, &c.sources});
+      if (score < MatchThreshold) continue;
+      for (size_t k = 0; k < c.sources.size(); ++k) {
+        best.push(score);
+        if (best.size() > size_t(MatchLimit)) best.pop();
+      }
+      if (best.size() == size_t(MatchLimit)) floor = std::max(floor, best.top());
     }
-    if (best.size() == size_t(MatchLimit)) floor = std::max(floor, best.top());
+  };
+  // Long work is split in two, the second half on a thread of the pool when
+  // one is free: the candidates are in bound order, so the halves take
+  // turns. The rows are the same either way (they are ranked below).
+  std::vector<Scored> scored, second;
+  size_t effort = 0;
+  for (const Candidate& c : candidates) effort += entries_[size_t(c.entry)].words.size();
+  effort *= (m + 63) / 64;
+  if (effort >= ParallelWork && candidates.size() >= 2) {
+    QSemaphore done;
+    const auto secondHalf = [&] {
+      scoreShare(1, 2, second);
+      done.release();
+    };
+    const bool started = QThreadPool::globalInstance()->tryStart(secondHalf);
+    scoreShare(0, 2, scored);
+    if (started)
+      done.acquire();
+    else
+      scoreShare(1, 2, second);
+    scored.insert(scored.end(), second.begin(), second.end());
+  } else {
+    scoreShare(0, 1, scored);
   }
 
   struct Row {

@@ -39,12 +39,18 @@
 // listed for it adds no row.
 //
 // Speed: an inverted index of the words gives, for every description, the
-// count of words it shares with the query (an upper bound of the LCS); the
-// exact LCS (bit vectors, lcs_length.h) is computed only for descriptions
-// whose bound could still reach the rows kept, best bound first, and stops
-// as soon as the words left cannot reach them. The index is built once, in
-// time growing with the English texts' length (QTextBoundaryFinder); a
-// lookup costs no tokenizing but of the rows it returns.
+// count of words it shares with the query (an upper bound of the LCS, so
+// lengths too unlike are never scored); the exact LCS (bit vectors with the query as the pattern,
+// lcs_length.h) is computed only for descriptions whose bound could still
+// reach the rows kept, best bound first, and stops as soon as what it has
+// found plus the most the rest could add cannot reach them. A lookup over
+// long texts (some million machine words of work) is split over two
+// threads of the pool. The index is built once, in time growing with the
+// English texts' length (QTextBoundaryFinder); a lookup costs no tokenizing
+// but of the rows it returns. Over the largest table of like texts (830 of
+// the limit's length, each sharing nearly every word with every other, so
+// the bound prunes nothing) one lookup takes tens of milliseconds; over a
+// game's own descriptions, far shorter, well under one.
 //
 // A panel calls it as
 //   SimilarTexts index(englishOfTheGame);                 // once
@@ -95,7 +101,7 @@ class SimilarTexts {
  private:
   struct Entry {
     std::vector<int> words;                 // word ids in text order
-    std::vector<std::pair<int, int>> bag;   // (word id, count), by id
+    std::vector<std::pair<int, int>> bag;   // (word id, count), in order of first use
   };
   struct Posting {
     int entry;

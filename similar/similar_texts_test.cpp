@@ -1,6 +1,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include "file/translation_file.h"
 #include "platform/code_page.h"
 #include "similar/lcs_length.h"
 #include "similar/similar_texts.h"
@@ -220,6 +221,62 @@ class SimilarTextsTest : public QObject {
     QVERIFY(rows[1].numbersDiffer);
     QCOMPARE(WordsOf(rows[1].diff, DiffToken::Kind::Inserted), QStringLiteral("5"));
     QCOMPARE(WordsOf(rows[1].diff, DiffToken::Kind::Removed), QStringLiteral("6"));
+  }
+
+  // Over long texts that share sentences in every measure (scores on both
+  // sides of the threshold, more than ten alike, work enough for the lookup
+  // to take two threads), the lookup lists what scoring every description
+  // in full and ranking them all lists.
+  void lookupListsWhatScoringEveryTextLists() {
+    QRandomGenerator random(2329);
+    const QStringList words = {"the", "grey", "beast", "sleeps", "by", "day", "and", "hunts", "at", "night",
+                               "it", "she", "he", "stone", "river", "old", "cave", "fire", "of", "a"};
+    QStringList sentences;
+    for (int s = 0; s < 40; ++s) {
+      QString sentence;
+      for (int k = 5 + random.bounded(10); k > 0; --k) sentence += words[random.bounded(words.size())] + QLatin1Char(' ');
+      sentences.append(sentence.trimmed() + QStringLiteral(". "));
+    }
+    // Each text: one of four sequences of sentences, each sentence kept or
+    // replaced by chance, the chance its own.
+    constexpr int Texts = 120;
+    std::vector<std::vector<int>> bases(4);
+    for (std::vector<int>& base : bases)
+      for (int k = 40 + random.bounded(100); k > 0; --k) base.push_back(random.bounded(sentences.size()));
+    PageTexts english;
+    for (int e = 0; e < Texts; ++e) {
+      const double replaced = random.bounded(0.6);
+      QString text;
+      for (int s : bases[size_t(e % 4)]) text += sentences[random.generateDouble() < replaced ? random.bounded(sentences.size()) : s];
+      english[size_t(e / 2)][size_t(e % 2)] = UnicodeToAnsi(text.left(DescriptionLimit));
+    }
+    const SimilarTexts index(english);
+    const TextMemory work = AllTranslated();
+    for (int q = 0; q < Texts; q += 2 + q % 3) {
+      const TextPage page = TextPage(q % 2);
+      std::vector<std::pair<double, int>> expected;  // (score, entry)
+      for (int e = 0; e < 2 * MonsterCount; ++e) {
+        if (e == q) continue;
+        const double score = index.Score(q / 2, page, e / 2, TextPage(e % 2));
+        if (score >= MatchThreshold || e == (q ^ 1)) expected.emplace_back(score, e);
+      }
+      std::sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first > b.first;
+        if ((a.second == (q ^ 1)) != (b.second == (q ^ 1))) return a.second == (q ^ 1);
+        return a.second < b.second;
+      });
+      if (expected.size() > size_t(MatchLimit)) {
+        const auto other = std::find_if(expected.begin(), expected.end(), [&](const auto& x) { return x.second == (q ^ 1); });
+        if (other - expected.begin() >= MatchLimit) expected[size_t(MatchLimit - 1)] = *other;
+        expected.resize(size_t(MatchLimit));
+      }
+      const QList<SimilarRow> rows = index.Find(q / 2, page, work);
+      QCOMPARE(size_t(rows.size()), expected.size());
+      for (qsizetype k = 0; k < rows.size(); ++k) {
+        QCOMPARE(2 * rows[k].monster + int(rows[k].page), expected[size_t(k)].second);
+        QCOMPARE(rows[k].score, expected[size_t(k)].first);
+      }
+    }
   }
 
   // The labelled set: every sample description made from another (near

@@ -15,6 +15,7 @@ bool HasWordCharacter(QStringView segment) {
 QList<TextToken> TextTokens(QStringView text) {
   QList<TextToken> tokens;
   if (text.isEmpty()) return tokens;
+  tokens.reserve(text.size() / 4 + 1);  // English prose: a word every five or six characters
   QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
   qsizetype from = 0;
   for (qsizetype to = finder.toNextBoundary(); to > 0; to = finder.toNextBoundary()) {
@@ -28,7 +29,7 @@ QList<TextToken> TextTokens(QStringView text) {
         token.number = token.number || c.isDigit();
         token.key += c;
       }
-      token.key = token.key.toCaseFolded();
+      token.key = std::move(token.key).toCaseFolded();  // in place
       tokens.append(std::move(token));
     } else if (tokens.isEmpty()) {
       tokens.append(TextToken{from, 0, QString(), false});
