@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,8 +12,11 @@
 #include "file/translation_file.h"
 #include "platform/code_page.h"
 #include "tests/support/fake_view.h"
+#include "tests/support/in_child.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/translation_bytes.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -457,7 +461,9 @@ class EditorTest : public QObject {
     keeper->Begin();
     QCOMPARE(messages.entries.size(), 1);
     QVERIFY(messages.entries[0].question);
-    QVERIFY(messages.entries[0].text.contains(QStringLiteral("(изменено описаний: 2). Восстановить её?")));
+    // Monsters 4 and 9 accepted, and monster 11 typed.
+    QVERIFY2(messages.entries[0].text.contains(QStringLiteral("(изменено описаний: 3). Восстановить её?")),
+             qPrintable(messages.entries[0].text));
     QVERIFY(messages.entries[0].text.startsWith(
         QStringLiteral("Найдена несохранённая работа от ") +
         QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy"))));
@@ -627,6 +633,197 @@ class EditorTest : public QObject {
     QVERIFY(QFile::exists(keeper->JournalPath()));
     QCOMPARE(notices.size(), 2);
     QCOMPARE(notices.last(), QString());  // the notice is cleared again
+  }
+
+  // Steady typing without a pause is journalled TypingDelay after its first
+  // key, not only once the keys stop.
+  void steadyTypingIsJournalled() {
+    auto keeper = Keeper();
+    keeper->Begin();
+    keeper->TypingTimer().setInterval(100);
+    editor_.Edit();
+    QElapsedTimer clock;
+    clock.start();
+    for (int key = 0; clock.elapsed() < 1000; ++key) {
+      Type(Pane::RusMale, "typed " + QByteArray::number(key));
+      keeper->Typed();
+      QTest::qWait(10);
+    }
+    keeper->Flush();
+    QVERIFY(QFile::exists(keeper->JournalPath()));
+  }
+
+  // A journal that cannot be kept at start-up (a file in the data folder's
+  // place) is taken on a change once it can be.
+  void unavailableJournalIsTriedAgainOnTheNextChange() {
+    QStringList notices;
+    QFile blocker(JournalFolder());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto keeper = Keeper(&notices);
+    keeper->Begin();
+    QVERIFY(!keeper->Owned());
+    QCOMPARE(notices, QStringList{QStringLiteral("Журнал восстановления недоступен")});
+    Current().Text_Rus_Male = A("раз");
+    keeper->Changed();
+    keeper->Flush();
+    QVERIFY(!keeper->Owned());
+    QVERIFY(QFile::remove(JournalFolder()));
+    editor_.Edit();
+    Type(Pane::RusMale, A("два"));
+    keeper->TypingTimer().setInterval(1);
+    keeper->Typed();  // typing alone tries again
+    QTRY_VERIFY(keeper->Owned());
+    keeper->Flush();
+    QVERIFY(QFile::exists(keeper->JournalPath()));
+    QCOMPARE(notices.last(), QString());
+  }
+
+  // A lock left by no live editor of this machine never hides the journal:
+  // one whose editor cannot be checked is asked about, a FIFO or a folder
+  // in its place is passed by.
+  void leftOverLockNeverHidesTheJournal_data() {
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<bool>("take");
+    QTest::addColumn<QString>("question");  // asked before the journal is offered
+    QTest::addColumn<bool>("owned");
+    QTest::newRow("another computer, taken") << "host" << true << "занят редактором на компьютере far-away." << true;
+    QTest::newRow("another computer, left") << "host" << false << "занят редактором на компьютере far-away." << false;
+    QTest::newRow("garbage") << "garbage" << true << "занят неизвестным редактором." << true;
+    QTest::newRow("folder") << "folder" << true << QString() << false;
+    QTest::newRow("FIFO") << "fifo" << true << QString() << false;
+  }
+  void leftOverLockNeverHidesTheJournal() {
+    QFETCH(QString, lock);
+    QFETCH(bool, take);
+    QFETCH(QString, question);
+    QFETCH(bool, owned);
+    QString journal;
+    {
+      auto keeper = Keeper();
+      keeper->Begin();
+      Current().Text_Rus_Male = A("оставленный");
+      keeper->Changed();
+      keeper->Flush();
+      journal = keeper->JournalPath();
+    }
+    const QString lockPath = journal + QStringLiteral(".lock");
+    QVERIFY(!QFile::exists(lockPath));
+    if (lock == QStringLiteral("folder")) {
+      QVERIFY(QDir().mkpath(lockPath));
+    } else if (lock == QStringLiteral("fifo")) {
+      QCOMPARE(mkfifo(QFile::encodeName(lockPath).constData(), 0600), 0);
+    } else {
+      QFile f(lockPath);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(lock == QStringLiteral("host") ? "4242\nmonster-editor\nfar-away\n" : "\x01\x02 not a lock");
+    }
+    ClearTranslations();
+    const auto begin = [&]() -> QString {
+      RecordingMessages messages;
+      messages.answers = {take, true};
+      QStringList notices;
+      auto keeper = Keeper(&notices);
+      keeper->Begin();
+      QStringList asked = messages.texts();
+      if (!question.isEmpty()) {
+        if (asked.isEmpty() || !asked.takeFirst().contains(question) ||
+            !messages.texts()[0].endsWith(QStringLiteral("Взять журнал?")))
+          return QStringLiteral("no question about the lock: ") + messages.texts().join(QLatin1Char('|'));
+      }
+      const bool offered = !asked.isEmpty() && asked[0].startsWith(QStringLiteral("Найдена несохранённая работа"));
+      if (offered != take) return QStringLiteral("journal offered: %1").arg(offered);
+      if (take && Monsters[0].Text_Rus_Male != A("оставленный")) return QStringLiteral("not restored");
+      if (keeper->Owned() != owned) return QStringLiteral("owned: %1").arg(keeper->Owned());
+      if (!owned && notices.isEmpty()) return QStringLiteral("no notice");
+      return QString();
+    };
+    if (lock == QStringLiteral("fifo")) {
+      // Opening a FIFO waits for a writer: in a child, so a hang fails.
+      QCOMPARE(ExitCodeInChild([&] { return begin().isEmpty() ? 0 : 1; }), 0);
+      return;
+    }
+    const QString failure = begin();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  }
+
+  // The journal names its game folder: one of another folder found under
+  // this folder's name is asked about as such.
+  void journalOfAnotherGameFolderIsAskedAbout() {
+    QString journal;
+    {
+      auto keeper = Keeper();
+      journal = keeper->JournalPath();
+    }
+    JournalState state;
+    state.writtenAt = QDateTime::currentMSecsSinceEpoch();
+    state.gameFolder = QStringLiteral("/elsewhere/game");
+    state.records.append({4, A("чужой"), {}, {}, {}});
+    QVERIFY(QDir().mkpath(JournalFolder()));
+    QVERIFY(SaveJournal(journal, state));
+    RecordingMessages messages;
+    messages.answers = {false, false};
+    auto keeper = Keeper();
+    keeper->Begin();
+    QCOMPARE(messages.entries.size(), 2);
+    QVERIFY2(messages.entries[0].text.contains(QStringLiteral("в другой папке игры:\n") +
+                                               QDir::toNativeSeparators(state.gameFolder)),
+             qPrintable(messages.entries[0].text));
+    QVERIFY(messages.entries[0].text.endsWith(QStringLiteral("Восстановить её здесь?")));
+    QVERIFY(Monsters[4].Text_Rus_Male.isEmpty());
+    QVERIFY(QFile::exists(journal));  // kept, not applied
+  }
+
+  // A typed, unaccepted description is counted in the recovery question.
+  void recoveryQuestionCountsTypedText() {
+    {
+      auto keeper = Keeper();
+      keeper->Begin();
+      editor_.Edit();
+      Type(Pane::RusMale, A("только набранный"));
+      keeper->Changed();
+      keeper->Flush();
+    }
+    ClearTranslations();
+    view_ = FakeView();
+    view_.editor = &editor_;
+    RecordingMessages messages;
+    auto keeper = Keeper();
+    keeper->Begin();
+    QCOMPARE(messages.entries.size(), 1);
+    QVERIFY2(messages.entries[0].text.contains(QStringLiteral("(изменено описаний: 1)")),
+             qPrintable(messages.entries[0].text));
+    QCOMPARE(view_.Pane_(Pane::RusMale), A("только набранный"));
+  }
+
+  // A typed pane over the journal's limit is left out, with a notice, and
+  // the rest of the work is journalled.
+  void overlongTypedPaneIsLeftOut() {
+    QStringList notices;
+    {
+      auto keeper = Keeper(&notices);
+      keeper->Begin();
+      Monsters[6].Text_Rus_Male = A("принятый");
+      editor_.Edit();
+      Type(Pane::RusMale, AnsiString(JournalTextLimit + 1, 'x'));
+      Type(Pane::RusFemale, A("самка"));
+      keeper->Changed();
+      keeper->Flush();
+      QCOMPARE(notices.size(), 1);
+      QVERIFY2(notices[0].contains(QString::number(JournalTextLimit)), qPrintable(notices[0]));
+      JournalState state;
+      QVERIFY(ReadJournalFile(keeper->JournalPath(), state));
+      QCOMPARE(state.records.size(), 1);
+      QCOMPARE(state.records[0].textMale, A("принятый"));
+      QVERIFY(state.typedMale.isEmpty());  // monster 1's accepted text
+      QCOMPARE(state.typedFemale, A("самка"));
+      Type(Pane::RusMale, A("короткий"));
+      keeper->Changed();
+      keeper->Flush();
+      QCOMPARE(notices.last(), QString());
+      QVERIFY(ReadJournalFile(keeper->JournalPath(), state));
+      QCOMPARE(state.typedMale, A("короткий"));
+    }
   }
 
   // Save over a file another program changed since it was opened.

@@ -334,6 +334,36 @@ class FindReplaceTest : public QObject {
     QCOMPARE(Monsters[0].Text_Rus_Male, A("кит"));
   }
 
+  // An undo belongs to the work it was made in: after New, a file read or a
+  // journal restored, it is gone, even where the new work holds the same texts.
+  void undoStaysWithItsWork_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("New") << QStringLiteral("new");
+    QTest::newRow("file read, same texts") << QStringLiteral("load");
+    QTest::newRow("journal restored") << QStringLiteral("restore");
+  }
+  void undoStaysWithItsWork() {
+    QFETCH(QString, command);
+    RecordingMessages messages;
+    Monsters[3].Text_Rus_Male = A("кот");
+    QCOMPARE(find_.ReplaceAll(QStringLiteral("кот"), QStringLiteral("кит")), 1);
+    const WorkSnapshot replaced = Work().Snapshot();
+    if (command == QStringLiteral("new")) {
+      editor_.New();
+    } else if (command == QStringLiteral("load")) {
+      TranslationTexts texts;
+      texts.Set(3, A("кит"), {});
+      Work().Load(texts);
+    } else {
+      Work().Restore(replaced);
+    }
+    QVERIFY(!find_.CanUndoReplace());
+    const WorkSnapshot after = Work().Snapshot();
+    find_.UndoReplace();
+    QVERIFY(Work().Snapshot() == after);
+    QVERIFY(Monsters[3].Text_Rus_Male != A("кот"));
+  }
+
   void replaceRefusedWholeAtTheLimit() {
     RecordingMessages messages;
     Monsters[0].Text_Rus_Male = A("ab");

@@ -7,11 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 #include "data/monster_table.h"
 #include "data/work_model.h"
+#include "edit/multiline.h"
 #include "file/journal_file.h"
+#include "platform/atomic_file.h"
 #include "platform/messages.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -22,11 +26,48 @@ const QString DeleteQuestion = QStringLiteral("Удалить несохранё
 const QString OverwriteQuestion =
     QStringLiteral("Файл изменён другой программой после загрузки. Перезаписать его?");
 
-QString RecoveryQuestion(const JournalState& s) {
+const QString TypedLeftOut =
+    QStringLiteral("Набранное описание длиннее %1 байт и не попадает в журнал; остальная работа в нём").arg(JournalTextLimit);
+
+// The descriptions a journal changes: those accepted and not saved, and the
+// one being typed when its text differs from the accepted one (as a pane
+// shows it) and is not counted already.
+int ChangedDescriptions(const JournalState& s) {
+  int n = s.ChangedDescriptions();
+  if (!s.editing) return n;
+  const JournalRecord* typedIn = nullptr;
+  for (const JournalRecord& r : s.records)
+    if (r.index == s.row - 1) typedIn = &r;
+  const JournalRecord none;
+  const JournalRecord& r = typedIn ? *typedIn : none;
+  const bool typed = s.typedMale != NormalizeLineBreaks(r.textMale) || s.typedFemale != NormalizeLineBreaks(r.textFemale);
+  const bool counted = r.textMale != r.savedMale || r.textFemale != r.savedFemale;
+  return n + (typed && !counted ? 1 : 0);
+}
+
+QString RecoveryQuestion(const JournalState& s, const QString& gameFolder) {
   const QString when = QDateTime::fromMSecsSinceEpoch(s.writtenAt).toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+  // A journal is found by a hash of its folder's name; one that names
+  // another folder (a folder moved, renamed, or a name another took) is
+  // shown as such, never taken for this folder's work unasked.
+  if (QDir::cleanPath(s.gameFolder) != QDir::cleanPath(gameFolder))
+    return QStringLiteral("Найдена несохранённая работа от %1 в другой папке игры:\n%2\n(изменено описаний: %3). "
+                          "Восстановить её здесь?")
+        .arg(when, QDir::toNativeSeparators(s.gameFolder))
+        .arg(ChangedDescriptions(s));
   return QStringLiteral("Найдена несохранённая работа от %1 (изменено описаний: %2). Восстановить её?")
       .arg(when)
-      .arg(s.ChangedDescriptions());
+      .arg(ChangedDescriptions(s));
+}
+
+// The question about a lock this editor cannot see through: one written on
+// another computer (a shared home folder), or one it cannot read.
+QString TakeQuestion(const QString& host) {
+  const QString who = host.isEmpty() ? QStringLiteral("неизвестным редактором")
+                                     : QStringLiteral("редактором на компьютере %1").arg(host);
+  return QStringLiteral("Журнал восстановления занят %1. Если тот редактор закрыт, журнал можно взять.\n"
+                        "Взять журнал?")
+      .arg(who);
 }
 
 QString DamagedMessage(const QString& keptAs) {
@@ -102,42 +143,89 @@ void JournalKeeper::Say(const QString& text) {
   if (notice) notice(text);
 }
 
-void JournalKeeper::Begin() {
-  if (lock_) return;
-  QDir().mkpath(QFileInfo(path_).absolutePath());
-  lock_ = std::make_unique<QLockFile>(path_ + QStringLiteral(".lock"));
-  // Only a lock whose editor is gone is stale, however old it is.
-  lock_->setStaleLockTime(0);
-  if (!lock_->tryLock(0)) {
-    Say(lock_->error() == QLockFile::LockFailedError ? HeldElsewhere : Unavailable);
-    return;
+JournalKeeper::LockOutcome JournalKeeper::TakeLock(bool ask) {
+  if (!QDir().mkpath(QFileInfo(path_).absolutePath())) return LockOutcome::Unavailable;
+  const QString lockPath = path_ + QStringLiteral(".lock");
+  auto lock = std::make_unique<QLockFile>(lockPath);
+  // Qt finds a lock stale when its editor is gone from this machine,
+  // however old the lock is; one it cannot check (written on another
+  // computer, or unreadable) it never finds stale, so the user is asked.
+  lock->setStaleLockTime(0);
+  if (TryLockRegular(*lock, lockPath, 0).isEmpty()) {
+    lock_ = std::move(lock);
+    return LockOutcome::Taken;
   }
-  owned_ = true;
+  // A FIFO or a folder in the lock's place is no editor's lock.
+  if (!IsRegularFileOrAbsent(lockPath) || lock->error() != QLockFile::LockFailedError) return LockOutcome::Unavailable;
+  qint64 pid = 0;
+  QString host, app;
+  const bool known = lock->getLockInfo(&pid, &host, &app);
+  if (known && (host.isEmpty() || host == QSysInfo::machineHostName())) return LockOutcome::HeldHere;
+  if (!ask || !Messages().AskYesNo(MessageIcon::Warning, TakeQuestion(known ? host : QString())))
+    return LockOutcome::Declined;
+  if (!lock->removeStaleLockFile() || !lock->tryLock(0)) return LockOutcome::Unavailable;
+  lock_ = std::move(lock);
+  return LockOutcome::Taken;
+}
+
+void JournalKeeper::Begin() {
+  if (begun_) return;
+  begun_ = true;
+  switch (TakeLock(true)) {
+    case LockOutcome::Taken:
+      owned_ = true;
+      break;
+    case LockOutcome::HeldHere:
+    case LockOutcome::Declined:
+      Say(HeldElsewhere);
+      return;
+    case LockOutcome::Unavailable:
+      // Tried again on the next change. A journal there is offered all the
+      // same: no live editor of this machine holds it.
+      retry_ = true;
+      Say(Unavailable);
+      break;
+  }
   if (!QFile::exists(path_)) return;
 
   JournalState state;
-  QFile file(path_);
-  const bool read = file.open(QIODevice::ReadOnly) && ReadJournal(file, state);
-  file.close();
-  if (!read) {
+  if (!ReadJournalFile(path_, state)) {
     const QString aside =
         path_ + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QFile::rename(path_, aside);
     Messages().Show(MessageIcon::Warning, DamagedMessage(aside));
     return;
   }
-  if (Messages().AskYesNo(MessageIcon::None, RecoveryQuestion(state))) {
+  if (Messages().AskYesNo(MessageIcon::None, RecoveryQuestion(state, gameFolder_))) {
+    mayReplace_ = true;
     Apply(state);
     return;
   }
   if (Messages().AskYesNo(MessageIcon::None, DeleteQuestion)) {
+    mayReplace_ = true;
     QFile::remove(path_);
     return;
   }
   // Kept for the next start: this editor must not write over it.
   owned_ = false;
+  retry_ = false;
   lock_.reset();
   Say(KeptAside);
+}
+
+bool JournalKeeper::Retry() {
+  if (TakeLock(false) != LockOutcome::Taken) return false;
+  retry_ = false;
+  // A journal that came while this editor had none is another's work.
+  if (QFile::exists(path_) && !mayReplace_) {
+    lock_.reset();
+    Say(KeptAside);
+    return false;
+  }
+  owned_ = true;
+  failing_ = false;
+  Say(QString());
+  return true;
 }
 
 JournalState JournalKeeper::Capture() const {
@@ -197,17 +285,35 @@ void JournalKeeper::Apply(const JournalState& s) {
 
 void JournalKeeper::Changed() {
   typing_.stop();
-  if (!owned_) return;
+  if (!owned_ && !(retry_ && Retry())) return;
   const QString path = path_;
   if (editor_.Unsaved() == Editor::NothingUnsaved) {
     Queue([path] { return !QFile::exists(path) || QFile::remove(path); });
     return;
   }
-  Queue([path, state = Capture()] { return SaveJournal(path, state); });
+  JournalState state = Capture();
+  // A pane typed past what a journal holds is left out (the accepted text
+  // stands in for it) rather than losing the rest of the work with it.
+  bool leftOut = false;
+  if (state.editing) {
+    const MonsterRecord& m = Monsters[size_t(state.row - 1)];
+    for (auto [typed, accepted] : {std::pair{&state.typedMale, &m.Text_Rus_Male}, std::pair{&state.typedFemale, &m.Text_Rus_Female}})
+      if (quint32(typed->size()) > JournalTextLimit) {
+        *typed = NormalizeLineBreaks(*accepted);
+        leftOut = true;
+      }
+  }
+  if (leftOut != leftOut_) {
+    leftOut_ = leftOut;
+    if (!failing_) Say(leftOut ? TypedLeftOut : QString());
+  }
+  Queue([path, state = std::move(state)] { return SaveJournal(path, state); });
 }
 
 void JournalKeeper::Typed() {
-  if (owned_) typing_.start();
+  // Counted from the first change not journalled yet: steady typing is
+  // journalled every TypingDelay, not only after a pause.
+  if ((owned_ || retry_) && !typing_.isActive()) typing_.start();
 }
 
 void JournalKeeper::Closed() {
@@ -227,9 +333,10 @@ void JournalKeeper::Queue(std::function<bool()> job) {
 
 void JournalKeeper::Reported(bool ok) {
   // One line in the status panel, never a box: the next change tries again.
-  if (!ok && !failing_) Say(Unavailable);
-  if (ok && failing_) Say(QString());
+  const bool was = failing_;
   failing_ = !ok;
+  if (!ok && !was) Say(Unavailable);
+  if (ok && was) Say(leftOut_ ? TypedLeftOut : QString());
 }
 
 void JournalKeeper::Flush() {

@@ -40,7 +40,7 @@ struct FileStamp {
 // Nothing is written to the translation file or the game's files.
 class JournalKeeper : public QObject {
  public:
-  static constexpr int TypingDelay = 2000;  // ms from the last keystroke to the write
+  static constexpr int TypingDelay = 2000;  // ms from the first change not journalled to the write
 
   // Hooks itself into editor (its stateChanged, fileSeen and mayOverwrite)
   // and listens to the work model.
@@ -51,24 +51,32 @@ class JournalKeeper : public QObject {
   static QString DefaultFolder();
   QString JournalPath() const { return path_; }
   bool Owned() const { return owned_; }
+  // The journal is being written: owned, and its last write went through.
+  bool Writing() const { return owned_ && !failing_; }
 
   // Takes the journal's lock and, when a journal of a finished editor is
   // there, asks whether to restore it (restoring the whole state), and if not
-  // whether to delete it. Call once, before the window takes input.
+  // whether to delete it. A lock whose editor cannot be checked (another
+  // computer's, unreadable) is taken when the user agrees; when the journal
+  // cannot be kept at all (no folder, no room, no right), a journal there is
+  // still offered, and the next change tries again. Call once, before the
+  // window takes input.
   void Begin();
 
   // A change of state: the journal is written, or removed when nothing is
   // left unsaved.
   void Changed();
-  // A keystroke in a Russian pane or the note: Changed() after TypingDelay,
-  // counted from the last one.
+  // A keystroke in a Russian pane or the note: Changed() TypingDelay after
+  // the first keystroke not journalled yet, however many follow.
   void Typed();
   // The window closes through its close guard: nothing is kept.
   void Closed();
   // Waits until every write and removal asked for so far is done and reported.
   void Flush();
 
-  // A one-line notice for the status panel (journal unavailable, ...).
+  // The journal's state for the status panel, for as long as it lasts
+  // (journal unavailable, held by another editor, a pane left out, ...);
+  // an empty text when the journal is written whole again.
   std::function<void(const QString& text)> notice;
   QTimer& TypingTimer() { return typing_; }
 
@@ -77,6 +85,11 @@ class JournalKeeper : public QObject {
   void Apply(const JournalState& state);
 
  private:
+  enum class LockOutcome { Taken, HeldHere, Declined, Unavailable };
+  // Takes the lock; ask: whether a lock that cannot be checked may be asked about.
+  LockOutcome TakeLock(bool ask);
+  // After an unavailable start: takes the journal now if it can be had.
+  bool Retry();
   void Queue(std::function<bool()> job);
   void Reported(bool ok);
   void ModelChanged();
@@ -90,6 +103,10 @@ class JournalKeeper : public QObject {
   std::unique_ptr<QLockFile> lock_;
   bool owned_ = false;
   bool failing_ = false;
+  bool begun_ = false;
+  bool retry_ = false;       // unavailable at Begin: the next change tries again
+  bool mayReplace_ = false;  // the journal on disk was restored or meant to be deleted
+  bool leftOut_ = false;     // the last journal left a typed pane out
   bool applying_ = false;  // inside Apply
   QTimer typing_;
   QThreadPool writer_;

@@ -266,6 +266,12 @@ void TForm_Main::CreateControls() {
   }
   Label_Progress->setObjectName(QStringLiteral("Label_Progress"));
   Label_Notice->setObjectName(QStringLiteral("Label_Notice"));
+  Label_Journal = new QLabel(Panel_Status);
+  Label_Journal->setObjectName(QStringLiteral("Label_Journal"));
+  Label_Journal->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Label_Journal->setTextFormat(Qt::PlainText);
+  Label_Journal->setFont(bold);
+  Label_Journal->hide();
 
   setTabOrder(Edit_Copyright, Grid);
   setTabOrder(Grid, Edit_Search);
@@ -565,7 +571,7 @@ void TForm_Main::SelectMonster(int row) { editor_.SelectMonster(row); }
 void TForm_Main::StartJournal(const QString& dataFolder) {
   if (journal_) return;
   journal_ = std::make_unique<JournalKeeper>(*this, editor_, QDir::currentPath(), dataFolder);
-  journal_->notice = [this](const QString& text) { ShowNotice(text); };
+  journal_->notice = [this](const QString& text) { ShowJournalState(text); };
   for (QPlainTextEdit* memo : {Memo_Rus_Male, Memo_Rus_Female})
     connect(memo, &QPlainTextEdit::textChanged, this, [this] {
       if (IsEditMode()) journal_->Typed();
@@ -600,7 +606,13 @@ void TForm_Main::UpdateProgress() {
 void TForm_Main::LayoutStatus() {
   constexpr int Gap = 12;
   const QRect mode = Label_Status->geometry();
-  const int right = Panel_Status->width() - Border;
+  int right = Panel_Status->width() - Border;
+  // The journal's word stays whole at the right end; the rest shares what is left.
+  if (!Label_Journal->isHidden()) {
+    const int width = QFontMetrics(Label_Journal->font()).horizontalAdvance(Label_Journal->text()) + 2;
+    Label_Journal->setGeometry(right - width, mode.y(), width, mode.height());
+    right -= width + Gap;
+  }
   const int left = mode.right() + 1 + Gap;
   const QFontMetrics metrics(Label_Progress->font());
   const int room = qMax(0, right - left);
@@ -614,6 +626,16 @@ void TForm_Main::LayoutStatus() {
   const int noticeRoom = qMax(0, right - noticeLeft);
   Label_Notice->setText(QFontMetrics(Label_Notice->font()).elidedText(noticeText_, Qt::ElideRight, noticeRoom));
   Label_Notice->setGeometry(noticeLeft, mode.y(), noticeRoom, mode.height());
+}
+
+void TForm_Main::ShowJournalState(const QString& text) {
+  // Off (not kept, or not writable), or kept without something typed.
+  const bool writing = journal_ && journal_->Writing();
+  Label_Journal->setText(writing ? QStringLiteral("Журнал неполон") : QStringLiteral("Без журнала"));
+  Label_Journal->setToolTip(text);
+  Label_Journal->setAccessibleName(text);
+  Label_Journal->setHidden(text.isEmpty());
+  LayoutStatus();
 }
 
 void TForm_Main::ShowNotice(const QString& text) {

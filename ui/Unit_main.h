@@ -160,6 +160,9 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   QLabel* Label_Status;
   QLabel* Label_Progress;
   QLabel* Label_Notice;
+  // The journal's state while it is not written whole: a short word, the
+  // reason in its tooltip; hidden while all is well.
+  QLabel* Label_Journal;
 
   QMenu* Menu_File;
   QAction* MenuItem_New;
@@ -220,6 +223,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   // Runs a find or navigation command. A notice it shows lasts until the
   // next such command, which clears it first.
   void RunNoticeCommand(const std::function<void()>& command);
+  // The journal keeper's state line (empty: written whole).
+  void ShowJournalState(const QString& text);
   // The menu item of the command whose shortcut the key is, or nullptr.
   QAction* MenuShortcut(const QKeyEvent& key) const;
 

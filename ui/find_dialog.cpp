@@ -162,7 +162,12 @@ void FindDialog::Open(bool replacing) {
   Edit_Find->selectAll();
 }
 
-void FindDialog::SetEditMode(bool editing) { setEnabled(!editing); }
+void FindDialog::SetEditMode(bool editing) {
+  // Everything but Закрыть (and Escape, which the window keeps) waits for
+  // the view mode.
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (w != Btn_Close) w->setEnabled(!editing);
+}
 
 unsigned FindDialog::Scopes() const {
   // Replacing looks where it replaces.

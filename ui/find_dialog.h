@@ -25,7 +25,7 @@ class FindDialog : public QDialog {
   // Shows the window for finding, or for replacing in the Russian
   // descriptions, with the text to find selected.
   void Open(bool replacing);
-  // Disabled in edit mode, like the monster list.
+  // Disabled in edit mode, like the monster list, all but its Закрыть.
   void SetEditMode(bool editing);
 
   // Runs after going to a match and after the texts changed.

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -174,11 +175,20 @@ class FindProgressTest : public QObject {
     QCOMPARE(find->List_Found->topLevelItemCount(), 1);
     find->reject();
 
+    // In edit mode the window finds and replaces nothing, and it still closes.
+    form.MenuItem_Replace->trigger();
+    QVERIFY(find->isVisible());
     form.Btn_EditClick();
     QVERIFY(!form.MenuItem_Find->isEnabled());
-    QVERIFY(!find->isEnabled());
+    for (QWidget* w : {static_cast<QWidget*>(find->Edit_Find), static_cast<QWidget*>(find->Edit_Replace),
+                       static_cast<QWidget*>(find->Btn_Find), static_cast<QWidget*>(find->Btn_ReplaceAll),
+                       static_cast<QWidget*>(find->List_Found)})
+      QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    QVERIFY(find->Btn_Close->isEnabled());
+    QTest::mouseClick(find->Btn_Close, Qt::LeftButton);
+    QVERIFY(!find->isVisible());
     form.Btn_CancelClick();
-    QVERIFY(find->isEnabled());
+    QVERIFY(find->Edit_Find->isEnabled());
   }
 
   void replaceAllAndUndo() {

@@ -117,11 +117,47 @@ class JournalWindowTest : public QObject {
     ShownWindow second;
     second.form.StartJournal(dataDir_.path());
     QVERIFY(!second.form.Journal()->Owned());
-    // The label may shorten it to its room; the tooltip holds it whole.
-    QCOMPARE(second.form.Label_Notice->toolTip(), QStringLiteral("Журнал ведёт другое окно редактора"));
-    QVERIFY(second.form.Label_Notice->parentWidget() == second.form.Panel_Status);
-    QCOMPARE(first.form.Label_Notice->toolTip(), QString());
+    // A short word, whole, for as long as the journal is off; the reason in its tooltip.
+    QLabel* label = second.form.Label_Journal;
+    const auto shown = [&] {
+      return label->isVisible() && label->text() == QStringLiteral("Без журнала") &&
+             label->width() >= QFontMetrics(label->font()).horizontalAdvance(label->text()) &&
+             label->geometry().right() < second.form.Panel_Status->width() &&
+             label->toolTip() == QStringLiteral("Журнал ведёт другое окно редактора");
+    };
+    QVERIFY(label->parentWidget() == second.form.Panel_Status);
+    QVERIFY(shown());
+    second.form.MenuItem_UndoReplace->trigger();  // another notice comes and goes
+    QCOMPARE(second.form.Label_Notice->toolTip(), QStringLiteral("Нет замены, которую можно отменить"));
+    second.form.MenuItem_NextUntranslated->trigger();
+    QVERIFY(shown());
+    QVERIFY(!first.form.Label_Journal->isVisible());
     QVERIFY(messages.entries.isEmpty());
+  }
+
+  // A journal that cannot be written shows as off until a write goes through.
+  void journalOffIsShownUntilItIsWrittenAgain() {
+    RecordingMessages messages;
+    ShownWindow w;
+    w.form.StartJournal(dataDir_.path());
+    JournalKeeper* keeper = w.form.Journal();
+    QVERIFY(QDir().mkpath(keeper->JournalPath()));  // a folder where the journal goes
+    w.form.SelectMonster(3);
+    w.form.Btn_EditClick();
+    Type(w.form.Memo_Rus_Male, QStringLiteral("волк"));
+    w.form.Btn_OKClick();
+    keeper->Flush();
+    QVERIFY(w.form.Label_Journal->isVisible());
+    QCOMPARE(w.form.Label_Journal->text(), QStringLiteral("Без журнала"));
+    QCOMPARE(w.form.Label_Journal->toolTip(), QStringLiteral("Журнал восстановления недоступен"));
+    QVERIFY(QDir().rmdir(keeper->JournalPath()));
+    w.form.Btn_EditClick();
+    Type(w.form.Memo_Rus_Male, QStringLiteral("!"));
+    w.form.Btn_OKClick();
+    keeper->Flush();
+    QVERIFY(!w.form.Label_Journal->isVisible());
+    QVERIFY(QFile::exists(keeper->JournalPath()));
+    keeper->Closed();
   }
 };
 

@@ -560,7 +560,7 @@ def work_then_kill(c, data_home):
     c.key("ctrl+c")                          # Edit
     settle()
     c.type("Набранный текст")
-    settle(3.0)                              # the journal is written 2 s after the last key
+    settle(3.0)                              # the journal is written 2 s after the first key
     wait_until("the recovery journal", lambda: journal_files(data_home), timeout=5)
     c.shot()
     c.editor.kill()
@@ -578,6 +578,30 @@ def case_recover_after_kill(c):
     settle()
     if not c.is_modified():
         raise Failure("the recovered work does not count as changed")
+    saved = c.path("recovered.dat")
+    c.save_as(saved)
+    expect_equal("saved recovered work", c.dump(saved),
+                 translation("", (0, "Принятый текст.", ""), (1, "Набранный текст", "")))
+    wait_until("the journal removed after Save", lambda: not journal_files(data_home), timeout=5)
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
+def case_recover_past_foreign_lock(c):
+    """A lock another computer left beside the journal: asked about, Yes takes it, the work comes back."""
+    data_home = c.path(".data-shared")
+    work_then_kill(c, data_home)
+    folder = os.path.join(data_home, "monster-editor")
+    lock = os.path.join(folder, journal_files(data_home)[0] + ".lock")
+    with open(lock, "w") as f:
+        f.write("4242\nmonster-editor\nfar-away-host\n")
+    c.start(data_home=data_home)
+    c.answer_box("Return", "question about the other computer's lock, answered Yes (the default)")
+    c.answer_box("Return", "recovery question, answered Yes (the default)")
+    c.main()
+    c.key("ctrl+a")
+    settle()
     saved = c.path("recovered.dat")
     c.save_as(saved)
     expect_equal("saved recovered work", c.dump(saved),
@@ -911,6 +935,7 @@ CASES = {
     "description_limit": case_description_limit,
     "recover_after_kill": case_recover_after_kill,
     "recover_declined_and_deleted": case_recover_declined_and_deleted,
+    "recover_past_foreign_lock": case_recover_past_foreign_lock,
     "recover_replace_after_kill": case_recover_replace_after_kill,
     "save_over_unseen_change": case_save_over_unseen_change,
     "restore_then_undo": case_restore_then_undo,
