@@ -186,7 +186,7 @@ ChecksPanel::ChecksPanel(TForm_Main& window)
   pending_->setInterval(0);
   connect(pending_, &QTimer::timeout, this, &ChecksPanel::Update);
   const auto schedule = [this] {
-    if (isVisible()) pending_->start();
+    if (isVisible() && started_) pending_->start();
   };
   WorkModel& work = Work();
   connect(&work, &WorkModel::textsChanged, this, [this, schedule](int index) {
@@ -202,8 +202,10 @@ ChecksPanel::ChecksPanel(TForm_Main& window)
     yoStale_ = true;
     schedule();
   });
+  // Shown at start-up (as it was left), the panel waits for the window's
+  // first paint, which SetDataFolder follows: the whole work is checked then.
   connect(this, &QDockWidget::visibilityChanged, this, [this](bool shown) {
-    if (shown) pending_->start();
+    if (shown && started_) pending_->start();
   });
   dataFolder_ = JournalKeeper::DefaultFolder();
   Refill();
@@ -212,9 +214,9 @@ ChecksPanel::ChecksPanel(TForm_Main& window)
 ChecksPanel::~ChecksPanel() = default;
 
 void ChecksPanel::SetDataFolder(const QString& folder) {
-  if (folder == dataFolder_) return;
+  if (folder != dataFolder_) skipsRead_ = false;
   dataFolder_ = folder;
-  skipsRead_ = false;
+  started_ = true;
   if (isVisible()) pending_->start();
 }
 
@@ -228,6 +230,7 @@ void ChecksPanel::ShowOrHide() {
     window_.Grid->setFocus();
     return;
   }
+  started_ = true;
   show();
   raise();
   Flush();
@@ -342,8 +345,11 @@ void ChecksPanel::Refill() {
       page += *yo;
       std::stable_sort(page.begin(), page.end(), FindingBefore);
     }
+    // The text's hash once per page, not once per finding.
+    const bool skipping = !skipsDamaged_ && !skips_.IsEmpty() && !page.isEmpty();
+    const QByteArray hash = skipping ? TextHash(RussianOf(page.front())) : QByteArray();
     for (const Finding& f : std::as_const(page)) {
-      if (!skipsDamaged_ && skips_.Skips(f, RussianOf(f))) continue;
+      if (skipping && skips_.Contains({f.monster, f.page, f.check, hash})) continue;
       ++counts[size_t(f.check)];
       if (only < 0 || int(f.check) == only) listed.append(f);
     }

@@ -37,6 +37,8 @@ class ChecksPanel : public QDockWidget {
   ~ChecksPanel() override;
 
   // Where the skip list lives (the journal's folder); read again from there.
+  // Called once the window is painted; until then, or until the panel's
+  // command, nothing is checked.
   void SetDataFolder(const QString& folder);
   QString SkipListFile() const;
 
@@ -93,6 +95,7 @@ class ChecksPanel : public QDockWidget {
   bool noteStale_ = false;
   QSet<int> staleRecords_;
   bool yoStale_ = false;
+  bool started_ = false;
 
   QString dataFolder_;
   SkipList skips_;
