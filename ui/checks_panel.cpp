@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -211,7 +212,9 @@ ChecksPanel::ChecksPanel(TForm_Main& window)
   Refill();
 }
 
-ChecksPanel::~ChecksPanel() = default;
+ChecksPanel::~ChecksPanel() {
+  if (yoThread_) yoThread_->wait();
+}
 
 void ChecksPanel::SetDataFolder(const QString& folder) {
   if (folder != dataFolder_) skipsRead_ = false;
@@ -241,6 +244,36 @@ void ChecksPanel::ShowOrHide() {
 void ChecksPanel::Flush() {
   pending_->stop();
   Update();
+  while (yoThread_) {
+    yoThread_->wait();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+  }
+}
+
+void ChecksPanel::StartYo() {
+  if (yoThread_) {
+    yoAgain_ = true;
+    return;
+  }
+  const quint64 generation = ++yoGeneration_;
+  yoThread_ = QThread::create([this, work = work_, generation] {
+    QList<Finding> found = CheckYo(work);
+    QMetaObject::invokeMethod(this, [this, found, generation] { YoDone(found, generation); }, Qt::QueuedConnection);
+  });
+  connect(yoThread_, &QThread::finished, yoThread_, &QObject::deleteLater);
+  yoThread_->start(QThread::LowPriority);
+}
+
+void ChecksPanel::YoDone(const QList<Finding>& found, quint64 generation) {
+  yoThread_ = nullptr;
+  if (generation == yoGeneration_ && !yoAgain_) {
+    yo_ = found;
+    Refill();
+  }
+  if (yoAgain_) {
+    yoAgain_ = false;
+    StartYo();
+  }
 }
 
 void ChecksPanel::ReadRecord(int index) {
@@ -302,6 +335,7 @@ void ChecksPanel::Update() {
     if (engine && engine->IsOn()) allStale_ = true;
   }
   if (allStale_) {
+    ++yoGeneration_;
     CheckAll();
   } else {
     if (noteStale_) {
@@ -313,7 +347,14 @@ void ChecksPanel::Update() {
       CheckSlot(SlotOf(index, Page::Male));
       CheckSlot(SlotOf(index, Page::Female));
     }
-    if (yoStale_) yo_ = CheckYo(work_);
+    // Their ё findings come back with the check across the work, which
+    // takes too long for the event loop (a scan of every text): it runs on
+    // a thread of its own over a copy of the texts.
+    if (!staleRecords_.isEmpty() || noteStale_)
+      yo_.removeIf([this](const Finding& f) {
+        return f.monster < 0 ? noteStale_ : staleRecords_.contains(f.monster);
+      });
+    if (yoStale_) StartYo();
   }
   allStale_ = noteStale_ = yoStale_ = false;
   staleRecords_.clear();

@@ -14,6 +14,7 @@ class FindingsModel;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QThread;
 class QTimer;
 class QTreeView;
 class TForm_Main;
@@ -75,6 +76,8 @@ class ChecksPanel : public QDockWidget {
   void CheckSlot(int slot);
   void Update();
   void Refill();
+  void StartYo();
+  void YoDone(const QList<Finding>& found, quint64 generation);
   void LoadSkips();
   void ShowWords();
   const QString& RussianOf(const Finding& f) const;
@@ -96,6 +99,11 @@ class ChecksPanel : public QDockWidget {
   QSet<int> staleRecords_;
   bool yoStale_ = false;
   bool started_ = false;
+  // The ё check across the work, while it runs; its result counts only if
+  // nothing was checked since it started.
+  QThread* yoThread_ = nullptr;
+  quint64 yoGeneration_ = 0;
+  bool yoAgain_ = false;
 
   QString dataFolder_;
   SkipList skips_;
