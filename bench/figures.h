@@ -34,6 +34,9 @@ void Spelling(const FigureContext& c);
 // The longest stall of the event loop while a word is typed into a maximal
 // pane with every kind of mark on, against the same pane without marks.
 void MarkTyping(const FigureContext& c);
+// The checks panel brought up to date after one Accept, with the largest
+// table, against one check of the whole work.
+void ChecksAccept(const FigureContext& c);
 // Start-up with the dictionary against start-up without one.
 void SpellStartup(const FigureContext& c);
 // False when there is no window to measure with.

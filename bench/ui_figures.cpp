@@ -21,7 +21,9 @@
 #include "edit/journal_keeper.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
+#include "checks/checks.h"
 #include "ui/Unit_main.h"
+#include "ui/checks_panel.h"
 
 namespace bench {
 
@@ -219,6 +221,50 @@ void TypingStall(const FigureContext& c) {
   // Goal: the median run's longest stall under 16 ms.
   PrintTimeRatio("typing stall", Median(with), Median(without));
   PrintTimeRatio("typing stall worst run", Max(with), Max(without));
+  ClearTranslations();
+}
+
+void ChecksAccept(const FigureContext& c) {
+  ClearTranslations();
+  if (LoadTranslations(c.largestFile) != 1) {
+    std::printf("checks panel: cannot load the largest file\n");
+    return;
+  }
+  TForm_Main window;
+  window.show();
+  if (!WaitExposed(window)) {
+    std::printf("checks panel: no window\n");
+    return;
+  }
+  QTemporaryDir data;
+  ChecksPanel* panel = window.Checks();
+  panel->SetDataFolder(data.path());
+  panel->show();
+  panel->Flush();
+  // The floor: the whole work checked once, what the panel would cost if it
+  // checked everything again on each change.
+  WorkTexts work;
+  for (const MonsterRecord& m : Monsters)
+    work.monsters.append({AnsiToUnicode(m.Name_Eng), AnsiToUnicode(m.Name_Rus), AnsiToUnicode(m.Text_Eng_Male),
+                          AnsiToUnicode(m.Text_Rus_Male), AnsiToUnicode(m.Text_Eng_Female),
+                          AnsiToUnicode(m.Text_Rus_Female)});
+  const CheckContext context(work.monsters);
+  const AnsiString male = Monsters[10].Text_Rus_Male;
+  const AnsiString female = Monsters[10].Text_Rus_Female;
+  int n = 0;
+  const auto [accept, whole] = MeasurePair(
+      c.quick ? 3 : 41,
+      [&] {
+        // A changed text each time, so the record really is checked again.
+        Work().Accept(10, male + ((++n % 2) ? "  " : ""), female);
+        // What the event loop spends: the ё check across the work runs on
+        // a thread of its own.
+        QCoreApplication::processEvents();
+      },
+      [&] { (void)CheckWork(context, work); }, [&] { panel->Flush(); });
+  std::printf("# checks panel: %lld findings listed\n", (long long)panel->Listed().size());
+  // Goal: under 16 ms, so that an Accept never stalls typing that follows.
+  PrintTimeRatio("checks panel: one Accept checked again", accept, whole);
   ClearTranslations();
 }
 

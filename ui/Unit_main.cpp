@@ -31,6 +31,7 @@
 #include "platform/messages.h"
 #include "ui/Unit_about.h"
 #include "ui/anchors.h"
+#include "ui/checks_panel.h"
 #include "ui/command_table.h"
 #include "ui/find_dialog.h"
 #include "ui/glyphs.h"
@@ -117,6 +118,8 @@ TForm_Main::TForm_Main(QWidget* parent)
   CreateMenus();
   marks_ = new TextMarks(*this);
   panels_ = new PanelHost(*this);
+  checks_ = new ChecksPanel(*this);
+  panels_->AddPanel(checks_, QStringLiteral("checks"));
   dialogFileNames_[0] = dialogFileNames_[1] = QStringLiteral("Monsters.dat");
   dialogFileNames_[2] = dialogFileNames_[3] = QStringLiteral("Monsters.po");
   Connect();
@@ -571,6 +574,7 @@ void TForm_Main::SelectMonster(int row) { editor_.SelectMonster(row); }
 void TForm_Main::StartJournal(const QString& dataFolder) {
   if (journal_) return;
   journal_ = std::make_unique<JournalKeeper>(*this, editor_, QDir::currentPath(), dataFolder);
+  checks_->SetDataFolder(dataFolder);
   journal_->notice = [this](const QString& text) { ShowJournalState(text); };
   for (QPlainTextEdit* memo : {Memo_Rus_Male, Memo_Rus_Female})
     connect(memo, &QPlainTextEdit::textChanged, this, [this] {
@@ -676,6 +680,7 @@ void TForm_Main::MenuItem_SpellingClick() { marks_->SetSpellingShown(MenuItem_Sp
 void TForm_Main::MenuItem_AboutClick() { TForm_About::ShowModal(this); }
 void TForm_Main::MenuItem_ExportPoClick() { po_.ExportPo(); }
 void TForm_Main::MenuItem_ImportPoClick() { po_.ImportPo(); }
+void TForm_Main::MenuItem_ChecksClick() { checks_->ShowOrHide(); }
 void TForm_Main::Edit_SearchChange() { editor_.Search(Edit_Search->text()); }
 
 void TForm_Main::RunNoticeCommand(const std::function<void()>& command) {

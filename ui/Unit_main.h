@@ -13,6 +13,7 @@
 #include "edit/navigation_view.h"
 
 class AnchorSet;
+class ChecksPanel;
 class FindDialog;
 struct CommandControls;
 class JournalKeeper;
@@ -75,6 +76,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   TextMarks* Marks() const { return marks_; }
   // The place of the side panels (ui/panels.h).
   PanelHost* Panels() const { return panels_; }
+  // "Проверка переводов" (ui/checks_panel.h).
+  ChecksPanel* Checks() const { return checks_; }
 
   // Painting of the list's cells and the pages' tabs.
   void GridDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected);
@@ -103,6 +106,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_FindPreviousClick();
   void MenuItem_ReplaceClick();
   void MenuItem_UndoReplaceClick();
+  void MenuItem_ChecksClick();
 
   // The translation's progress in the status panel, from the table.
   void UpdateProgress();
@@ -234,6 +238,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   AnchorSet* statusAnchors_ = nullptr;
   TextMarks* marks_ = nullptr;
   PanelHost* panels_ = nullptr;
+  ChecksPanel* checks_ = nullptr;
   bool mirroringNote_ = false;
   // The window's size as last fitted to the menu bar; another size means
   // the user has resized it.

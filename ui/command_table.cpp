@@ -62,6 +62,8 @@ const Command Commands[] = {
      .menuItem = &F::MenuItem_UndoReplace},
     {.name = "Spelling", .handler = &F::MenuItem_SpellingClick, .caption = "Проверка о&рфографии",
      .menu = Menu::Edit, .separatorBefore = true, .key = Qt::Key_F7, .menuItem = &F::MenuItem_Spelling},
+    {.name = "Checks", .handler = &F::MenuItem_ChecksClick, .caption = "Пров&ерка переводов", .menu = Menu::Edit,
+     .key = QKeyCombination(Qt::Key_F8)},
     {.name = "About", .handler = &F::MenuItem_AboutClick, .caption = "&О программе", .menu = Menu::Bar,
      .menuItem = &F::Menu_About},
 };

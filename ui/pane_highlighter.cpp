@@ -1,5 +1,6 @@
 #include "ui/pane_highlighter.h"
 
+#include "checks/checks.h"
 #include "file/file_form.h"
 #include "spell/glossary.h"
 #include "spell/spell_engine.h"
@@ -33,6 +34,13 @@ void PaneHighlighter::highlightBlock(const QString& text) {
     for (const WordSpan& w : CheckedWords(text))
       if (!engine_->IsCorrect(text.mid(w.start, w.length))) setFormat(int(w.start), int(w.length), misspelt);
   }
+  for (const LetterSpan& s : MixedScriptLetters(text))
+    for (qsizetype i = s.start; i < s.start + s.length; ++i) {
+      QTextCharFormat f = format(int(i));
+      f.setBackground(MixedScriptMark);
+      setFormat(int(i), 1, f);
+    }
+  // A character the file cannot hold is the graver fault: its mark wins.
   for (qsizetype i = 0; i < text.size(); ++i) {
     if (FileHolds(text[i])) continue;
     QTextCharFormat f = format(int(i));

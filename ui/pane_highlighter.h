@@ -8,9 +8,12 @@ class SpellEngine;
 
 inline const QColor UnheldMark(255, 165, 0);
 inline const QColor MisspeltMark(255, 0, 0);
+// A letter of the other alphabet inside a word (a Latin "c" in a Russian one).
+inline const QColor MixedScriptMark(150, 200, 255);
 
 // The live marks of one pane. A Russian pane marks every character the
-// translation file cannot hold with an orange background and, while
+// translation file cannot hold with an orange background, a letter of the
+// other alphabet inside a word with a light blue one and, while
 // spelling is on, underlines misspelt words with a red wave; an English pane
 // underlines the monster names of the glossary with dots.
 //

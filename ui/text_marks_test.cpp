@@ -115,6 +115,24 @@ class TextMarksTest : public QObject {
     form.Btn_CancelClick();
   }
 
+  // A Latin letter inside a Russian word has a ground of its own; the rest
+  // of the word and a word of one alphabet have none.
+  void mixedScriptLetterMark() {
+    ShownWindow w;
+    TForm_Main& form = w.form;
+    form.Btn_EditClick();
+    QPlainTextEdit* memo = form.Memo_Rus_Male;
+    const QString text = QStringLiteral("Cтарый кот и old cat");  // a Latin C
+    memo->setPlainText(text);
+    QCoreApplication::processEvents();
+    const QImage image = memo->viewport()->grab().toImage();
+    QVERIFY(CountColour(image, TextRect(memo, 0, 1), MixedScriptMark) > 10);
+    QCOMPARE(CountColour(image, TextRect(memo, 1, 6), MixedScriptMark), 0);
+    QCOMPARE(CountColour(image, TextRect(memo, 7, int(text.size())), MixedScriptMark), 0);
+    QCOMPARE(CountColour(image, TextRect(memo, 0, 1), UnheldMark), 0);
+    form.Btn_CancelClick();
+  }
+
   void spellingMenu() {
     ShownWindow w;
     TForm_Main& form = w.form;

@@ -872,6 +872,67 @@ def case_marks_and_replacement(c):
     c.shot()
 
 
+def findings(c, path):
+    """kmd check's findings of the translation file at path, in the panel's order."""
+    return json.loads(run([c.args.kmd, "check", "--game", c.folder, path], check=False))["findings"]
+
+
+def case_checks_panel(c):
+    """F8 lists the findings of a file with planted faults; Enter goes to the
+    double space, which is mended and accepted; the list then holds what kmd
+    check finds in the mended work, the mended finding gone from it."""
+    male0 = "Серый  зверь бродит по пещерам и ищет добычу среди камней."
+    fixture = translation("", (0, male0, ""), (1, "Крыса  живёт в норе.", ""))
+    source = c.path("Monsters.dat")
+    c.build(fixture, source)
+    c.start()
+    planted = findings(c, source)
+    # The first finding with a place: the double space of monster 0.
+    k = next(i for i, f in enumerate(planted) if f["length"] > 0)
+    expect_equal("the planted fault", {key: planted[k][key] for key in ("index", "check", "start", "length")},
+                 {"index": 0, "check": "double-space", "start": 5, "length": 2})
+    c.main()
+    c.open_file(source)
+    c.key("F8")                              # the panel, its list focused on the first finding
+    settle(0.5)
+    c.key(*(["Down"] * k))
+    snap(c, "list")
+    c.key("Return")                          # to monster 0, Male page, the two spaces selected
+    settle(0.3)
+    c.key("ctrl+c")                          # Edit: the selection stays
+    settle(0.3)
+    c.type(" ")                              # one space for the two
+    c.key("ctrl+a")                          # Accept: checked again at once
+    settle(0.4)
+    mended = male0.replace("  ", " ")
+    c.build(translation("", (0, mended, ""), (1, "Крыса  живёт в норе.", "")), c.path("mended.dat"))
+    now = findings(c, c.path("mended.dat"))
+    if len(now) != len(planted) - 1:
+        raise Failure(f"kmd check finds {len(now)} findings after the mend, not {len(planted) - 1}")
+    # Row k of the list is now the finding after the mended one; going
+    # there and typing a letter shows where it points.
+    c.key("F8")                              # the list gets the focus back
+    settle(0.3)
+    c.key("Home", *(["Down"] * k))
+    snap(c, "after")
+    c.key("Return")
+    settle(0.3)
+    c.key("ctrl+c")
+    settle(0.3)
+    c.paste("Ж")
+    c.key("ctrl+a")
+    settle(0.3)
+    target = now[k]
+    texts = {0: mended, 1: "Крыса  живёт в норе."}
+    text = texts[target["index"]]
+    texts[target["index"]] = text[:target["start"]] + "Ж" + text[target["start"] + target["length"]:]
+    saved = c.path("checked.dat")
+    c.save_as(saved)
+    expect_equal("saved translation", c.dump(saved),
+                 translation("", (0, texts[0], ""), (1, texts[1], "")))
+    c.shot()
+
+
 def case_po_round_trip(c):
     """Export to PO, a script translates in the PO, import asks about typed text, Save: kmd dump has it."""
     fixture = translation("Заметка", (0, "Пепельный гоблин.", ""), (41, "", "Самка крысы."))
@@ -942,6 +1003,7 @@ CASES = {
     "progress_find_replace": case_progress_find_replace,
     "marks_and_replacement": case_marks_and_replacement,
     "po_round_trip": case_po_round_trip,
+    "checks_panel": case_checks_panel,
 }
 
 

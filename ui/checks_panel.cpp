@@ -1,0 +1,513 @@
+#include "ui/checks_panel.h"
+
+#include <QAbstractTableModel>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "checks/word_counts.h"
+#include "data/monster_table.h"
+#include "data/work_model.h"
+#include "edit/journal_keeper.h"
+#include "platform/code_page.h"
+#include "platform/messages.h"
+#include "spell/spell_engine.h"
+#include "ui/Unit_main.h"
+#include "ui/monster_grid.h"
+#include "ui/text_marks.h"
+
+namespace {
+
+int SlotOf(int monster, Page page) {
+  if (page == Page::Note) return 0;
+  return 1 + 2 * monster + (page == Page::Female ? 1 : 0);
+}
+
+bool FindingBefore(const Finding& a, const Finding& b) {
+  return std::tie(a.check, a.start) < std::tie(b.check, b.start);
+}
+
+// The line of text round [start, start + length), cut to a few dozen
+// characters either side ("…" where cut).
+QString ContextOf(const QString& text, qsizetype start, qsizetype length) {
+  constexpr qsizetype Before = 30;
+  constexpr qsizetype After = 50;
+  start = qBound(qsizetype(0), start, text.size());
+  qsizetype lineStart = start == 0 ? -1 : text.lastIndexOf(QLatin1Char('\n'), start - 1);
+  lineStart = lineStart < 0 ? 0 : lineStart + 1;
+  qsizetype lineEnd = text.indexOf(QLatin1Char('\r'), start);
+  if (lineEnd < 0) lineEnd = text.indexOf(QLatin1Char('\n'), start);
+  if (lineEnd < 0) lineEnd = text.size();
+  const qsizetype from = qMax(lineStart, start - Before);
+  const qsizetype to = qMax(from, qMin(lineEnd, start + length + After));
+  QString line = text.mid(from, to - from);
+  line.replace(QLatin1Char('\t'), QLatin1Char(' '));
+  if (from > lineStart) line.prepend(QChar(0x2026));
+  if (to < lineEnd) line.append(QChar(0x2026));
+  return line;
+}
+
+enum Column { ColumnRow, ColumnMonster, ColumnPage, ColumnCheck, ColumnMessage, ColumnText, ColumnCount };
+
+}  // namespace
+
+// The listed findings as a table for the view; reset whole on every change,
+// which for a few thousand rows costs well under a millisecond.
+class FindingsModel : public QAbstractTableModel {
+ public:
+  FindingsModel(const WorkTexts& work, QObject* parent) : QAbstractTableModel(parent), work_(work) {}
+
+  void Set(QList<Finding> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+  }
+  const QList<Finding>& Rows() const { return rows_; }
+
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : ColumnCount; }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    static const char* const titles[ColumnCount] = {"№", "Монстр", "Страница", "Проверка", "Замечание", "Текст"};
+    return QString::fromUtf8(titles[section]);
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || index.row() >= rows_.size()) return {};
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    const Finding& f = rows_[index.row()];
+    const MonsterTexts* m = f.monster >= 0 && f.monster < work_.monsters.size() ? &work_.monsters[f.monster] : nullptr;
+    switch (index.column()) {
+      case ColumnRow: return m ? QVariant(f.monster + 1) : QVariant(QString());
+      case ColumnMonster:
+        if (!m) return QStringLiteral("От автора");
+        return m->russianName.trimmed().isEmpty() ? m->englishName : m->russianName;
+      case ColumnPage:
+        return f.page == Page::Note ? QStringLiteral("От автора")
+                                    : f.page == Page::Male ? QStringLiteral("Male") : QStringLiteral("Female");
+      case ColumnCheck: return CheckTitle(f.check);
+      case ColumnMessage: return f.message;
+      case ColumnText: {
+        const QString& text = !m ? work_.note : f.page == Page::Male ? m->russianMale : m->russianFemale;
+        return ContextOf(text, f.start, f.length);
+      }
+    }
+    return {};
+  }
+
+ private:
+  const WorkTexts& work_;
+  QList<Finding> rows_;
+};
+
+ChecksPanel::ChecksPanel(TForm_Main& window)
+    : QDockWidget(QStringLiteral("Проверка переводов")), window_(window) {
+  auto* body = new QWidget(this);
+  auto* layout = new QVBoxLayout(body);
+  layout->setContentsMargins(4, 4, 4, 4);
+  Label_Words = new QLabel(body);
+  Label_Words->setObjectName(QStringLiteral("Label_Words"));
+  Label_Words->setTextFormat(Qt::PlainText);
+  Label_Words->setWordWrap(true);
+  layout->addWidget(Label_Words);
+
+  auto* row = new QHBoxLayout;
+  Combo_Check = new QComboBox(body);
+  Combo_Check->setObjectName(QStringLiteral("Combo_Check"));
+  Combo_Check->setAccessibleName(QStringLiteral("Какие замечания показывать"));
+  Combo_Check->addItem(QString(), -1);
+  for (int i = 0; i < CheckCount; ++i) Combo_Check->addItem(QString(), i);
+  row->addWidget(Combo_Check, 1);
+  Btn_Skip = new QPushButton(QStringLiteral("&Пропустить"), body);
+  Btn_Skip->setObjectName(QStringLiteral("Btn_Skip"));
+  Btn_Skip->setToolTip(QStringLiteral("Больше не показывать это замечание, пока текст не изменится (Delete)"));
+  row->addWidget(Btn_Skip);
+  layout->addLayout(row);
+
+  model_ = new FindingsModel(work_, this);
+  List = new QTreeView(body);
+  List->setObjectName(QStringLiteral("List_Findings"));
+  List->setAccessibleName(QStringLiteral("Замечания"));
+  List->setModel(model_);
+  List->setRootIsDecorated(false);
+  List->setUniformRowHeights(true);
+  List->setSelectionMode(QAbstractItemView::SingleSelection);
+  List->setSelectionBehavior(QAbstractItemView::SelectRows);
+  List->setContextMenuPolicy(Qt::CustomContextMenu);
+  List->header()->setStretchLastSection(true);
+  List->setColumnWidth(ColumnRow, 40);
+  List->setColumnWidth(ColumnMonster, 110);
+  List->setColumnWidth(ColumnPage, 60);
+  List->setColumnWidth(ColumnCheck, 120);
+  List->setColumnWidth(ColumnMessage, 220);
+  List->installEventFilter(this);
+  layout->addWidget(List, 1);
+  setWidget(body);
+
+  auto* skip = new QAction(QStringLiteral("&Пропустить"), List);
+  skip->setObjectName(QStringLiteral("Action_Skip"));
+  skip->setShortcut(QKeySequence(Qt::Key_Delete));
+  skip->setShortcutContext(Qt::WidgetShortcut);
+  List->addAction(skip);
+  const auto skipCurrent = [this] {
+    if (List->currentIndex().isValid()) Skip(List->currentIndex().row());
+  };
+  connect(skip, &QAction::triggered, this, skipCurrent);
+  connect(Btn_Skip, &QPushButton::clicked, this, skipCurrent);
+  connect(List, &QWidget::customContextMenuRequested, this, [this, skip](const QPoint& pos) {
+    const QModelIndex at = List->indexAt(pos);
+    if (!at.isValid()) return;
+    List->setCurrentIndex(at);
+    QMenu menu;
+    QAction* go = menu.addAction(QStringLiteral("П&ерейти"));
+    menu.addAction(skip);
+    if (menu.exec(List->viewport()->mapToGlobal(pos)) == go) GoTo(at.row());
+  });
+  connect(List, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& at) { GoTo(at.row()); });
+  connect(Combo_Check, &QComboBox::currentIndexChanged, this, [this] { Refill(); });
+
+  pending_ = new QTimer(this);
+  pending_->setSingleShot(true);
+  pending_->setInterval(0);
+  connect(pending_, &QTimer::timeout, this, &ChecksPanel::Update);
+  const auto schedule = [this] {
+    if (isVisible() && started_) pending_->start();
+  };
+  WorkModel& work = Work();
+  connect(&work, &WorkModel::textsChanged, this, [this, schedule](int index) {
+    if (index == WorkModel::AllRecords || index < 0 || index >= MonsterCount)
+      allStale_ = true;
+    else
+      staleRecords_.insert(index);
+    yoStale_ = true;
+    schedule();
+  });
+  connect(&work, &WorkModel::noteChanged, this, [this, schedule] {
+    noteStale_ = true;
+    yoStale_ = true;
+    schedule();
+  });
+  // Shown at start-up (as it was left), the panel waits for the window's
+  // first paint, which SetDataFolder follows: the whole work is checked then.
+  connect(this, &QDockWidget::visibilityChanged, this, [this](bool shown) {
+    if (shown && started_) pending_->start();
+  });
+  dataFolder_ = JournalKeeper::DefaultFolder();
+  Refill();
+}
+
+ChecksPanel::~ChecksPanel() {
+  if (yoThread_) yoThread_->wait();
+}
+
+void ChecksPanel::SetDataFolder(const QString& folder) {
+  if (folder != dataFolder_) skipsRead_ = false;
+  dataFolder_ = folder;
+  started_ = true;
+  if (isVisible()) pending_->start();
+}
+
+QString ChecksPanel::SkipListFile() const { return SkipListPath(dataFolder_, QDir::currentPath()); }
+
+const QList<Finding>& ChecksPanel::Listed() const { return model_->Rows(); }
+
+void ChecksPanel::ShowOrHide() {
+  if (isVisible() && List->hasFocus()) {
+    hide();
+    window_.Grid->setFocus();
+    return;
+  }
+  started_ = true;
+  show();
+  raise();
+  Flush();
+  List->setFocus();
+  if (!List->currentIndex().isValid() && model_->rowCount() > 0) List->setCurrentIndex(model_->index(0, 0));
+}
+
+void ChecksPanel::Flush() {
+  pending_->stop();
+  Update();
+  while (yoThread_) {
+    yoThread_->wait();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+  }
+}
+
+void ChecksPanel::StartYo() {
+  if (yoThread_) {
+    yoAgain_ = true;
+    return;
+  }
+  const quint64 generation = ++yoGeneration_;
+  yoThread_ = QThread::create([this, work = work_, generation] {
+    QList<Finding> found = CheckYo(work);
+    QMetaObject::invokeMethod(this, [this, found, generation] { YoDone(found, generation); }, Qt::QueuedConnection);
+  });
+  connect(yoThread_, &QThread::finished, yoThread_, &QObject::deleteLater);
+  yoThread_->start(QThread::LowPriority);
+}
+
+void ChecksPanel::YoDone(const QList<Finding>& found, quint64 generation) {
+  yoThread_ = nullptr;
+  if (generation == yoGeneration_ && !yoAgain_) {
+    yo_ = found;
+    Refill();
+  }
+  if (yoAgain_) {
+    yoAgain_ = false;
+    StartYo();
+  }
+}
+
+void ChecksPanel::ReadRecord(int index) {
+  const MonsterRecord& r = Work().Record(index);
+  MonsterTexts& m = work_.monsters[index];
+  m.russianMale = AnsiToUnicode(r.Text_Rus_Male);
+  m.russianFemale = AnsiToUnicode(r.Text_Rus_Female);
+}
+
+void ChecksPanel::CheckSlot(int slot) {
+  QList<Finding>& out = slots_[size_t(slot)];
+  if (slot == 0) {
+    out = CheckPage(*context_, -1, Page::Note, QStringView(), work_.note);
+    return;
+  }
+  const int index = (slot - 1) / 2;
+  const bool male = (slot - 1) % 2 == 0;
+  const MonsterTexts& m = work_.monsters[index];
+  // The description the game handles by itself is not the translator's.
+  if (index == FixedMonster) {
+    out.clear();
+    return;
+  }
+  out = male ? CheckPage(*context_, index, Page::Male, m.englishMale, m.russianMale)
+             : CheckPage(*context_, index, Page::Female, m.englishFemale, m.russianFemale);
+}
+
+void ChecksPanel::CheckAll() {
+  work_.monsters.resize(MonsterCount);
+  englishWords_.assign(MonsterCount, {0, 0});
+  for (int i = 0; i < MonsterCount; ++i) {
+    const MonsterRecord& r = Work().Record(i);
+    MonsterTexts& m = work_.monsters[i];
+    m.englishName = AnsiToUnicode(r.Name_Eng);
+    m.russianName = AnsiToUnicode(r.Name_Rus);
+    m.englishMale = AnsiToUnicode(r.Text_Eng_Male);
+    m.englishFemale = AnsiToUnicode(r.Text_Eng_Female);
+    ReadRecord(i);
+    // The English texts never change after start-up: counted here once per
+    // whole check, summed on every change.
+    englishWords_[size_t(i)] = {WordCount(m.englishMale), WordCount(m.englishFemale)};
+  }
+  work_.note = AnsiToUnicode(Work().Note());
+  SpellEngine* engine = window_.Marks() ? window_.Marks()->Engine() : nullptr;
+  const bool engineOn = engine && engine->IsOn();
+  context_ = std::make_unique<CheckContext>(work_.monsters, engineOn ? engine : nullptr);
+  contextWithEngine_ = engineOn;
+  slots_.assign(1 + 2 * MonsterCount, {});
+  for (int slot = 0; slot < int(slots_.size()); ++slot) CheckSlot(slot);
+  yo_ = CheckYo(work_);
+}
+
+void ChecksPanel::Update() {
+  if (!skipsRead_) LoadSkips();
+  // The dictionary loads after the window appears: once it is there, the
+  // names are looked for in their case forms too.
+  if (!allStale_ && !contextWithEngine_) {
+    SpellEngine* engine = window_.Marks() ? window_.Marks()->Engine() : nullptr;
+    if (engine && engine->IsOn()) allStale_ = true;
+  }
+  if (allStale_) {
+    ++yoGeneration_;
+    CheckAll();
+  } else {
+    if (noteStale_) {
+      work_.note = AnsiToUnicode(Work().Note());
+      CheckSlot(0);
+    }
+    for (int index : std::as_const(staleRecords_)) {
+      ReadRecord(index);
+      CheckSlot(SlotOf(index, Page::Male));
+      CheckSlot(SlotOf(index, Page::Female));
+    }
+    // Their ё findings come back with the check across the work, which
+    // takes too long for the event loop (a scan of every text): it runs on
+    // a thread of its own over a copy of the texts.
+    if (!staleRecords_.isEmpty() || noteStale_)
+      yo_.removeIf([this](const Finding& f) {
+        return f.monster < 0 ? noteStale_ : staleRecords_.contains(f.monster);
+      });
+    if (yoStale_) StartYo();
+  }
+  allStale_ = noteStale_ = yoStale_ = false;
+  staleRecords_.clear();
+  Refill();
+}
+
+const QString& ChecksPanel::RussianOf(const Finding& f) const {
+  if (f.page == Page::Note || f.monster < 0) return work_.note;
+  const MonsterTexts& m = work_.monsters[f.monster];
+  return f.page == Page::Male ? m.russianMale : m.russianFemale;
+}
+
+void ChecksPanel::Refill() {
+  // Where the list stood, to stand there again (or at the next finding).
+  Finding at;
+  bool hadCurrent = false;
+  if (const QModelIndex current = List->currentIndex(); current.isValid() && current.row() < Listed().size()) {
+    at = Listed()[current.row()];
+    hadCurrent = true;
+  }
+  std::array<int, CheckCount> counts{};
+  QList<Finding> listed;
+  const int only = Combo_Check->currentData().toInt();
+  QHash<int, QList<Finding>> yoOf;
+  for (const Finding& f : std::as_const(yo_)) yoOf[SlotOf(f.monster, f.page)].append(f);
+  for (int slot = 0; slot < int(slots_.size()); ++slot) {
+    QList<Finding> page = slots_[size_t(slot)];
+    if (const auto yo = yoOf.constFind(slot); yo != yoOf.cend()) {
+      page += *yo;
+      std::stable_sort(page.begin(), page.end(), FindingBefore);
+    }
+    // The text's hash once per page, not once per finding.
+    const bool skipping = !skipsDamaged_ && !skips_.IsEmpty() && !page.isEmpty();
+    const QByteArray hash = skipping ? TextHash(RussianOf(page.front())) : QByteArray();
+    for (const Finding& f : std::as_const(page)) {
+      if (skipping && skips_.Contains({f.monster, f.page, f.check, hash})) continue;
+      ++counts[size_t(f.check)];
+      if (only < 0 || int(f.check) == only) listed.append(f);
+    }
+  }
+  int total = 0;
+  for (int i = 0; i < CheckCount; ++i) {
+    total += counts[size_t(i)];
+    Combo_Check->setItemText(i + 1, QStringLiteral("%1: %2").arg(CheckTitle(CheckId(i))).arg(counts[size_t(i)]));
+  }
+  Combo_Check->setItemText(0, QStringLiteral("Все замечания: %1").arg(total));
+
+  model_->Set(listed);
+  if (hadCurrent && !listed.isEmpty()) {
+    const auto order = [](const Finding& f) { return std::tuple(SlotOf(f.monster, f.page), int(f.check), f.start); };
+    const auto it = std::lower_bound(listed.cbegin(), listed.cend(), at,
+                                     [&](const Finding& a, const Finding& b) { return order(a) < order(b); });
+    const int row = it == listed.cend() ? int(listed.size()) - 1 : int(it - listed.cbegin());
+    List->setCurrentIndex(model_->index(row, 0));
+  }
+  Btn_Skip->setEnabled(!listed.isEmpty());
+  ShowWords();
+}
+
+void ChecksPanel::ShowWords() {
+  if (englishWords_.empty()) {
+    Label_Words->clear();
+    return;
+  }
+  WorkWordCounts c;
+  for (int i = 0; i < MonsterCount; ++i) {
+    if (i == FixedMonster) continue;
+    const MonsterTexts& m = work_.monsters[i];
+    for (int p = 0; p < 2; ++p) {
+      WordCounts& page = p == 0 ? c.male : c.female;
+      const qint64 words = englishWords_[size_t(i)][size_t(p)];
+      page.english += words;
+      ((p == 0 ? m.russianMale : m.russianFemale).isEmpty() ? page.left : page.translated) += words;
+    }
+  }
+  c.all = {c.male.english + c.female.english, c.male.translated + c.female.translated, c.male.left + c.female.left};
+  const QLocale ru(QLocale::Russian);
+  const auto line = [&](const QString& title, const WordCounts& w) {
+    return QStringLiteral("%1: %2, переведено %3, осталось %4")
+        .arg(title, ru.toString(w.english), ru.toString(w.translated), ru.toString(w.left));
+  };
+  Label_Words->setText(line(QStringLiteral("Английских слов"), c.all) + QLatin1Char('\n') +
+                       line(QStringLiteral("Male"), c.male) + QLatin1Char('\n') +
+                       line(QStringLiteral("Female"), c.female));
+}
+
+void ChecksPanel::LoadSkips() {
+  skipsRead_ = true;
+  SkipList read;
+  QString error;
+  const QString path = SkipListFile();
+  if (ReadSkipList(path, read, error)) {
+    skips_ = read;
+    skipsDamaged_ = false;
+    return;
+  }
+  skips_ = SkipList();
+  skipsDamaged_ = true;
+  skipsError_ = error;
+  Messages().Show(MessageIcon::Warning,
+                  QStringLiteral("Список пропущенных замечаний «%1» не прочитан: %2\n"
+                                 "Пропуски не применяются, файл оставлен как есть.")
+                      .arg(QDir::toNativeSeparators(path), error));
+}
+
+void ChecksPanel::GoTo(int listRow) {
+  if (listRow < 0 || listRow >= Listed().size()) return;
+  const Finding f = Listed()[listRow];
+  if (f.page == Page::Note || f.monster < 0) {
+    window_.Edit_Copyright->setFocus();
+    window_.Edit_Copyright->setSelection(int(f.start), int(f.length));
+    return;
+  }
+  if (window_.IsEditMode() && f.monster != window_.CurrentRow() - 1) {
+    window_.ShowNotice(QStringLiteral("Примите или отмените правку, чтобы перейти к другому монстру"));
+    return;
+  }
+  window_.MakeRowCurrent(f.monster + 1);
+  window_.SetMalePageActive(f.page == Page::Male);
+  // The finding's place counts a CR LF as two characters, as the pane's
+  // text does before it shows it.
+  window_.SelectInPane(f.page == Page::Male ? Pane::RusMale : Pane::RusFemale, f.start, f.length);
+}
+
+bool ChecksPanel::Skip(int listRow) {
+  if (listRow < 0 || listRow >= Listed().size()) return false;
+  if (skipsDamaged_ &&
+      !Messages().AskYesNo(MessageIcon::Warning,
+                           QStringLiteral("Список пропущенных замечаний «%1» повреждён: %2\n"
+                                          "Записать вместо него новый? Прежние пропуски будут потеряны.")
+                               .arg(QDir::toNativeSeparators(SkipListFile()), skipsError_)))
+    return false;
+  const Finding f = Listed()[listRow];
+  SkipList next = skipsDamaged_ ? SkipList() : skips_;
+  next.Add(f, RussianOf(f));
+  QString error;
+  if (!WriteSkipList(SkipListFile(), next, error)) {
+    ShowError(QStringLiteral("Не удалось записать список пропущенных замечаний: %1").arg(error));
+    return false;
+  }
+  skips_ = next;
+  skipsDamaged_ = false;
+  Refill();
+  return true;
+}
+
+bool ChecksPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == List && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && List->currentIndex().isValid()) {
+      GoTo(List->currentIndex().row());
+      return true;
+    }
+  }
+  return QDockWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QDockWidget>
+#include <QList>
+#include <QSet>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "checks/checks.h"
+#include "checks/skip_list.h"
+
+class FindingsModel;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QThread;
+class QTimer;
+class QTreeView;
+class TForm_Main;
+
+// "Проверка переводов": the findings of the quality checks (checks/checks.h)
+// over the accepted texts of the whole work, as a list to work through, with
+// the counts per check and the word counts of the work in its header.
+//
+// It follows the work model: a record whose texts changed is checked again
+// (one page costs tens of microseconds), the note too, and the one check
+// across the work (ё and е) runs again over the texts it keeps; only a
+// change of every record checks the whole work again. While hidden it only
+// notes that it is behind, and catches up when shown.
+//
+// "Пропустить" hides a finding for good: the skip list of the current game
+// folder lives in the user's data folder (the recovery journal's), keyed by
+// the text's hash, so the finding comes back once the text changes.
+class ChecksPanel : public QDockWidget {
+ public:
+  explicit ChecksPanel(TForm_Main& window);
+  ~ChecksPanel() override;
+
+  // Where the skip list lives (the journal's folder); read again from there.
+  // Called once the window is painted; until then, or until the panel's
+  // command, nothing is checked.
+  void SetDataFolder(const QString& folder);
+  QString SkipListFile() const;
+
+  // The command of its row: shows the panel with its list focused; hides it
+  // when the list has the focus already.
+  void ShowOrHide();
+
+  // The findings listed, in list order (after the skips and the filter).
+  const QList<Finding>& Listed() const;
+  // Makes the finding in the list's row current: the monster, its page and
+  // the place selected in its Russian pane (or in the note). In edit mode
+  // only a finding of the monster being edited is gone to, as the list and
+  // the find commands leave the record alone then.
+  void GoTo(int listRow);
+  // Skips the finding in the list's row for good; false when the skip list
+  // could not be written (said so) or the user kept a damaged one.
+  bool Skip(int listRow);
+  // Brings everything up to date now (the work is checked lazily, from the
+  // event loop).
+  void Flush();
+
+  QLabel* Label_Words;
+  QComboBox* Combo_Check;
+  QTreeView* List;
+  QPushButton* Btn_Skip;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // The texts as the checks see them, read from the model.
+  void ReadRecord(int index);
+  void CheckAll();
+  void CheckSlot(int slot);
+  void Update();
+  void Refill();
+  void StartYo();
+  void YoDone(const QList<Finding>& found, quint64 generation);
+  void LoadSkips();
+  void ShowWords();
+  const QString& RussianOf(const Finding& f) const;
+
+  TForm_Main& window_;
+  FindingsModel* model_;
+  QTimer* pending_;
+  WorkTexts work_;
+  std::unique_ptr<CheckContext> context_;
+  bool contextWithEngine_ = false;
+  // The findings of each page but the ё ones: slot 0 the note, 1 + 2 * index
+  // a monster's Male page, 2 + 2 * index its Female page.
+  std::vector<QList<Finding>> slots_;
+  QList<Finding> yo_;
+  std::vector<std::array<qint64, 2>> englishWords_;
+  // What changed since the last update.
+  bool allStale_ = true;
+  bool noteStale_ = false;
+  QSet<int> staleRecords_;
+  bool yoStale_ = false;
+  bool started_ = false;
+  // The ё check across the work, while it runs; its result counts only if
+  // nothing was checked since it started.
+  QThread* yoThread_ = nullptr;
+  quint64 yoGeneration_ = 0;
+  bool yoAgain_ = false;
+
+  QString dataFolder_;
+  SkipList skips_;
+  bool skipsRead_ = false;
+  bool skipsDamaged_ = false;
+  QString skipsError_;
+};

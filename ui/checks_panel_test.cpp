@@ -1,0 +1,197 @@
+// "Проверка переводов": the findings of the work listed, Enter goes to the
+// place, a changed text is checked again, skips outlive the window and a
+// damaged skip list is refused without being written over.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTreeView>
+
+#include "data/game_catalogue.h"
+#include "data/monster_table.h"
+#include "data/work_model.h"
+#include "platform/code_page.h"
+#include "tests/support/recording_messages.h"
+#include "tests/support/shown_window.h"
+#include "tools/sample_game.h"
+#include "ui/Unit_main.h"
+#include "ui/checks_panel.h"
+
+namespace {
+
+AnsiString A(const QString& text) { return UnicodeToAnsi(text); }
+
+// The list's row of the first finding of check about monster's page, or -1.
+int RowOf(ChecksPanel* panel, int monster, Page page, CheckId check) {
+  const QList<Finding>& listed = panel->Listed();
+  for (int i = 0; i < listed.size(); ++i)
+    if (listed[i].monster == monster && listed[i].page == page && listed[i].check == check) return i;
+  return -1;
+}
+
+void PressEnterOn(ChecksPanel* panel, int row) {
+  panel->List->setCurrentIndex(panel->List->model()->index(row, 0));
+  QTest::keyClick(panel->List, Qt::Key_Return);
+}
+
+QByteArray Bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class ChecksPanelTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir gameDir_;
+  QTemporaryDir settings_;
+  QTemporaryDir data_;
+
+  ChecksPanel* Open(TForm_Main& form) {
+    form.Checks()->SetDataFolder(data_.path());
+    form.MenuItem_ChecksClick();
+    form.Checks()->Flush();
+    return form.Checks();
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("kmd-test"));
+    QCoreApplication::setApplicationName(QStringLiteral("checks_panel_test"));
+    QVERIFY(gameDir_.isValid() && data_.isValid());
+    QString error;
+    QVERIFY2(WriteSampleGame(gameDir_.path(), &error), qPrintable(error));
+    QVERIFY(LoadGameNames(gameDir_.path()));
+  }
+  void init() {
+    ClearTranslations();
+    QFile::remove(ChecksPanelFile());
+  }
+
+  void listsGoesToThePlaceAndChecksAgain() {
+    TranslationTexts texts;
+    texts.Set(0, A(QStringLiteral("Серый  зверь.")), AnsiString());
+    // A stored line break is CR LF, two characters before the place; the
+    // pane holds one.
+    texts.Set(2, A(QStringLiteral("Строка.\r\n\r\nВторая  строка.")), A(QStringLiteral("Самка cтарая.")));
+    Work().ApplyTexts(texts);
+    ShownWindow shown;
+    TForm_Main& form = shown.form;
+    ChecksPanel* panel = Open(form);
+    QVERIFY(panel->isVisible());
+    QCOMPARE(QApplication::focusWidget(), panel->List);
+    QVERIFY(panel->Label_Words->text().contains(QStringLiteral("Английских слов")));
+    QVERIFY(panel->Combo_Check->itemText(0).startsWith(QStringLiteral("Все замечания: ")));
+
+    const int doubled = RowOf(panel, 2, Page::Male, CheckId::DoubleSpace);
+    QVERIFY(doubled >= 0);
+    PressEnterOn(panel, doubled);
+    QCOMPARE(form.CurrentRow(), 3);
+    QVERIFY(form.MalePageActive());
+    QTextCursor cursor = form.Memo_Rus_Male->textCursor();
+    QCOMPARE(cursor.selectedText(), QStringLiteral("  "));
+    QCOMPARE(cursor.selectionStart(), 15);
+
+    const int mixed = RowOf(panel, 2, Page::Female, CheckId::MixedScript);
+    QVERIFY(mixed >= 0);
+    panel->List->setCurrentIndex(panel->List->model()->index(mixed, 0));
+    emit panel->List->doubleClicked(panel->List->currentIndex());
+    QVERIFY(!form.MalePageActive());
+    QCOMPARE(form.Memo_Rus_Female->textCursor().selectedText(), QStringLiteral("cтарая"));  // the word
+
+    // Mended and accepted: its findings leave the list at once, the others stay.
+    const qsizetype before = panel->Listed().size();
+    form.Btn_EditClick();
+    form.Memo_Rus_Male->setPlainText(QStringLiteral("Строка.\n\nВторая строка."));
+    form.Btn_OKClick();
+    QTRY_COMPARE(RowOf(panel, 2, Page::Male, CheckId::DoubleSpace), -1);
+    QVERIFY(panel->Listed().size() < before);
+    QVERIFY(RowOf(panel, 0, Page::Male, CheckId::DoubleSpace) >= 0);
+
+    // In edit mode the list does not take the window to another monster:
+    // what is typed stays.
+    form.Btn_EditClick();
+    form.Memo_Rus_Male->setPlainText(QStringLiteral("набрано"));
+    panel->GoTo(RowOf(panel, 0, Page::Male, CheckId::DoubleSpace));
+    QCOMPARE(form.CurrentRow(), 3);
+    QVERIFY(form.IsEditMode());
+    QCOMPARE(form.Memo_Rus_Male->toPlainText(), QStringLiteral("набрано"));
+    form.Btn_CancelClick();
+  }
+
+  void skipOutlivesTheWindowAndEndsWithTheText() {
+    TranslationTexts texts;
+    texts.Set(4, A(QStringLiteral("Серый  зверь.")), AnsiString());
+    Work().ApplyTexts(texts);
+    {
+      ShownWindow shown;
+      ChecksPanel* panel = Open(shown.form);
+      const int row = RowOf(panel, 4, Page::Male, CheckId::DoubleSpace);
+      QVERIFY(row >= 0);
+      panel->List->setCurrentIndex(panel->List->model()->index(row, 0));
+      panel->List->setFocus();
+      QTest::keyClick(panel->List, Qt::Key_Delete);  // Пропустить
+      QCOMPARE(RowOf(panel, 4, Page::Male, CheckId::DoubleSpace), -1);
+      QVERIFY(QFile::exists(panel->SkipListFile()));
+    }
+    ShownWindow again;
+    ChecksPanel* panel = Open(again.form);
+    QCOMPARE(RowOf(panel, 4, Page::Male, CheckId::DoubleSpace), -1);
+    texts.Set(4, A(QStringLiteral("Старый  зверь.")), AnsiString());
+    Work().ApplyTexts(texts);
+    panel->Flush();
+    QVERIFY(RowOf(panel, 4, Page::Male, CheckId::DoubleSpace) >= 0);
+  }
+
+  void damagedSkipListIsSaidOnceAndKept() {
+    TranslationTexts texts;
+    texts.Set(4, A(QStringLiteral("Серый  зверь.")), AnsiString());
+    Work().ApplyTexts(texts);
+    const QByteArray damaged("kmd-skip 1\nnot a line\n");
+    {
+      QFile file(ChecksPanelFile());
+      QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(damaged);
+    }
+    RecordingMessages messages;
+    messages.answers = {false};  // keep the damaged list
+    ShownWindow shown;
+    ChecksPanel* panel = Open(shown.form);
+    QCOMPARE(messages.entries.size(), 1);
+    QCOMPARE(messages.entries[0].icon, MessageIcon::Warning);
+    QVERIFY(messages.entries[0].text.contains(QStringLiteral("не прочитан")));
+    const int row = RowOf(panel, 4, Page::Male, CheckId::DoubleSpace);
+    QVERIFY(row >= 0);
+    Work().Accept(5, A(QStringLiteral("Ещё  текст.")), AnsiString());
+    panel->Flush();
+    QCOMPARE(messages.entries.size(), 1);  // once
+    QVERIFY(!panel->Skip(row));
+    QCOMPARE(messages.entries.size(), 2);
+    QVERIFY(messages.entries[1].question);
+    QCOMPARE(Bytes(ChecksPanelFile()), damaged);
+    // Answered Yes, a new list takes its place.
+    QVERIFY(panel->Skip(RowOf(panel, 4, Page::Male, CheckId::DoubleSpace)));
+    QVERIFY(Bytes(ChecksPanelFile()).startsWith("kmd-skip 1\n"));
+    QCOMPARE(RowOf(panel, 4, Page::Male, CheckId::DoubleSpace), -1);
+  }
+
+ private:
+  QString ChecksPanelFile() const { return SkipListPath(data_.path(), QDir::currentPath()); }
+};
+
+QTEST_MAIN(ChecksPanelTest)
+#include "checks_panel_test.moc"
