@@ -26,6 +26,7 @@
 #include "edit/journal_keeper.h"
 #include "edit/multiline.h"
 #include "edit/progress.h"
+#include "edit/take_text.h"
 #include "platform/code_page.h"
 #include "platform/file_names.h"
 #include "platform/messages.h"
@@ -40,6 +41,7 @@
 #include "ui/monster_grid.h"
 #include "ui/page_control.h"
 #include "ui/panels.h"
+#include "ui/similar_panel.h"
 #include "ui/text_marks.h"
 
 namespace {
@@ -117,6 +119,7 @@ TForm_Main::TForm_Main(QWidget* parent)
   CreateMenus();
   marks_ = new TextMarks(*this);
   panels_ = new PanelHost(*this);
+  similar_ = AddSimilarPanel(*this);
   dialogFileNames_[0] = dialogFileNames_[1] = QStringLiteral("Monsters.dat");
   dialogFileNames_[2] = dialogFileNames_[3] = QStringLiteral("Monsters.po");
   Connect();
@@ -654,7 +657,15 @@ void TForm_Main::MenuItem_SpellingClick() { marks_->SetSpellingShown(MenuItem_Sp
 void TForm_Main::MenuItem_AboutClick() { TForm_About::ShowModal(this); }
 void TForm_Main::MenuItem_ExportPoClick() { po_.ExportPo(); }
 void TForm_Main::MenuItem_ImportPoClick() { po_.ImportPo(); }
+void TForm_Main::MenuItem_SimilarClick() { similar_->toggleViewAction()->trigger(); }
+void TForm_Main::MenuItem_TakeSimilar1Click() { TakeSimilar(0); }
+void TForm_Main::MenuItem_TakeSimilar2Click() { TakeSimilar(1); }
+void TForm_Main::MenuItem_TakeSimilar3Click() { TakeSimilar(2); }
 void TForm_Main::Edit_SearchChange() { editor_.Search(Edit_Search->text()); }
+
+void TForm_Main::TakeSimilar(int place) {
+  if (const std::optional<AnsiString> russian = similar_->Match(place)) TakeText(*this, *russian);
+}
 
 void TForm_Main::RunNoticeCommand(const std::function<void()>& command) {
   if (commandNotice_) ShowNotice(QString());
