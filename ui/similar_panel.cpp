@@ -103,15 +103,23 @@ class RichTextDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const QString html = index.data(HtmlRole).toString();
     if (html.isEmpty()) return QStyledItemDelegate::paint(painter, option, index);
+    // The marks stay readable on the current row: it is framed, not filled.
     QStyleOptionViewItem item = option;
     initStyleOption(&item, index);
     item.text.clear();
+    const bool selected = item.state & QStyle::State_Selected;
+    item.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     list_->style()->drawControl(QStyle::CE_ItemViewItem, &item, painter, list_);
+    if (selected) {
+      painter->save();
+      painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
+      painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+      painter->restore();
+    }
     QTextDocument document;
     Layout(document, html, option.font, option.rect.width());
     QAbstractTextDocumentLayout::PaintContext context;
-    const bool selected = option.state & QStyle::State_Selected;
-    context.palette.setColor(QPalette::Text, option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    context.palette.setColor(QPalette::Text, option.palette.color(QPalette::Text));
     painter->save();
     painter->translate(option.rect.topLeft() + QPoint(Margin, Margin));
     painter->setClipRect(QRect(QPoint(), option.rect.size()));
