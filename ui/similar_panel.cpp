@@ -57,13 +57,15 @@ QString DiffHtml(const QList<DiffToken>& diff) {
       continue;
     }
     const bool inserted = token.kind == DiffToken::Kind::Inserted;
-    const QString text = (inserted ? token.text : token.matchText);
+    const QString text = inserted ? token.text : token.matchText;
+    ++i;
+    if (text.isEmpty()) continue;
     const QString word = text.trimmed();
-    const QString style = token.number ? (inserted ? NumberStyle : RemovedStyle + NumberStyle) : (inserted ? InsertedStyle : RemovedStyle);
+    const QString style = inserted ? (token.number ? NumberStyle : InsertedStyle)
+                                   : (token.number ? RemovedStyle + NumberStyle : RemovedStyle);
     html += QStringLiteral("<span style=\"%1\">%2</span>").arg(style, Escaped(word));
     html += Escaped(text.mid(text.indexOf(word) + word.size()));
     if (!text.back().isSpace()) html += QLatin1Char(' ');
-    ++i;
   }
   return html;
 }
@@ -263,7 +265,6 @@ void SimilarPanel::Fill() {
     for (int place = 0; place < rows_.size(); ++place) {
       auto* item = new QListWidgetItem(RowText(rows_[place], place), list_);
       item->setData(HtmlRole, RowHtml(rows_[place], place));
-      item->setToolTip(QString());
     }
     list_->setCurrentRow(0);
   }
