@@ -26,6 +26,7 @@
 #include "edit/journal_keeper.h"
 #include "edit/multiline.h"
 #include "edit/progress.h"
+#include "edit/take_text.h"
 #include "platform/code_page.h"
 #include "platform/file_names.h"
 #include "platform/messages.h"
@@ -41,6 +42,7 @@
 #include "ui/monster_grid.h"
 #include "ui/page_control.h"
 #include "ui/panels.h"
+#include "ui/similar_panel.h"
 #include "ui/text_marks.h"
 
 namespace {
@@ -120,6 +122,7 @@ TForm_Main::TForm_Main(QWidget* parent)
   panels_ = new PanelHost(*this);
   checks_ = new ChecksPanel(*this);
   panels_->AddPanel(checks_, QStringLiteral("checks"));
+  similar_ = AddSimilarPanel(*this);
   dialogFileNames_[0] = dialogFileNames_[1] = QStringLiteral("Monsters.dat");
   dialogFileNames_[2] = dialogFileNames_[3] = QStringLiteral("Monsters.po");
   Connect();
@@ -681,7 +684,15 @@ void TForm_Main::MenuItem_AboutClick() { TForm_About::ShowModal(this); }
 void TForm_Main::MenuItem_ExportPoClick() { po_.ExportPo(); }
 void TForm_Main::MenuItem_ImportPoClick() { po_.ImportPo(); }
 void TForm_Main::MenuItem_ChecksClick() { checks_->ShowOrHide(); }
+void TForm_Main::MenuItem_SimilarClick() { similar_->toggleViewAction()->trigger(); }
+void TForm_Main::MenuItem_TakeSimilar1Click() { TakeSimilar(0); }
+void TForm_Main::MenuItem_TakeSimilar2Click() { TakeSimilar(1); }
+void TForm_Main::MenuItem_TakeSimilar3Click() { TakeSimilar(2); }
 void TForm_Main::Edit_SearchChange() { editor_.Search(Edit_Search->text()); }
+
+void TForm_Main::TakeSimilar(int place) {
+  if (const std::optional<AnsiString> russian = similar_->Match(place)) TakeText(*this, *russian);
+}
 
 void TForm_Main::RunNoticeCommand(const std::function<void()>& command) {
   if (commandNotice_) ShowNotice(QString());

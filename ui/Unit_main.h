@@ -20,6 +20,7 @@ class JournalKeeper;
 class MonsterGrid;
 class PageControl;
 class PanelHost;
+class SimilarPanel;
 class QAction;
 class QFileDialog;
 class QFrame;
@@ -78,6 +79,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   PanelHost* Panels() const { return panels_; }
   // "Проверка переводов" (ui/checks_panel.h).
   ChecksPanel* Checks() const { return checks_; }
+  // The panel of similar texts (ui/similar_panel.h).
+  SimilarPanel* Similar() const { return similar_; }
 
   // Painting of the list's cells and the pages' tabs.
   void GridDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected);
@@ -107,6 +110,10 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_ReplaceClick();
   void MenuItem_UndoReplaceClick();
   void MenuItem_ChecksClick();
+  void MenuItem_SimilarClick();
+  void MenuItem_TakeSimilar1Click();
+  void MenuItem_TakeSimilar2Click();
+  void MenuItem_TakeSimilar3Click();
 
   // The translation's progress in the status panel, from the table.
   void UpdateProgress();
@@ -224,6 +231,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   // Places the mode, the progress and the notice side by side in the status
   // panel: the mode whole, the progress shortened when the panel is narrow.
   void LayoutStatus();
+  // Takes the Russian text of the similar panel's match at place (0 the best).
+  void TakeSimilar(int place);
   // Runs a find or navigation command. A notice it shows lasts until the
   // next such command, which clears it first.
   void RunNoticeCommand(const std::function<void()>& command);
@@ -239,6 +248,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   TextMarks* marks_ = nullptr;
   PanelHost* panels_ = nullptr;
   ChecksPanel* checks_ = nullptr;
+  SimilarPanel* similar_ = nullptr;
   bool mirroringNote_ = false;
   // The window's size as last fitted to the menu bar; another size means
   // the user has resized it.

@@ -981,6 +981,59 @@ def case_po_round_trip(c):
     c.expect_exit()
 
 
+def case_similar_texts(c):
+    """Ctrl+Shift+S shows the similar texts; Ctrl+1 takes the best one's Russian
+    text into the pane, on the Male page of a near-copy and on the Female page
+    of a monster whose male text is translated; Accept, Save: kmd dump has them."""
+    # In the sample game monster 178's male text ("iron eel") is monster
+    # 158's ("hill eel") with two words other: the name and a number. Monster
+    # 10's ("ash wraith") female text is its male one with other pronouns.
+    hag, wraith = "Старая карга бродит у реки.", "Призрак стонет на пепелище."
+    fixture = translation("", (10, wraith, ""), (158, hag, ""))
+    source = c.path("Monsters.dat")
+    c.build(fixture, source)
+    c.start()
+    catalog = json.loads(run([c.args.kmd, "catalog", c.folder]))
+    copy, origin = catalog[178]["text_eng_male"].split(), catalog[158]["text_eng_male"].split()
+    if len(copy) != len(origin) or sum(a != b for a, b in zip(copy, origin)) != 2:
+        raise Failure("the sample game's monster 178 is no longer monster 158's text with two words other")
+    c.main()
+    c.open_file(source)
+    c.key("ctrl+shift+s")                    # the panel, shown on the right
+    settle(0.5)
+    search(c, "iron eel")                    # row 179
+    c.key("Return")                          # Edit: the Russian male pane
+    settle(0.5)
+    snap(c, "near-copy")
+    c.key("ctrl+1")                          # the best match: monster 158's Russian text
+    settle()
+    c.key("Return")                          # Accept
+    settle()
+    c.key("ctrl+shift+s")                    # hidden again, so the window is as designed
+    settle(0.3)
+    c.click(c.layout.edit_search())
+    c.key("End", *["BackSpace"] * len("iron eel"))
+    c.type("ash wr")                         # row 11
+    settle(0.2)
+    c.click(c.layout.female_tab())
+    c.key("ctrl+shift+s")
+    settle(0.5)
+    c.key("ctrl+c")                          # Edit: the female pane gets the focus
+    settle(0.3)
+    snap(c, "female")
+    c.key("ctrl+1")                          # its own male text comes first
+    settle()
+    c.key("ctrl+a")                          # Accept
+    settle()
+    saved = c.path("similar.dat")
+    c.save_as(saved)
+    expect_equal("saved translation", c.dump(saved),
+                 translation("", (10, wraith, wraith), (158, hag, ""), (178, hag, "")))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
 CASES = {
     "start_up": case_start_up,
     "missing_kelva": missing_game_file("KELVA.exe"),
@@ -1004,6 +1057,7 @@ CASES = {
     "marks_and_replacement": case_marks_and_replacement,
     "po_round_trip": case_po_round_trip,
     "checks_panel": case_checks_panel,
+    "similar_texts": case_similar_texts,
 }
 
 

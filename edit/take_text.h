@@ -1,0 +1,11 @@
+#pragma once
+
+#include "edit/editor_view.h"
+#include "platform/ansi_string.h"
+
+// Takes a Russian text found elsewhere (a similar description, a memory)
+// into the Russian pane of the active page, in place of what the pane holds:
+// one step of the pane's undo, nothing accepted (Accept stores it as any
+// typed text). Only while editing; in view mode nothing happens and the
+// result is false.
+bool TakeText(EditorView& view, const AnsiString& russian);

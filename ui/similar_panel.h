@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDockWidget>
+#include <QList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/ansi_string.h"
+#include "similar/similar_texts.h"
+
+class QListWidget;
+class QThread;
+class TForm_Main;
+
+// The side panel "Похожие тексты": for the current monster and page of the
+// work, the closest other English descriptions that have a Russian text
+// (similar/similar_texts.h), best first, each with its list row and name,
+// page, per cent, the English words that differ from the current English
+// and its Russian text. The list is List_Similar.
+//
+// It follows the work model: a change of the current monster or page, or of
+// the accepted texts, fills it again (never what is typed in a pane, which
+// the model does not see). While hidden it does nothing; the index of the
+// English texts is built off the GUI thread when the panel is first shown,
+// so start-up costs nothing while the panel stays hidden.
+class SimilarPanel : public QDockWidget {
+  Q_OBJECT
+
+ public:
+  explicit SimilarPanel(QWidget* parent = nullptr);
+  ~SimilarPanel() override;
+
+  // The Russian text of the match at place (0 the best) for the current
+  // monster and page, or nothing when the panel is hidden, its index not
+  // built yet or there is no such match.
+  std::optional<AnsiString> Match(int place);
+  // The matches shown, best first.
+  const QList<SimilarRow>& Rows() const { return rows_; }
+  // The index is built and the rows are those of the current monster and page.
+  bool IsReady() const { return index_ != nullptr; }
+  QListWidget* List() const { return list_; }
+
+  // Called when the user takes a row (double click or Enter on it).
+  std::function<void(const AnsiString& russian)> taken;
+
+ Q_SIGNALS:
+  // The rows were filled again.
+  void filled();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  struct Shown {
+    int monster = -1;
+    bool male = true;
+    quint64 textsRevision = 0;
+    bool operator==(const Shown&) const = default;
+  };
+  void BuildIndex();
+  // Fills the list at the next turn of the event loop; several changes in a
+  // row fill it once.
+  void Schedule();
+  void Fill();
+  // Fills the list now when it shows another monster, page or texts than
+  // the work's.
+  void MakeCurrent();
+  void ShowPlaceholder(const QString& text);
+
+  QListWidget* list_ = nullptr;
+  std::shared_ptr<const SimilarTexts> index_;
+  QThread* builder_ = nullptr;
+  QList<SimilarRow> rows_;
+  Shown shown_;
+  bool scheduled_ = false;
+};
+
+// Makes the panel, docks it in form's place for panels (shown as last time)
+// and ties it to the rows of the command table: the menu item
+// MenuItem_Similar shows whether it is shown, and a taken row goes into the
+// Russian pane of the active page (edit/take_text.h).
+SimilarPanel* AddSimilarPanel(TForm_Main& form);

@@ -1,0 +1,226 @@
+// The panel of similar texts in the main window: what it lists for the
+// current page, and the keys, Enter and double click that take a match into
+// the Russian pane as one undo step, only while editing.
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "data/game_catalogue.h"
+#include "data/monster_table.h"
+#include "data/work_model.h"
+#include "platform/code_page.h"
+#include "tests/support/shown_window.h"
+#include "tools/sample_game.h"
+#include "ui/Unit_main.h"
+#include "ui/monster_grid.h"
+#include "ui/page_control.h"
+#include "ui/similar_panel.h"
+
+namespace {
+
+// The first sample description made from another as relation.
+std::pair<int, SampleOrigin> FirstOf(SampleRelation relation, bool male) {
+  for (int i = 0; i < MonsterCount; ++i) {
+    const SampleOrigin origin = SampleTextOrigin(i, male);
+    if (origin.relation == relation && i != FixedMonster && origin.monster != FixedMonster) return {i, origin};
+  }
+  return {-1, {}};
+}
+
+AnsiString Ansi(const QString& text) { return UnicodeToAnsi(text); }
+
+}  // namespace
+
+class SimilarPanelTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir gameDir_;
+  QTemporaryDir settings_;
+  int copy_ = -1;        // a near-copy of origin_'s male text
+  int origin_ = -1;
+  int swapped_ = -1;     // its female text is its male one with other pronouns
+  const AnsiString originRus_ = Ansi(QStringLiteral("Перевод образца."));
+  const AnsiString swappedRus_ = Ansi(QStringLiteral("Самец бродит ночью."));
+
+  // The window with the panel shown and filled for row.
+  SimilarPanel* ShowPanel(TForm_Main& form, int row) {
+    form.MakeRowCurrent(row);
+    SimilarPanel* panel = form.Similar();
+    if (!panel->isVisible()) form.findChild<QAction*>(QStringLiteral("MenuItem_Similar"))->trigger();
+    if (!QTest::qWaitFor([panel] { return panel->IsReady() && panel->List()->count() > 0; })) return nullptr;
+    return panel;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("kmd-test"));
+    QCoreApplication::setApplicationName(QStringLiteral("similar_panel_test"));
+    QVERIFY(WriteSampleGame(gameDir_.path()));
+    QVERIFY(LoadGameNames(gameDir_.path()));
+    const auto [copy, origin] = FirstOf(SampleRelation::NearCopy, true);
+    QVERIFY(copy >= 0);
+    copy_ = copy;
+    origin_ = origin.monster;
+    swapped_ = FirstOf(SampleRelation::PronounSwap, false).first;
+    QVERIFY(swapped_ >= 0 && swapped_ != origin_ && swapped_ != copy_);
+  }
+  void init() {
+    ClearTranslations();
+    TranslationTexts texts;
+    texts.Set(origin_, originRus_, AnsiString());
+    texts.Set(swapped_, swappedRus_, AnsiString());
+    Work().ApplyTexts(texts);
+    QSettings().clear();
+  }
+
+  void listsTheOriginFirstAndIsRemembered() {
+    ShownWindow shown;
+    TForm_Main& form = shown.form;
+    QVERIFY(!form.Similar()->isVisible());  // hidden until asked for
+    SimilarPanel* panel = ShowPanel(form, copy_ + 1);
+    QVERIFY(panel);
+    QCOMPARE(panel->List()->objectName(), QStringLiteral("List_Similar"));
+    QVERIFY(!panel->Rows().isEmpty() && panel->Rows().size() <= MatchLimit);
+    const SimilarRow& best = panel->Rows().front();
+    QCOMPARE(best.monster, origin_);
+    QCOMPARE(best.page, TextPage::Male);
+    QCOMPARE(best.russian, originRus_);
+    const QString shownText = panel->List()->item(0)->text();
+    QVERIFY2(shownText.startsWith(QStringLiteral("Ctrl+1 · %1 %2 · Male · %3 %")
+                                      .arg(origin_ + 1)
+                                      .arg(AnsiToUnicode(Monsters[size_t(origin_)].Name_Eng))
+                                      .arg(best.percent)),
+             qPrintable(shownText));
+    QVERIFY(shownText.endsWith(AnsiToUnicode(originRus_)));
+    // The name and one more word differ: each marked both ways.
+    int inserted = 0, removed = 0;
+    for (const DiffToken& token : best.diff) {
+      inserted += token.kind == DiffToken::Kind::Inserted;
+      removed += token.kind == DiffToken::Kind::Removed;
+    }
+    QVERIFY(inserted >= 2 && removed >= 2);
+
+    QVERIFY(form.findChild<QAction*>(QStringLiteral("MenuItem_Similar"))->isChecked());
+    QCOMPARE(QSettings().value(QStringLiteral("panels/similar")).toBool(), true);
+
+    // An accepted text elsewhere fills the list again; a page without
+    // matches says so.
+    QSignalSpy filled(panel, &SimilarPanel::filled);
+    TranslationTexts texts;
+    texts.Set(origin_, Ansi(QStringLiteral("Другой перевод.")), AnsiString());
+    Work().ApplyTexts(texts);
+    QTRY_COMPARE(filled.size(), 1);
+    QCOMPARE(panel->Rows().front().russian, Ansi(QStringLiteral("Другой перевод.")));
+    texts.Set(origin_, AnsiString(), AnsiString());
+    Work().ApplyTexts(texts);
+    QTRY_COMPARE(filled.size(), 2);
+    QVERIFY(panel->Rows().isEmpty());
+    QCOMPARE(panel->List()->count(), 1);
+    QCOMPARE(panel->List()->item(0)->flags(), Qt::NoItemFlags);
+
+    // Ctrl+Shift+S hides it, and that is remembered.
+    form.Grid->setFocus();
+    QTest::keyClick(form.Grid, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!panel->isVisible());
+    QCOMPARE(QSettings().value(QStringLiteral("panels/similar")).toBool(), false);
+  }
+
+  // Ctrl+1 in each mode and page, the undo step, and a key with no match.
+  void keysTakeAMatchOnlyWhileEditing() {
+    ShownWindow shown;
+    TForm_Main& form = shown.form;
+    QVERIFY(ShowPanel(form, copy_ + 1));
+
+    form.Grid->setFocus();
+    QTest::keyClick(form.Grid, Qt::Key_1, Qt::ControlModifier);  // view mode: nothing
+    QVERIFY(!form.IsEditMode());
+    QCOMPARE(form.PaneText(Pane::RusMale), AnsiString());
+
+    form.Btn_EditClick();
+    Type(form.Memo_Rus_Male, QStringLiteral("набрано"));
+    QTest::keyClick(form.Memo_Rus_Male, Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(form.PaneText(Pane::RusMale), originRus_);
+    QCOMPARE(QApplication::focusWidget(), form.Memo_Rus_Male);
+    QVERIFY(Monsters[size_t(copy_)].Text_Rus_Male.isEmpty());  // nothing accepted yet
+    QTest::keyClick(form.Memo_Rus_Male, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form.PaneText(Pane::RusMale), Ansi(QStringLiteral("набрано")));  // one step back
+    QTest::keyClick(form.Memo_Rus_Male, Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier);
+    QCOMPARE(form.PaneText(Pane::RusMale), originRus_);
+    const qsizetype rows = form.Similar()->Rows().size();
+    if (rows < 3) {  // no third match: the pane stays as it is
+      QTest::keyClick(form.Memo_Rus_Male, Qt::Key_3, Qt::ControlModifier);
+      QCOMPARE(form.PaneText(Pane::RusMale), originRus_);
+    }
+    form.Btn_OKClick();
+    QCOMPARE(Monsters[size_t(copy_)].Text_Rus_Male, originRus_);
+  }
+
+  void femalePageTakesTheMaleText() {
+    ShownWindow shown;
+    TForm_Main& form = shown.form;
+    QVERIFY(ShowPanel(form, swapped_ + 1));
+    form.Btn_EditClick();
+    form.Pages->setCurrentWidget(form.Tab_Female);
+    // The same monster's other page is listed first: it is the same text
+    // but for the pronouns.
+    const auto ownMalePageFirst = [&form, this] {
+      const QList<SimilarRow>& rows = form.Similar()->Rows();
+      return !rows.isEmpty() && rows.front().monster == swapped_ && rows.front().page == TextPage::Male;
+    };
+    QTRY_VERIFY(ownMalePageFirst());
+    form.Memo_Rus_Female->setFocus();
+    QTest::keyClick(form.Memo_Rus_Female, Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(form.PaneText(Pane::RusFemale), swappedRus_);
+    QCOMPARE(form.PaneText(Pane::RusMale), swappedRus_);  // left as it was
+    form.Btn_OKClick();
+    QCOMPARE(Monsters[size_t(swapped_)].Text_Rus_Female, swappedRus_);
+  }
+
+  void enterAndDoubleClickTakeTheirRow() {
+    ShownWindow shown;
+    TForm_Main& form = shown.form;
+    SimilarPanel* panel = ShowPanel(form, copy_ + 1);
+    QVERIFY(panel);
+    QListWidget* list = panel->List();
+    // View mode: the row is not taken.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(!form.IsEditMode());
+    QCOMPARE(form.PaneText(Pane::RusMale), AnsiString());
+
+    form.Btn_EditClick();
+    list->setFocus();
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(form.PaneText(Pane::RusMale), originRus_);
+    QCOMPARE(QApplication::focusWidget(), form.Memo_Rus_Male);
+    QVERIFY(form.IsEditMode());
+
+    form.Memo_Rus_Male->clear();
+    const QRect first = list->visualItemRect(list->item(0));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+    QCOMPARE(form.PaneText(Pane::RusMale), originRus_);
+    QVERIFY(form.IsEditMode());
+  }
+
+  void hiddenPanelTakesNothing() {
+    ShownWindow shown;
+    TForm_Main& form = shown.form;
+    form.MakeRowCurrent(copy_ + 1);
+    form.Btn_EditClick();
+    QTest::keyClick(form.Memo_Rus_Male, Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(form.PaneText(Pane::RusMale), AnsiString());
+    QVERIFY(!form.Similar()->IsReady());  // never built while hidden
+  }
+};
+
+QTEST_MAIN(SimilarPanelTest)
+#include "similar_panel_test.moc"
