@@ -115,7 +115,11 @@ TForm_Main::TForm_Main(QWidget* parent)
   setFont(UiFont());
   CreateControls();
   CreateMenus();
-  marks_ = new TextMarks(*this);
+  marks_ = new TextMarks({.window = this,
+                          .memos = {Memo_Eng_Male, Memo_Rus_Male, Memo_Eng_Female, Memo_Rus_Female},
+                          .spellingItem = MenuItem_Spelling,
+                          .showNotice = [this](const QString& text) { ShowNotice(text); },
+                          .shownNotice = [this] { return Label_Notice->toolTip(); }});
   panels_ = new PanelHost(*this);
   dialogFileNames_[0] = dialogFileNames_[1] = QStringLiteral("Monsters.dat");
   dialogFileNames_[2] = dialogFileNames_[3] = QStringLiteral("Monsters.po");
