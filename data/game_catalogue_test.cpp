@@ -7,7 +7,7 @@
 #include "data/monster_table.h"
 #include "platform/code_page.h"
 #include "tests/support/recording_messages.h"
-#include "tests/support/game_image.h"
+#include "tools/game_image.h"
 #include "tools/sample_game.h"
 
 #ifdef Q_OS_UNIX

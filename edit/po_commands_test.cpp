@@ -8,36 +8,10 @@
 #include "edit/po_commands.h"
 #include "interchange/po_exchange.h"
 #include "platform/code_page.h"
+#include "tests/support/fake_view.h"
 #include "tests/support/recording_messages.h"
 
 namespace {
-
-class FakeView final : public EditorView {
- public:
-  AnsiString panes[4];
-  int row = 1;
-  bool editing = false;
-  int repaints = 0;
-  QString answer;  // the dialog's file; empty: cancelled
-  QList<FileDialogKind> dialogsRun;
-
-  AnsiString PaneText(Pane pane) const override { return panes[int(pane)]; }
-  void SetPaneText(Pane pane, const AnsiString& text) override { panes[int(pane)] = NormalizeLineBreaks(text); }
-  int CurrentRow() const override { return row; }
-  void MakeRowCurrent(int r) override { row = r; }
-  void SetEditMode(bool e) override { editing = e; }
-  bool IsEditMode() const override { return editing; }
-  bool MalePageActive() const override { return true; }
-  void FocusPane(Pane) override {}
-  void FocusGrid() override {}
-  void RepaintGrid() override { ++repaints; }
-  bool RunFileDialog(FileDialogKind kind, QString& fileName) override {
-    dialogsRun.append(kind);
-    fileName = answer;
-    return !answer.isEmpty();
-  }
-  void SetDialogDirectory(FileDialogKind, const QString&) override {}
-};
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
@@ -62,6 +36,7 @@ class PoCommandsTest : public QObject {
     for (MonsterRecord& m : Monsters) m = MonsterRecord();
     Monsters[0] = {.Name_Eng = "orc", .Text_Eng_Male = "An orc.", .Saved_Rus_Male = "old", .Text_Rus_Male = "old"};
     view = FakeView();
+    view.editor = &editor;
     editor.SelectMonster(1);
   }
 
@@ -70,10 +45,10 @@ class PoCommandsTest : public QObject {
     QVERIFY(WriteFile(path, Header + "msgctxt \"monster 0 male\"\nmsgid \"An orc.\"\nmsgstr \"Орк.\\nВторая\"\n\n"
                                      "msgctxt \"monster 999 male\"\nmsgid \"x\"\nmsgstr \"y\"\n\n"
                                      "msgctxt \"note\"\nmsgid \"Author's note\"\nmsgstr \"Я\"\n"));
-    view.answer = path;
+    view.dialogAnswers = {{true, path}};
     RecordingMessages messages;
     commands.ImportPo();
-    QCOMPARE(view.dialogsRun, QList<FileDialogKind>{FileDialogKind::PoImport});
+    QCOMPARE(view.dialogKinds, QList<FileDialogKind>{FileDialogKind::PoImport});
     QCOMPARE(AnsiToUnicode(Monsters[0].Text_Rus_Male), QStringLiteral("Орк.\r\nВторая"));
     QCOMPARE(Monsters[0].Saved_Rus_Male, AnsiString("old"));
     QCOMPARE(StateOf(Monsters[0]), RecordState::Modified);
@@ -95,7 +70,7 @@ class PoCommandsTest : public QObject {
     QFETCH(bool, yes);
     const QString path = dir.filePath(QStringLiteral("clean.po"));
     QVERIFY(WriteFile(path, Header + "msgctxt \"monster 0 male\"\nmsgid \"An orc.\"\nmsgstr \"Орк.\"\n"));
-    view.answer = path;
+    view.dialogAnswers = {{true, path}};
     view.editing = true;
     view.panes[int(Pane::RusMale)] = "typed";
     RecordingMessages messages;
@@ -111,7 +86,7 @@ class PoCommandsTest : public QObject {
   void importWithErrorsChangesNothing() {
     const QString path = dir.filePath(QStringLiteral("bad.po"));
     QVERIFY(WriteFile(path, Header + "msgctxt \"monster 0 male\"\nmsgid \"An orc.\"\nmsgstr \"Орк.\"\n\nmsgid \"open\n"));
-    view.answer = path;
+    view.dialogAnswers = {{true, path}};
     RecordingMessages messages;
     commands.ImportPo();
     QCOMPARE(Monsters[0].Text_Rus_Male, AnsiString("old"));
@@ -124,19 +99,20 @@ class PoCommandsTest : public QObject {
     view.editing = true;
     view.panes[int(Pane::RusMale)] = "typed";  // not accepted: not exported
     const QString path = dir.filePath(QStringLiteral("out.po"));
-    view.answer = path;
+    view.dialogAnswers = {{true, path}};
     RecordingMessages messages;
     commands.ExportPo();
     QCOMPARE(messages.texts(), QStringList());
-    QCOMPARE(view.dialogsRun, QList<FileDialogKind>{FileDialogKind::PoExport});
+    QCOMPARE(view.dialogKinds, QList<FileDialogKind>{FileDialogKind::PoExport});
     PoTexts texts;
     QCOMPARE(::ImportPo(path, texts).Lines(path), QString());
     QCOMPARE(texts.texts[0][0], std::optional<AnsiString>("old"));
 
-    view.answer = dir.filePath(QStringLiteral("no/such/folder/out.po"));
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder/out.po"));
+    view.dialogAnswers = {{true, missing}};
     commands.ExportPo();
     QCOMPARE(messages.entries.size(), 1);
-    QVERIFY(messages.entries[0].text.startsWith(QStringLiteral("Не могу записать файл PO ") + view.answer + QStringLiteral(": ")));
+    QVERIFY(messages.entries[0].text.startsWith(QStringLiteral("Не могу записать файл PO ") + missing + QStringLiteral(": ")));
   }
 };
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #endif
 
-#include "tests/support/game_image.h"
+#include "tools/game_image.h"
 #include "tools/sample_game.h"
 
 class KmdCatalogTest : public QObject {

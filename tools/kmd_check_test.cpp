@@ -7,7 +7,7 @@
 
 #include "platform/code_page.h"
 #include "tests/support/file_bytes.h"
-#include "tests/support/game_image.h"
+#include "tools/game_image.h"
 #include "tests/support/translation_bytes.h"
 #include "tools/sample_game.h"
 

@@ -8,7 +8,7 @@
 #include "data/game_catalogue.h"
 #include "data/monster_table.h"
 #include "platform/code_page.h"
-#include "tests/support/game_image.h"
+#include "tools/game_image.h"
 
 namespace {
 

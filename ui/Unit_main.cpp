@@ -3,11 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QAbstractItemView>
 #include <QCloseEvent>
-#include <QCompleter>
 #include <QDir>
-#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +31,7 @@
 #include "ui/anchors.h"
 #include "ui/checks_panel.h"
 #include "ui/command_table.h"
+#include "ui/file_dialogs.h"
 #include "ui/find_dialog.h"
 #include "ui/glyphs.h"
 #include "ui/key_router.h"
@@ -43,6 +41,7 @@
 #include "ui/page_control.h"
 #include "ui/panels.h"
 #include "ui/similar_panel.h"
+#include "ui/status_panel.h"
 #include "ui/text_marks.h"
 
 namespace {
@@ -55,7 +54,6 @@ const QSize MinimumWindowSize(640, 480);
 const QSize AssumedFrame(8, 31);
 // Tab_Male and Tab_Female as designed, inside Pages.
 const QSize PageDesignSize(325, 337);
-const QSize StatusPanelDesignSize(325, 25);
 
 const QString ViewingText = QStringLiteral("Просмотр");
 const QString EditingText = QStringLiteral("Редактирование");
@@ -112,19 +110,25 @@ QString MemoPlainText(const QPlainTextEdit* memo) {
 }  // namespace
 
 TForm_Main::TForm_Main(QWidget* parent)
-    : QMainWindow(parent), editor_(*this), po_(editor_, *this), find_(editor_, *this, *this) {
+    : QMainWindow(parent),
+      dialogs_(std::make_unique<FileDialogs>(this)),
+      editor_(*this),
+      po_(editor_, *this),
+      find_(editor_, *this, *this) {
   setObjectName(QStringLiteral("Form_Main"));
   setWindowTitle(QStringLiteral("Редактор описаний монстров"));
   setFont(UiFont());
   CreateControls();
   CreateMenus();
-  marks_ = new TextMarks(*this);
+  marks_ = new TextMarks({.window = this,
+                          .memos = {Memo_Eng_Male, Memo_Rus_Male, Memo_Eng_Female, Memo_Rus_Female},
+                          .spellingItem = MenuItem_Spelling,
+                          .showNotice = [this](const QString& text) { ShowNotice(text); },
+                          .shownNotice = [this] { return status_->Notice(); }});
   panels_ = new PanelHost(*this);
   checks_ = new ChecksPanel(*this);
   panels_->AddPanel(checks_, QStringLiteral("checks"));
   similar_ = AddSimilarPanel(*this);
-  dialogFileNames_[0] = dialogFileNames_[1] = QStringLiteral("Monsters.dat");
-  dialogFileNames_[2] = dialogFileNames_[3] = QStringLiteral("Monsters.po");
   Connect();
   ConnectModel();
   FormCreate();
@@ -253,31 +257,13 @@ void TForm_Main::CreateControls() {
              Memo_Rus_Female, femaleAnchors_);
   Pages->setCurrentWidget(Tab_Male);
 
-  Panel_Status = new QFrame(client);
-  Panel_Status->setObjectName(QStringLiteral("Panel_Status"));
-  Panel_Status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  Panel_Status->setLineWidth(1);
+  status_ = new StatusPanel(client);
+  Panel_Status = status_;
+  Label_Status = status_->ModeLabel;
+  Label_Progress = status_->ProgressLabel;
+  Label_Notice = status_->NoticeLabel;
   clientAnchors_->Add(Panel_Status, QRect(348, 384, 325, 25), AnchorLeft | AnchorRight | AnchorBottom);
-  statusAnchors_ = new AnchorSet(Panel_Status, StatusPanelDesignSize, [this] { LayoutStatus(); });
-  Label_Status = new QLabel(Panel_Status);
-  Label_Status->setObjectName(QStringLiteral("Label_Status"));
-  Label_Status->setFont(bold);
-  Label_Status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  statusAnchors_->Add(Label_Status, QRect(4, 4, 91, 16), AnchorLeftTop);
-  // Placed by LayoutStatus, right of the mode.
-  for (QLabel** label : {&Label_Progress, &Label_Notice}) {
-    *label = new QLabel(Panel_Status);
-    (*label)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    (*label)->setTextFormat(Qt::PlainText);
-  }
-  Label_Progress->setObjectName(QStringLiteral("Label_Progress"));
-  Label_Notice->setObjectName(QStringLiteral("Label_Notice"));
-  Label_Journal = new QLabel(Panel_Status);
-  Label_Journal->setObjectName(QStringLiteral("Label_Journal"));
-  Label_Journal->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Label_Journal->setTextFormat(Qt::PlainText);
-  Label_Journal->setFont(bold);
-  Label_Journal->hide();
+  Label_Journal = status_->JournalLabel;
 
   setTabOrder(Edit_Copyright, Grid);
   setTabOrder(Grid, Edit_Search);
@@ -335,41 +321,8 @@ void TForm_Main::CreateMenus() {
   commandControls_ = MakeCommandControls(*this);
 }
 
-QFileDialog* TForm_Main::OpenDialog() { return FileDialog(FileDialogKind::Open); }
-QFileDialog* TForm_Main::SaveDialog() { return FileDialog(FileDialogKind::Save); }
-
-QFileDialog* TForm_Main::FileDialog(FileDialogKind kind) {
-  QFileDialog*& dialog = dialogs_[int(kind)];
-  if (dialog) return dialog;
-  dialog = new QFileDialog(this);
-  // The Qt dialog, so that it looks the same everywhere and tests can drive it.
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
-  const bool po = kind == FileDialogKind::PoExport || kind == FileDialogKind::PoImport;
-  dialog->setDefaultSuffix(po ? QStringLiteral("po") : QStringLiteral("dat"));
-  // The dialog matches names against the patterns in a filter's last
-  // parentheses, and "*.*" would match only names with a dot here. So each
-  // filter is its caption, then the patterns it means, and the dialog shows
-  // the caption alone: "Все файлы (*.*)" lists every file.
-  dialog->setOption(QFileDialog::HideNameFilterDetails);
-  const QStringList filters{po ? QStringLiteral("Файлы PO (*.po) (*.po)") : QStringLiteral("Описания монстров (*.dat) (*.dat)"),
-                            QStringLiteral("Все файлы (*.*) (*)")};
-  dialog->setNameFilters(filters);
-  dialog->selectNameFilter(filters.first());
-  dialog->setSizeGripEnabled(true);
-  if (kind == FileDialogKind::Open || kind == FileDialogKind::PoImport) {
-    dialog->setObjectName(po ? QStringLiteral("PoImportDialog") : QStringLiteral("OpenDialog"));
-    dialog->setWindowTitle(po ? QStringLiteral("Импорт из PO") : QStringLiteral("Загрузка файла описаний"));
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-  } else {
-    dialog->setObjectName(po ? QStringLiteral("PoExportDialog") : QStringLiteral("SaveDialog"));
-    if (po) dialog->setWindowTitle(QStringLiteral("Экспорт в PO"));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-  }
-  dialog->setDirectory(dialogDirectories_[int(kind)]);
-  return dialog;
-}
+QFileDialog* TForm_Main::OpenDialog() { return dialogs_->Dialog(FileDialogKind::Open); }
+QFileDialog* TForm_Main::SaveDialog() { return dialogs_->Dialog(FileDialogKind::Save); }
 
 void TForm_Main::Connect() {
   const std::span<const Command> commands = MainWindowCommands();
@@ -586,72 +539,15 @@ void TForm_Main::StartJournal(const QString& dataFolder) {
   journal_->Begin();
 }
 
-void TForm_Main::SetStatus(const QString& text) {
-  Label_Status->setText(text);
-  // The label grows and shrinks with its text, its left edge staying.
-  const QRect bounds = Label_Status->geometry();
-  statusAnchors_->SetBounds(Label_Status,
-                            QRect(bounds.topLeft(), QSize(Label_Status->sizeHint().width(), bounds.height())));
-  LayoutStatus();
-}
+void TForm_Main::SetStatus(const QString& text) { status_->SetMode(text); }
 
-void TForm_Main::UpdateProgress() {
-  const Progress p = CountProgress();
-  progressFull_ = QStringLiteral("Переведено: %1 из %2").arg(p.translated).arg(p.counted);
-  progressShort_ = QStringLiteral("%1/%2").arg(p.translated).arg(p.counted);
-  if (p.modified > 0) {
-    progressFull_ += QStringLiteral(", изменено: %1").arg(p.modified);
-    progressShort_ += QStringLiteral(", изм. %1").arg(p.modified);
-  }
-  Panel_Status->setToolTip(progressFull_);
-  Panel_Status->setAccessibleDescription(progressFull_);
-  Label_Progress->setToolTip(progressFull_);
-  Label_Progress->setAccessibleName(progressFull_);
-  LayoutStatus();
-}
-
-void TForm_Main::LayoutStatus() {
-  constexpr int Gap = 12;
-  const QRect mode = Label_Status->geometry();
-  int right = Panel_Status->width() - Border;
-  // The journal's word stays whole at the right end; the rest shares what is left.
-  if (!Label_Journal->isHidden()) {
-    const int width = QFontMetrics(Label_Journal->font()).horizontalAdvance(Label_Journal->text()) + 2;
-    Label_Journal->setGeometry(right - width, mode.y(), width, mode.height());
-    right -= width + Gap;
-  }
-  const int left = mode.right() + 1 + Gap;
-  const QFontMetrics metrics(Label_Progress->font());
-  const int room = qMax(0, right - left);
-  QString progress = progressFull_;
-  if (metrics.horizontalAdvance(progress) > room) progress = progressShort_;
-  progress = metrics.elidedText(progress, Qt::ElideRight, room);
-  Label_Progress->setText(progress);
-  const int progressWidth = qMin(room, metrics.horizontalAdvance(progress) + 2);
-  Label_Progress->setGeometry(left, mode.y(), progressWidth, mode.height());
-  const int noticeLeft = left + progressWidth + (progress.isEmpty() ? 0 : Gap);
-  const int noticeRoom = qMax(0, right - noticeLeft);
-  Label_Notice->setText(QFontMetrics(Label_Notice->font()).elidedText(noticeText_, Qt::ElideRight, noticeRoom));
-  Label_Notice->setGeometry(noticeLeft, mode.y(), noticeRoom, mode.height());
-}
+void TForm_Main::UpdateProgress() { status_->ShowProgress(CountProgress()); }
 
 void TForm_Main::ShowJournalState(const QString& text) {
-  // Off (not kept, or not writable), or kept without something typed.
-  const bool writing = journal_ && journal_->Writing();
-  Label_Journal->setText(writing ? QStringLiteral("Журнал неполон") : QStringLiteral("Без журнала"));
-  Label_Journal->setToolTip(text);
-  Label_Journal->setAccessibleName(text);
-  Label_Journal->setHidden(text.isEmpty());
-  LayoutStatus();
+  status_->ShowJournalState(text, journal_ && journal_->Writing());
 }
 
-void TForm_Main::ShowNotice(const QString& text) {
-  noticeText_ = text;
-  // The tooltip keeps the whole text; the label may show it shortened.
-  Label_Notice->setToolTip(text);
-  Label_Notice->setAccessibleName(text);
-  LayoutStatus();
-}
+void TForm_Main::ShowNotice(const QString& text) { status_->ShowNotice(text); }
 
 // --- Painting ---
 
@@ -694,19 +590,12 @@ void TForm_Main::TakeSimilar(int place) {
   if (const std::optional<AnsiString> russian = similar_->Match(place)) TakeText(*this, *russian);
 }
 
-void TForm_Main::RunNoticeCommand(const std::function<void()>& command) {
-  if (commandNotice_) ShowNotice(QString());
-  const QString before = noticeText_;
-  command();
-  commandNotice_ = noticeText_ != before;
-}
-
 void TForm_Main::MenuItem_NextUntranslatedClick() {
-  RunNoticeCommand([this] { GoToUntranslated(*this, *this, true); });
+  status_->RunNoticeCommand([this] { GoToUntranslated(*this, *this, true); });
 }
 
 void TForm_Main::MenuItem_PreviousUntranslatedClick() {
-  RunNoticeCommand([this] { GoToUntranslated(*this, *this, false); });
+  status_->RunNoticeCommand([this] { GoToUntranslated(*this, *this, false); });
 }
 
 void TForm_Main::MenuItem_FindClick() {
@@ -720,7 +609,7 @@ void TForm_Main::MenuItem_FindNextClick() {
     FindWindow()->Open(false);
     return;
   }
-  RunNoticeCommand([this] { find_.FindNext(true); });
+  status_->RunNoticeCommand([this] { find_.FindNext(true); });
 }
 
 void TForm_Main::MenuItem_FindPreviousClick() {
@@ -729,7 +618,7 @@ void TForm_Main::MenuItem_FindPreviousClick() {
     FindWindow()->Open(false);
     return;
   }
-  RunNoticeCommand([this] { find_.FindNext(false); });
+  status_->RunNoticeCommand([this] { find_.FindNext(false); });
 }
 
 void TForm_Main::MenuItem_ReplaceClick() {
@@ -739,7 +628,7 @@ void TForm_Main::MenuItem_ReplaceClick() {
 
 void TForm_Main::MenuItem_UndoReplaceClick() {
   if (IsEditMode()) return;
-  RunNoticeCommand([this] {
+  status_->RunNoticeCommand([this] {
     if (find_.CanUndoReplace())
       find_.UndoReplace();
     else
@@ -842,42 +731,10 @@ void TForm_Main::SelectInPane(Pane pane, qsizetype start, qsizetype length) {
   memo->ensureCursorVisible();
 }
 
-bool TForm_Main::RunFileDialog(FileDialogKind kind, QString& fileName) {
-  QFileDialog* dialog = FileDialog(kind);
-  QString& last = dialogFileNames_[int(kind)];
-  dialog->selectFile(QFileInfo(last).fileName());
-  bool confirmed = false;
-  for (;;) {
-    confirmed = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
-    // A name typed in full leaves the name box's completion list open; it
-    // would take the next key meant for the main window.
-    for (QCompleter* completer : dialog->findChildren<QCompleter*>())
-      if (completer->popup()) completer->popup()->hide();
-    // The save dialog takes a name in a folder that is not there; the path
-    // must exist, so the dialog comes back until it does.
-    if (!confirmed || kind == FileDialogKind::Open || kind == FileDialogKind::PoImport) break;
-    const QFileInfo chosen(dialog->selectedFiles().constFirst());
-    if (chosen.absoluteDir().exists()) break;
-    ShowError(QStringLiteral("Папка «%1» не найдена.\nПроверьте путь и повторите попытку.")
-                  .arg(QDir::toNativeSeparators(chosen.absolutePath())));
-  }
-  if (confirmed) last = QDir::toNativeSeparators(dialog->selectedFiles().constFirst());
-  fileName = last;
-  return confirmed;
-}
+bool TForm_Main::RunFileDialog(FileDialogKind kind, QString& fileName) { return dialogs_->Run(kind, fileName); }
 
-void TForm_Main::SetDialogFileName(const QString& fileName) {
-  dialogFileNames_[0] = dialogFileNames_[1] = fileName;
-  const QString directory = DirectoryPart(fileName);
-  if (!directory.isEmpty()) {
-    SetDialogDirectory(FileDialogKind::Open, directory);
-    SetDialogDirectory(FileDialogKind::Save, directory);
-  }
-}
+void TForm_Main::SetDialogFileName(const QString& fileName) { dialogs_->SetFileName(fileName); }
 
 void TForm_Main::SetDialogDirectory(FileDialogKind kind, const QString& directory) {
-  // An empty directory means the current one.
-  QString& stored = dialogDirectories_[int(kind)];
-  stored = directory.isEmpty() ? QDir::currentPath() : directory;
-  if (dialogs_[int(kind)]) dialogs_[int(kind)]->setDirectory(stored);
+  dialogs_->SetDirectory(kind, directory);
 }

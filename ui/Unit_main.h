@@ -14,6 +14,7 @@
 
 class AnchorSet;
 class ChecksPanel;
+class FileDialogs;
 class FindDialog;
 struct CommandControls;
 class JournalKeeper;
@@ -30,6 +31,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QToolButton;
+class StatusPanel;
 class TextMarks;
 
 // Layout constants, in pixels.
@@ -219,7 +221,6 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void CreatePage(QWidget* page, const QString& caption, QLabel*& labelEng, QPlainTextEdit*& memoEng,
                   QLabel*& labelRus, QPlainTextEdit*& memoRus, AnchorSet*& anchors);
   void CreateMenus();
-  QFileDialog* FileDialog(FileDialogKind kind);
   void Connect();
   void ConnectModel();
   // Edit_Copyright shows the model's note.
@@ -228,14 +229,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
                   QPlainTextEdit* memoRus);
   void ShowGridPopup(QWidget* source, const QPoint& pos);
   void KeepDesignedClientHeight();
-  // Places the mode, the progress and the notice side by side in the status
-  // panel: the mode whole, the progress shortened when the panel is narrow.
-  void LayoutStatus();
   // Takes the Russian text of the similar panel's match at place (0 the best).
   void TakeSimilar(int place);
-  // Runs a find or navigation command. A notice it shows lasts until the
-  // next such command, which clears it first.
-  void RunNoticeCommand(const std::function<void()>& command);
   // The journal keeper's state line (empty: written whole).
   void ShowJournalState(const QString& text);
   // The menu item of the command whose shortcut the key is, or nullptr.
@@ -244,7 +239,6 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   AnchorSet* clientAnchors_ = nullptr;
   AnchorSet* maleAnchors_ = nullptr;
   AnchorSet* femaleAnchors_ = nullptr;
-  AnchorSet* statusAnchors_ = nullptr;
   TextMarks* marks_ = nullptr;
   PanelHost* panels_ = nullptr;
   ChecksPanel* checks_ = nullptr;
@@ -254,11 +248,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   // the user has resized it.
   QSize fittedSize_;
   QSize heldFrame_;  // the frame HoldMinimumWindowSize last went by
-  // One of each FileDialogKind.
-  static constexpr int DialogKinds = 4;
-  QFileDialog* dialogs_[DialogKinds] = {};
-  QString dialogDirectories_[DialogKinds];
-  QString dialogFileNames_[DialogKinds];
+  std::unique_ptr<FileDialogs> dialogs_;
+  StatusPanel* status_ = nullptr;
   // The controls of each row of MainWindowCommands().
   std::vector<CommandControls> commandControls_;
   Editor editor_;
@@ -266,8 +257,4 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   PoCommands po_;
   FindReplace find_;
   FindDialog* findDialog_ = nullptr;
-  QString progressFull_;
-  QString progressShort_;
-  QString noticeText_;
-  bool commandNotice_ = false;
 };

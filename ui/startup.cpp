@@ -36,7 +36,7 @@ bool IsInput(QEvent::Type type) {
 // the callback asks first (the recovery question) comes before any work.
 class FirstPaintWatch : public QObject {
  public:
-  FirstPaintWatch(TForm_Main& window, std::function<void(TForm_Main&)> callback)
+  FirstPaintWatch(QWidget& window, std::function<void()> callback)
       : QObject(&window), window_(window), callback_(std::move(callback)) {
     qApp->installEventFilter(this);
   }
@@ -49,15 +49,15 @@ class FirstPaintWatch : public QObject {
       painted_ = true;
       QTimer::singleShot(0, &window_, [this] {
         qApp->removeEventFilter(this);
-        callback_(window_);
+        callback_();
       });
     }
     return false;
   }
 
  private:
-  TForm_Main& window_;
-  std::function<void(TForm_Main&)> callback_;
+  QWidget& window_;
+  std::function<void()> callback_;
   bool painted_ = false;
 };
 
@@ -128,9 +128,9 @@ int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
     // The journal's lock (a file written and synced to disk) and the
     // recovery question wait for the first paint.
     const QString journalFolder = hooks.journalFolder.isEmpty() ? JournalKeeper::DefaultFolder() : hooks.journalFolder;
-    new FirstPaintWatch(*window, [&hooks, journalFolder](TForm_Main& shown) {
-      if (hooks.firstPaint) hooks.firstPaint(shown);
-      shown.StartJournal(journalFolder);
+    new FirstPaintWatch(*window, [&hooks, journalFolder, shown = window.get()] {
+      if (hooks.firstPaint) hooks.firstPaint(*shown);
+      shown->StartJournal(journalFolder);
     });
     window->show();
     app.exec();

@@ -11,19 +11,20 @@
 #include <QToolTip>
 
 #include "data/monster_table.h"
+#include "data/work_model.h"
 #include "platform/code_page.h"
 #include "file/file_form.h"
 #include "spell/spell_engine.h"
 #include "spell/text_words.h"
 #include "spell/word_list.h"
-#include "ui/Unit_main.h"
 #include "ui/pane_highlighter.h"
 
 namespace {
 
-const Pane Panes[4] = {Pane::EngMale, Pane::RusMale, Pane::EngFemale, Pane::RusFemale};
+// The places of MarkedPanes::memos.
+enum { EngMale, RusMale, EngFemale, RusFemale };
 
-bool IsRussian(Pane pane) { return pane == Pane::RusMale || pane == Pane::RusFemale; }
+bool IsRussian(int place) { return place == RusMale || place == RusFemale; }
 
 // The document position of the character under pos, or -1.
 int CharacterUnder(QPlainTextEdit* memo, const QPoint& pos) {
@@ -54,13 +55,13 @@ QString FileWillHold(QChar c) { return QStringLiteral("В файле будет:
 
 }  // namespace
 
-TextMarks::TextMarks(TForm_Main& window) : QObject(&window), window_(window) {
+TextMarks::TextMarks(MarkedPanes panes) : QObject(panes.window), panes_(std::move(panes)) {
   // The glossary and the dictionary wait for the window's first paint.
-  window_.installEventFilter(this);
+  panes_.window->installEventFilter(this);
   for (int i = 0; i < 4; ++i) {
-    QPlainTextEdit* memo = window_.Memo(Panes[i]);
-    highlighters_[i] = new PaneHighlighter(memo->document(), IsRussian(Panes[i]) ? PaneHighlighter::Kind::Russian
-                                                                                  : PaneHighlighter::Kind::English);
+    QPlainTextEdit* memo = panes_.memos[size_t(i)];
+    highlighters_[i] = new PaneHighlighter(memo->document(), IsRussian(i) ? PaneHighlighter::Kind::Russian
+                                                                          : PaneHighlighter::Kind::English);
     memo->viewport()->installEventFilter(this);
     memo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memo, &QWidget::customContextMenuRequested, this, [this, memo](const QPoint& pos) {
@@ -69,7 +70,7 @@ TextMarks::TextMarks(TForm_Main& window) : QObject(&window), window_(window) {
       menu->popup(memo->viewport()->mapToGlobal(pos));
     });
   }
-  SpellingItem = window_.MenuItem_Spelling;
+  SpellingItem = panes_.spellingItem;
   SpellingItem->setCheckable(true);
   SpellingItem->setChecked(true);
   SpellingItem->setEnabled(false);  // until a dictionary is in use
@@ -123,9 +124,9 @@ void TextMarks::SpellingLoaded() {
   if (!loading_) return;
   engine_ = std::move(loading_);
   if (!engine_->IsOn()) {
-    window_.ShowNotice(QStringLiteral("Проверка орфографии выключена: ") + engine_->Problem());
+    panes_.showNotice(QStringLiteral("Проверка орфографии выключена: ") + engine_->Problem());
   } else if (!loadError_.isEmpty()) {
-    window_.ShowNotice(QStringLiteral("Личный словарь не прочитан: ") + loadError_);
+    panes_.showNotice(QStringLiteral("Личный словарь не прочитан: ") + loadError_);
   }
   SpellingItem->setEnabled(engine_->IsOn());
   ApplySpelling();
@@ -156,20 +157,24 @@ void TextMarks::ScheduleCount() {
 
 void TextMarks::UpdateCount() {
   countScheduled_ = false;
-  const int row = window_.CurrentRow();
-  if (row < 1 || row > MonsterCount) return;
-  const MonsterRecord& monster = Monsters[row - 1];
+  const int index = Work().CurrentMonster();
+  if (index < 0 || index >= MonsterCount) return;
+  const MonsterRecord& monster = Work().Record(index);
   const qsizetype count =
       UnheldCount(AnsiToUnicode(monster.Text_Rus_Male)) + UnheldCount(AnsiToUnicode(monster.Text_Rus_Female));
   const QString notice = count ? QStringLiteral("Знаков не для файла: %1").arg(count) : QString();
   if (notice == countNotice_) return;
   // A notice of someone else's stays until the count has one to give.
-  if (!notice.isEmpty() || window_.Label_Notice->toolTip() == countNotice_) window_.ShowNotice(notice);
+  if (!notice.isEmpty() || panes_.shownNotice() == countNotice_) panes_.showNotice(notice);
   countNotice_ = notice;
 }
 
+bool TextMarks::IsEnglish(const QPlainTextEdit* memo) const {
+  return memo == panes_.memos[EngMale] || memo == panes_.memos[EngFemale];
+}
+
 QPlainTextEdit* TextMarks::RussianPaneOf(QPlainTextEdit* english) const {
-  return english == window_.Memo_Eng_Male ? window_.Memo_Rus_Male : window_.Memo_Rus_Female;
+  return english == panes_.memos[EngMale] ? panes_.memos[RusMale] : panes_.memos[RusFemale];
 }
 
 void TextMarks::ReplaceAllUnheld(QPlainTextEdit* memo) {
@@ -203,7 +208,7 @@ QMenu* TextMarks::ContextMenu(QPlainTextEdit* memo, const QPoint& pos) {
     own.append(action);
   };
   const bool editing = !memo->isReadOnly();
-  if (memo == window_.Memo_Eng_Male || memo == window_.Memo_Eng_Female) {
+  if (IsEnglish(memo)) {
     const QTextCursor cursor = memo->cursorForPosition(pos);
     const QString text = cursor.block().text();
     const Glossary& glossary = UseGlossary();
@@ -211,7 +216,8 @@ QMenu* TextMarks::ContextMenu(QPlainTextEdit* memo, const QPoint& pos) {
       if (cursor.positionInBlock() < m.start || cursor.positionInBlock() > m.start + m.length) continue;
       const QString russian = glossary.Entries()[m.entry].russian;
       QPlainTextEdit* target = RussianPaneOf(memo);
-      add(QStringLiteral("Вставить «%1»").arg(russian), window_.IsEditMode(), [target, russian] {
+      // The Russian pane takes text in edit mode only.
+      add(QStringLiteral("Вставить «%1»").arg(russian), !target->isReadOnly(), [target, russian] {
         target->textCursor().insertText(russian);
         target->setFocus();
       });
@@ -238,7 +244,7 @@ QMenu* TextMarks::ContextMenu(QPlainTextEdit* memo, const QPoint& pos) {
       add(QStringLiteral("Добавить в словарь"), true, [this, word] {
         QString error;
         if (!engine_->AddToPersonalList(word.word, error))
-          window_.ShowNotice(QStringLiteral("Слово не записано в личный словарь: ") + error);
+          panes_.showNotice(QStringLiteral("Слово не записано в личный словарь: ") + error);
         RehighlightRussian();
       });
     }
@@ -267,7 +273,7 @@ QMenu* TextMarks::ContextMenu(QPlainTextEdit* memo, const QPoint& pos) {
 }
 
 QString TextMarks::TooltipAt(QPlainTextEdit* memo, const QPoint& pos) {
-  if (memo == window_.Memo_Eng_Male || memo == window_.Memo_Eng_Female) {
+  if (IsEnglish(memo)) {
     const QTextCursor cursor = memo->cursorForPosition(pos);
     const Glossary& glossary = UseGlossary();
     for (const GlossaryMatch& m : glossary.Matches(cursor.block().text()))
@@ -282,16 +288,15 @@ QString TextMarks::TooltipAt(QPlainTextEdit* memo, const QPoint& pos) {
 }
 
 bool TextMarks::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == &window_) {
+  if (watched == panes_.window) {
     if (event->type() == QEvent::Paint) {
-      window_.removeEventFilter(this);
+      panes_.window->removeEventFilter(this);
       QTimer::singleShot(0, this, &TextMarks::FirstPainted);
     }
     return false;
   }
   if (event->type() != QEvent::ToolTip) return false;
-  for (Pane pane : Panes) {
-    QPlainTextEdit* memo = window_.Memo(pane);
+  for (QPlainTextEdit* memo : panes_.memos) {
     if (watched != memo->viewport()) continue;
     auto* help = static_cast<QHelpEvent*>(event);
     const QString tip = TooltipAt(memo, help->pos());

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QPoint>
+#include <array>
+#include <functional>
 #include <memory>
 
 #include "spell/glossary.h"
@@ -11,8 +13,22 @@ class QAction;
 class QMenu;
 class QPlainTextEdit;
 class QThread;
+class QWidget;
 class SpellEngine;
-class TForm_Main;
+
+// What the marks work over: the window's four panes and its "Проверка
+// орфографии" item, and its status notice.
+struct MarkedPanes {
+  // Owns the marks; its first paint starts the glossary and the dictionary.
+  QWidget* window = nullptr;
+  // In the order of Pane: English male, Russian male, English female,
+  // Russian female. A Russian pane is read-only outside edit mode.
+  std::array<QPlainTextEdit*, 4> memos{};
+  QAction* spellingItem = nullptr;
+  // Shows a one-line notice (an empty text clears it); the notice shown now.
+  std::function<void(const QString&)> showNotice;
+  std::function<QString()> shownNotice;
+};
 
 // The marks on the window's texts and what goes with them: the highlighters
 // of the four panes, their tooltips and context menu items, the spelling
@@ -20,10 +36,11 @@ class TForm_Main;
 // first paint on, as the dictionary takes longer to load than the window to
 // appear), the glossary of monster names (built then too, or on first use), the
 // "Проверка орфографии" switch, and the count of characters the file cannot
-// hold in the current monster's accepted texts.
+// hold in the current monster's accepted texts (the work model's current
+// monster, data/work_model.h).
 class TextMarks : public QObject {
  public:
-  explicit TextMarks(TForm_Main& window);
+  explicit TextMarks(MarkedPanes panes);
   ~TextMarks() override;
 
   // Starts loading the dictionary; once, later calls do nothing.
@@ -59,7 +76,9 @@ class TextMarks : public QObject {
   QPlainTextEdit* RussianPaneOf(QPlainTextEdit* english) const;
   QString TooltipAt(QPlainTextEdit* memo, const QPoint& pos);
 
-  TForm_Main& window_;
+  bool IsEnglish(const QPlainTextEdit* memo) const;
+
+  MarkedPanes panes_;
   Glossary glossary_;
   bool glossaryBuilt_ = false;
   PaneHighlighter* highlighters_[4] = {};

@@ -27,6 +27,7 @@ class FakeView final : public EditorView {
   int selections = 0;
   QList<DialogAnswer> dialogAnswers;
   QStringList dialogsRun;
+  QList<FileDialogKind> dialogKinds;  // the same dialogs, by kind
   QString directory[4];  // by FileDialogKind
   QStringList calls;  // the order of mode, store and focus steps
 
@@ -56,6 +57,7 @@ class FakeView final : public EditorView {
   }
   bool RunFileDialog(FileDialogKind kind, QString& fileName) override {
     dialogsRun.append(kind == FileDialogKind::Open ? QStringLiteral("open") : QStringLiteral("save"));
+    dialogKinds.append(kind);
     const DialogAnswer a = dialogAnswers.isEmpty() ? DialogAnswer{false, QString()} : dialogAnswers.takeFirst();
     fileName = a.fileName;
     return a.confirmed;

@@ -1,4 +1,4 @@
-#include "tests/support/game_image.h"
+#include "tools/game_image.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,0 +1,112 @@
+#include "ui/status_panel.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+
+#include "edit/progress.h"
+#include "ui/anchors.h"
+#include "ui/look.h"
+
+namespace {
+
+const QSize DesignSize(325, 25);
+// Right of the notice, as the window's margin.
+constexpr int Margin = 4;
+// Between the mode, the progress and the notice.
+constexpr int Gap = 12;
+
+}  // namespace
+
+StatusPanel::StatusPanel(QWidget* parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("Panel_Status"));
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  setLineWidth(1);
+  anchors_ = new AnchorSet(this, DesignSize, [this] { Layout(); });
+  ModeLabel = new QLabel(this);
+  ModeLabel->setObjectName(QStringLiteral("Label_Status"));
+  ModeLabel->setFont(UiBoldFont());
+  ModeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  anchors_->Add(ModeLabel, QRect(4, 4, 91, 16), AnchorLeftTop);
+  // Placed by Layout, right of the mode.
+  for (QLabel** label : {&ProgressLabel, &NoticeLabel}) {
+    *label = new QLabel(this);
+    (*label)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    (*label)->setTextFormat(Qt::PlainText);
+  }
+  ProgressLabel->setObjectName(QStringLiteral("Label_Progress"));
+  NoticeLabel->setObjectName(QStringLiteral("Label_Notice"));
+  JournalLabel = new QLabel(this);
+  JournalLabel->setObjectName(QStringLiteral("Label_Journal"));
+  JournalLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  JournalLabel->setTextFormat(Qt::PlainText);
+  JournalLabel->setFont(UiBoldFont());
+  JournalLabel->hide();
+}
+
+void StatusPanel::SetMode(const QString& text) {
+  ModeLabel->setText(text);
+  const QRect bounds = ModeLabel->geometry();
+  anchors_->SetBounds(ModeLabel, QRect(bounds.topLeft(), QSize(ModeLabel->sizeHint().width(), bounds.height())));
+  Layout();
+}
+
+void StatusPanel::ShowProgress(const Progress& p) {
+  progressFull_ = QStringLiteral("Переведено: %1 из %2").arg(p.translated).arg(p.counted);
+  progressShort_ = QStringLiteral("%1/%2").arg(p.translated).arg(p.counted);
+  if (p.modified > 0) {
+    progressFull_ += QStringLiteral(", изменено: %1").arg(p.modified);
+    progressShort_ += QStringLiteral(", изм. %1").arg(p.modified);
+  }
+  setToolTip(progressFull_);
+  setAccessibleDescription(progressFull_);
+  ProgressLabel->setToolTip(progressFull_);
+  ProgressLabel->setAccessibleName(progressFull_);
+  Layout();
+}
+
+void StatusPanel::Layout() {
+  const QRect mode = ModeLabel->geometry();
+  int right = width() - Margin;
+  // The journal's word stays whole at the right end; the rest shares what is left.
+  if (!JournalLabel->isHidden()) {
+    const int wordWidth = QFontMetrics(JournalLabel->font()).horizontalAdvance(JournalLabel->text()) + 2;
+    JournalLabel->setGeometry(right - wordWidth, mode.y(), wordWidth, mode.height());
+    right -= wordWidth + Gap;
+  }
+  const int left = mode.right() + 1 + Gap;
+  const QFontMetrics metrics(ProgressLabel->font());
+  const int room = qMax(0, right - left);
+  QString progress = progressFull_;
+  if (metrics.horizontalAdvance(progress) > room) progress = progressShort_;
+  progress = metrics.elidedText(progress, Qt::ElideRight, room);
+  ProgressLabel->setText(progress);
+  const int progressWidth = qMin(room, metrics.horizontalAdvance(progress) + 2);
+  ProgressLabel->setGeometry(left, mode.y(), progressWidth, mode.height());
+  const int noticeLeft = left + progressWidth + (progress.isEmpty() ? 0 : Gap);
+  const int noticeRoom = qMax(0, right - noticeLeft);
+  NoticeLabel->setText(QFontMetrics(NoticeLabel->font()).elidedText(noticeText_, Qt::ElideRight, noticeRoom));
+  NoticeLabel->setGeometry(noticeLeft, mode.y(), noticeRoom, mode.height());
+}
+
+void StatusPanel::ShowNotice(const QString& text) {
+  noticeText_ = text;
+  // The tooltip keeps the whole text; the label may show it shortened.
+  NoticeLabel->setToolTip(text);
+  NoticeLabel->setAccessibleName(text);
+  Layout();
+}
+
+void StatusPanel::ShowJournalState(const QString& text, bool writing) {
+  JournalLabel->setText(writing ? QStringLiteral("Журнал неполон") : QStringLiteral("Без журнала"));
+  JournalLabel->setToolTip(text);
+  JournalLabel->setAccessibleName(text);
+  JournalLabel->setHidden(text.isEmpty());
+  Layout();
+}
+
+void StatusPanel::RunNoticeCommand(const std::function<void()>& command) {
+  if (commandNotice_) ShowNotice(QString());
+  const QString before = noticeText_;
+  command();
+  commandNotice_ = noticeText_ != before;
+}
