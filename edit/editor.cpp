@@ -27,6 +27,7 @@ const QString ExitQuestion = QStringLiteral("Данные были измене�
 void Editor::SelectMonster(int row) {
   const MonsterRecord* m = RecordAtRow(row);
   if (!m) return;
+  cancelled_.MonsterShown(row - 1);
   view_.SetPaneText(Pane::EngMale, m->Text_Eng_Male);
   view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
   view_.SetPaneText(Pane::EngFemale, m->Text_Eng_Female);
@@ -64,6 +65,7 @@ void Editor::Accept() {
 }
 
 void Editor::Cancel() {
+  cancelled_.Keep(view_, view_.CurrentRow() - 1, TypedTextDiffers());
   view_.SetEditMode(false);
   if (const MonsterRecord* m = RecordAtRow(view_.CurrentRow())) {
     view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
@@ -80,6 +82,12 @@ void Editor::Restore() {
   // text back.
   view_.ReplacePaneText(Pane::RusMale, m->Saved_Rus_Male);
   view_.ReplacePaneText(Pane::RusFemale, m->Saved_Rus_Female);
+}
+
+bool Editor::BringBackCancelled() {
+  if (!cancelled_.BringBack(view_)) return false;
+  StateChanged();  // typed text again: the journal keeps it
+  return true;
 }
 
 bool Editor::TypedTextDiffers() const {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+#include "edit/cancelled_text.h"
 #include "edit/editor_view.h"
 #include "platform/messages.h"
 #include "platform/ansi_string.h"
@@ -25,6 +26,9 @@ class Editor {
   void Accept();
   void Cancel();
   void Restore();
+  // Brings back the typed text the last Cancel threw away (CancelledText);
+  // false when there is none for the current monster and its texts.
+  bool BringBackCancelled();
   void New();
   void Open();
   void Save();
@@ -65,4 +69,5 @@ class Editor {
   }
 
   EditorView& view_;
+  CancelledText cancelled_;
 };

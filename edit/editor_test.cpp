@@ -180,6 +180,61 @@ class EditorTest : public QObject {
     QCOMPARE(view_.focus, QStringLiteral("Grid"));
   }
 
+  // What Cancel threw away comes back on the same monster while the work's
+  // texts stay as they were; anything else makes it go.
+  void cancelledTextComesBack_data() {
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<bool>("back");
+    QTest::newRow("nothing") << QString() << true;
+    QTest::newRow("page changed") << QStringLiteral("page") << true;
+    QTest::newRow("edit and cancel untyped") << QStringLiteral("edit-cancel") << true;
+    QTest::newRow("another monster and back") << QStringLiteral("monster") << false;
+    QTest::newRow("a text accepted elsewhere") << QStringLiteral("texts") << false;
+    QTest::newRow("the same text accepted") << QStringLiteral("accept-same") << true;
+  }
+  void cancelledTextComesBack() {
+    QFETCH(QString, between);
+    QFETCH(bool, back);
+    Work().Accept(2, A("принятый"), AnsiString());
+    view_.row = 3;
+    editor_.SelectMonster(3);
+    view_.malePage = false;
+    editor_.Edit();
+    Type(Pane::RusMale, A("он набран"));
+    Type(Pane::RusFemale, A("она набрана"));
+    editor_.Cancel();
+    QCOMPARE(view_.Pane_(Pane::RusMale), A("принятый"));
+    if (between == QLatin1String("page")) {
+      view_.malePage = true;
+    } else if (between == QLatin1String("edit-cancel")) {
+      editor_.Edit();
+      editor_.Cancel();
+    } else if (between == QLatin1String("monster")) {
+      view_.MakeRowCurrent(4);
+      view_.MakeRowCurrent(3);
+    } else if (between == QLatin1String("texts")) {
+      Work().Accept(9, A("другой"), AnsiString());
+    } else if (between == QLatin1String("accept-same")) {
+      Work().Accept(9, AnsiString(), AnsiString());  // no real change of a text
+    }
+    QCOMPARE(editor_.BringBackCancelled(), back);
+    if (!back) {
+      QVERIFY(!view_.editing);
+      QVERIFY(!editor_.BringBackCancelled());
+      return;
+    }
+    QVERIFY(view_.editing);
+    QVERIFY(!view_.malePage);  // the page it was typed on
+    QCOMPARE(view_.focus, QStringLiteral("RusFemale"));
+    QCOMPARE(view_.Pane_(Pane::RusMale), A("он набран"));
+    QCOMPARE(view_.Pane_(Pane::RusFemale), A("она набрана"));
+    QCOMPARE(editor_.Unsaved() & Editor::TypedUnsaved, unsigned(Editor::TypedUnsaved));
+    // One level: used up.
+    editor_.Accept();
+    QCOMPARE(Monsters[2].Text_Rus_Female, A("она набрана"));
+    QVERIFY(!editor_.BringBackCancelled());
+  }
+
   void restoreThenAcceptOrCancel_data() {
     QTest::addColumn<bool>("accept");
     QTest::newRow("then Accept") << true;
@@ -507,6 +562,57 @@ class EditorTest : public QObject {
     QVERIFY(QFile::exists(keeper->JournalPath()));
     keeper->Closed();
     QVERIFY(!QFile::exists(keeper->JournalPath()));
+  }
+
+  // A close answered Yes keeps the unsaved work beside the journal; the next
+  // start asks nothing, and the command brings it back as unsaved work.
+  void closedWorkComesBack() {
+    {
+      auto keeper = Keeper();
+      keeper->Begin();
+      Work().Accept(0, A("закрытый"), AnsiString());
+      view_.row = 2;
+      editor_.SelectMonster(2);
+      editor_.Edit();
+      Type(Pane::RusMale, A("набранный"));
+      keeper->Closed();
+      QVERIFY(!QFile::exists(keeper->JournalPath()));
+      QVERIFY(QFile::exists(keeper->ClosedPath()));
+    }
+    ClearTranslations();
+    Work().Clear();
+    view_ = FakeView();
+    view_.editor = &editor_;
+    editor_.SelectMonster(1);
+    RecordingMessages messages;
+    auto keeper = Keeper();
+    keeper->Begin();
+    QVERIFY(messages.entries.isEmpty());
+    // Present changed work: No to the question leaves it as it is.
+    Work().Accept(5, A("нынешний"), AnsiString());
+    messages.answers = {false};
+    QVERIFY(keeper->RestoreClosed());
+    QCOMPARE(messages.texts(), QStringList{ContinueQuestion});
+    QCOMPARE(Monsters[5].Text_Rus_Male, A("нынешний"));
+    QCOMPARE(Monsters[0].Text_Rus_Male, AnsiString());
+    messages.answers = {true};
+    QVERIFY(keeper->RestoreClosed());
+    QCOMPARE(Monsters[0].Text_Rus_Male, A("закрытый"));
+    QCOMPARE(Monsters[5].Text_Rus_Male, AnsiString());
+    QVERIFY(Work().IsModified());
+    QCOMPARE(view_.row, 2);
+    QVERIFY(view_.editing);
+    QCOMPARE(view_.Pane_(Pane::RusMale), A("набранный"));
+    keeper->Flush();
+    QVERIFY(QFile::exists(keeper->JournalPath()));  // the journal now holds it
+    QVERIFY(!QFile::exists(keeper->ClosedPath()));
+    QVERIFY(!keeper->RestoreClosed());              // nothing more to bring back
+
+    // A close with nothing unsaved keeps nothing and leaves an earlier closed work.
+    editor_.Cancel();
+    Work().MarkSaved();
+    keeper->Closed();
+    QVERIFY(!QFile::exists(keeper->ClosedPath()));
   }
 
   void secondEditorWorksWithoutAJournal() {

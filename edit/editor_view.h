@@ -45,6 +45,16 @@ class EditorView {
   virtual bool MalePageActive() const = 0;
   virtual void SetMalePageActive(bool male) { (void)male; }
   virtual void FocusPane(Pane pane) = 0;
+  // The pane's cursor, as a position the pane alone understands.
+  virtual int PaneCursor(Pane pane) const {
+    (void)pane;
+    return 0;
+  }
+  // Puts the pane's cursor where PaneCursor said (clamped to its text).
+  virtual void SetPaneCursor(Pane pane, int position) {
+    (void)pane;
+    (void)position;
+  }
   virtual void FocusGrid() = 0;
   virtual void RepaintGrid() = 0;
 

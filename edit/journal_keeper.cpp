@@ -320,8 +320,31 @@ void JournalKeeper::Closed() {
   typing_.stop();
   if (!owned_) return;
   const QString path = path_;
+  if (editor_.Unsaved() != Editor::NothingUnsaved)
+    Queue([closed = ClosedPath(), state = Capture()] { return SaveJournal(closed, state); });
   Queue([path] { return !QFile::exists(path) || QFile::remove(path); });
   writer_.waitForDone();
+}
+
+bool JournalKeeper::RestoreClosed() {
+  const QString closed = ClosedPath();
+  if (!QFile::exists(closed)) return false;
+  if (editor_.Unsaved() != Editor::NothingUnsaved &&
+      !Messages().AskYesNo(MessageIcon::Warning, QStringLiteral("Данные были изменены. Продолжить?")))
+    return true;
+  JournalState state;
+  if (!ReadJournalFile(closed, state)) {
+    Messages().Show(MessageIcon::Warning, QStringLiteral("Закрытая работа повреждена и не может быть прочитана."));
+    return true;
+  }
+  if (view_.IsEditMode()) editor_.Cancel();
+  Apply(state);
+  // Once the journal holds it, the closed copy has done its work.
+  if (owned_) {
+    Flush();
+    QFile::remove(closed);
+  }
+  return true;
 }
 
 void JournalKeeper::Queue(std::function<bool()> job) {

@@ -69,8 +69,15 @@ class JournalKeeper : public QObject {
   // A keystroke in a Russian pane or the note: Changed() TypingDelay after
   // the first keystroke not journalled yet, however many follow.
   void Typed();
-  // The window closes through its close guard: nothing is kept.
+  // The window closes through its close guard. Work left unsaved (the
+  // user answered Yes to closing) is kept as the last closed work, beside
+  // the journal, in place of any earlier one; the journal goes.
   void Closed();
+  QString ClosedPath() const { return path_ + QStringLiteral(".closed"); }
+  // Brings the last closed work back as the recovery at start-up does (its
+  // changes count as unsaved), first asking whether to drop present unsaved
+  // work. False when there is no closed work to bring back.
+  bool RestoreClosed();
   // Waits until every write and removal asked for so far is done and reported.
   void Flush();
 

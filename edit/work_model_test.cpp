@@ -128,9 +128,15 @@ class WorkModelTest : public QObject {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("event");
     for (const char* c : {"accept", "restore and accept", "new", "open", "save", "note", "replace all",
-                          "undo replace", "po import viewing", "po import editing", "recovery"})
+                          "undo replace", "po import viewing", "po import editing", "recovery", "reopen closed",
+                          "bring back cancelled"}) {
+      const QByteArray name(c);
       QTest::newRow(c) << QString::fromLatin1(c)
-                       << QString::fromLatin1(QByteArray(c) == "note" ? "note" : (QByteArray(c) == "save" ? "saved" : "texts"));
+                       << QString::fromLatin1(name == "note"                   ? "note"
+                                              : name == "save"                 ? "saved"
+                                              : name == "bring back cancelled" ? "none"
+                                                                               : "texts");
+    }
   }
 
   void everyCommandReachesTheJournal() {
@@ -186,6 +192,19 @@ class WorkModelTest : public QObject {
       state.records.removeLast();  // monster 5's change
       state.note = A("из журнала");
       bench.keeper.Apply(state);
+    } else if (command == "reopen closed") {
+      bench.keeper.Closed();  // the close was answered Yes
+      Work().Clear();
+      texts.clear();
+      QVERIFY(bench.keeper.RestoreClosed());
+      QCOMPARE(Monsters[5].Text_Rus_Male, A("волк"));
+    } else if (command == "bring back cancelled") {
+      view.row = 5;
+      bench.editor.Edit();
+      view.panes[int(Pane::RusMale)] = A("кот набранный");
+      bench.editor.Cancel();
+      QVERIFY(bench.editor.BringBackCancelled());
+      QCOMPARE(view.panes[int(Pane::RusMale)], A("кот набранный"));
     }
     for (const RecordingMessages::Entry& e : messages.entries) QVERIFY2(e.question, qPrintable(e.text));
     if (event == "texts") QVERIFY(!texts.isEmpty());

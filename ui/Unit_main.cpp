@@ -636,6 +636,30 @@ void TForm_Main::MenuItem_UndoReplaceClick() {
   });
 }
 
+void TForm_Main::MenuItem_BringBackCancelledClick() {
+  RunNoticeCommand([this] {
+    if (!editor_.BringBackCancelled()) ShowNotice(QStringLiteral("Нет отменённого текста, который можно вернуть"));
+  });
+}
+
+void TForm_Main::MenuItem_LineBreakClick() {
+  // Typed into the Russian pane of the page shown, as Enter would in any
+  // other editor (Enter itself accepts here).
+  QPlainTextEdit* memo = MalePageActive() ? Memo_Rus_Male : Memo_Rus_Female;
+  if (!IsEditMode()) return;
+  memo->setFocus();
+  QTextCursor cursor = memo->textCursor();
+  cursor.insertText(QStringLiteral("\n"));
+  memo->setTextCursor(cursor);
+  memo->ensureCursorVisible();
+}
+
+void TForm_Main::MenuItem_ReopenClosedClick() {
+  RunNoticeCommand([this] {
+    if (!journal_ || !journal_->RestoreClosed()) ShowNotice(QStringLiteral("Нет закрытой работы, которую можно вернуть"));
+  });
+}
+
 FindDialog* TForm_Main::FindWindow() {
   if (findDialog_) return findDialog_;
   findDialog_ = new FindDialog(find_, this);
@@ -708,6 +732,16 @@ bool TForm_Main::MalePageActive() const { return Pages->currentWidget() == Tab_M
 void TForm_Main::FocusPane(Pane pane) { Memo(pane)->setFocus(); }
 
 void TForm_Main::FocusGrid() { Grid->setFocus(); }
+
+int TForm_Main::PaneCursor(Pane pane) const { return Memo(pane)->textCursor().position(); }
+
+void TForm_Main::SetPaneCursor(Pane pane, int position) {
+  QPlainTextEdit* memo = Memo(pane);
+  QTextCursor cursor(memo->document());
+  cursor.setPosition(qBound(0, position, memo->document()->characterCount() - 1));
+  memo->setTextCursor(cursor);
+  memo->ensureCursorVisible();
+}
 
 void TForm_Main::RepaintGrid() {
   Grid->viewport()->update();

@@ -116,6 +116,9 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_TakeSimilar1Click();
   void MenuItem_TakeSimilar2Click();
   void MenuItem_TakeSimilar3Click();
+  void MenuItem_BringBackCancelledClick();
+  void MenuItem_LineBreakClick();
+  void MenuItem_ReopenClosedClick();
 
   // The translation's progress in the status panel, from the table.
   void UpdateProgress();
@@ -132,6 +135,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   bool IsEditMode() const override;
   bool MalePageActive() const override;
   void FocusPane(Pane pane) override;
+  int PaneCursor(Pane pane) const override;
+  void SetPaneCursor(Pane pane, int position) override;
   void FocusGrid() override;
   void RepaintGrid() override;
   bool RunFileDialog(FileDialogKind kind, QString& fileName) override;

@@ -96,18 +96,42 @@ class JournalWindowTest : public QObject {
       w.form.Journal()->TypingTimer().stop();
     }
     QVERIFY(QFile::exists(journal));
+    {
+      ClearTranslations();
+      RecordingMessages messages;
+      ShownWindow w;
+      w.form.StartJournal(dataDir_.path());
+      QCOMPARE(messages.entries.size(), 1);
+      QCOMPARE(w.form.Grid->Row(), 5);
+      QVERIFY(!w.form.MalePageActive());
+      QVERIFY(w.form.IsEditMode());
+      QCOMPARE(w.form.Memo_Rus_Female->toPlainText(), QStringLiteral("самка!"));
+      // Closing through the guard (answered Yes) leaves no journal, but keeps
+      // the work as the last closed one; the next start asks nothing and
+      // Ctrl+Shift+T brings it back.
+      QVERIFY(w.form.close());
+      QVERIFY(!QFile::exists(journal));
+      QVERIFY(QFile::exists(journal + QStringLiteral(".closed")));
+    }
     ClearTranslations();
     RecordingMessages messages;
-    ShownWindow w;
-    w.form.StartJournal(dataDir_.path());
-    QCOMPARE(messages.entries.size(), 1);
-    QCOMPARE(w.form.Grid->Row(), 5);
-    QVERIFY(!w.form.MalePageActive());
-    QVERIFY(w.form.IsEditMode());
-    QCOMPARE(w.form.Memo_Rus_Female->toPlainText(), QStringLiteral("самка!"));
-    // Closing through the guard (answered Yes) leaves no journal.
-    QVERIFY(w.form.close());
-    QVERIFY(!QFile::exists(journal));
+    ShownWindow again;
+    again.form.StartJournal(dataDir_.path());
+    QVERIFY(messages.entries.isEmpty());
+    QVERIFY(!again.form.IsEditMode());
+    Key(again.form.Grid, Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(messages.entries.isEmpty());
+    QCOMPARE(again.form.Grid->Row(), 5);
+    QVERIFY(!again.form.MalePageActive());
+    QVERIFY(again.form.IsEditMode());
+    QCOMPARE(again.form.Memo_Rus_Female->toPlainText(), QStringLiteral("самка!"));
+    QVERIFY(!QFile::exists(journal + QStringLiteral(".closed")));
+    again.form.Journal()->Flush();
+    QVERIFY(QFile::exists(journal));
+    // Nothing left to bring back: a notice says so.
+    again.form.Btn_CancelClick();
+    again.form.MenuItem_ReopenClosedClick();
+    QCOMPARE(again.form.Label_Notice->toolTip(), QStringLiteral("Нет закрытой работы, которую можно вернуть"));
   }
 
   void secondWindowSaysItHasNoJournal() {

@@ -119,6 +119,8 @@ class MainWindowTest : public QObject {
   void darkPaletteKeepsTextReadable();
   void searchFollowsTyping();
   void closeAsksWhenModified();
+  void cancelledTextComesBack();
+  void ctrlMTypesALineBreak();
 
  private:
   QTemporaryDir gameDir_;
@@ -255,7 +257,8 @@ void MainWindowTest::menusAndDialogs() {
                                    QStringLiteral("MenuItem_Save &Сохранить Ctrl+S"), QStringLiteral("-"),
                                    QStringLiteral("MenuItem_ExportPo &Экспорт в PO… Ctrl+Shift+E"),
                                    QStringLiteral("MenuItem_ImportPo &Импорт из PO… Ctrl+Shift+I"), QStringLiteral("-"),
-                                   QStringLiteral("MenuItem_Exit В&ыход Ctrl+X")}));
+                                   QStringLiteral("MenuItem_ReopenClosed &Вернуть закрытую работу Ctrl+Shift+T"),
+                                   QStringLiteral("-"), QStringLiteral("MenuItem_Exit В&ыход Ctrl+X")}));
   // The first five items of Правка are fixed; the find and navigation items follow them.
   const QList<QAction*> edit = form.Menu_Edit->actions();
   QCOMPARE(edit.mid(0, 5), (QList<QAction*>{form.MenuItem_Edit, form.MenuItem_OK, form.MenuItem_Cancel, edit[3],
@@ -942,6 +945,71 @@ void MainWindowTest::closeAsksWhenModified() {
   QVERIFY(messages_.entries[0].question);
   form.close();  // Yes
   QVERIFY(!form.isVisible());
+}
+
+// Escape threw typed text away; Ctrl+Shift+U brings it back with its page
+// and cursors, once, and only while the monster and the texts stay.
+void MainWindowTest::cancelledTextComesBack() {
+  ShownWindow shown;
+  TForm_Main& form = shown.form;
+  auto* bringBack = form.findChild<QAction*>(QStringLiteral("MenuItem_BringBackCancelled"));
+  QVERIFY(bringBack);
+  QCOMPARE(bringBack->text(), QStringLiteral("Вернуть о&тменённый текст"));
+  QCOMPARE(bringBack->shortcut().toString(), QStringLiteral("Ctrl+Shift+U"));
+  QVERIFY(bringBack->isEnabled());
+  form.MakeRowCurrent(7);
+  form.Btn_EditClick();
+  Type(form.Memo_Rus_Male, QStringLiteral("Самец злой"));
+  form.SetMalePageActive(false);
+  form.FocusPane(Pane::RusFemale);
+  Type(form.Memo_Rus_Female, QStringLiteral("Самка добрая"));
+  QTextCursor cursor = form.Memo_Rus_Female->textCursor();
+  cursor.setPosition(5);
+  form.Memo_Rus_Female->setTextCursor(cursor);
+  QTest::keyClick(form.Memo_Rus_Female, Qt::Key_Escape);
+  QVERIFY(!form.IsEditMode());
+  QCOMPARE(form.PaneText(Pane::RusFemale), AnsiString());
+  form.SetMalePageActive(true);
+  QTest::keyClick(form.Grid, Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+  QVERIFY(form.IsEditMode());
+  QVERIFY(!form.MalePageActive());
+  QCOMPARE(QApplication::focusWidget(), form.Memo_Rus_Female);
+  QCOMPARE(form.Memo_Rus_Female->textCursor().position(), 5);
+  QCOMPARE(form.PaneText(Pane::RusMale), UnicodeToAnsi(QStringLiteral("Самец злой")));
+  QCOMPARE(form.PaneText(Pane::RusFemale), UnicodeToAnsi(QStringLiteral("Самка добрая")));
+  QVERIFY(!bringBack->isEnabled());
+  // Ctrl+U cancels too; another monster makes the text go.
+  QTest::keyClick(form.Memo_Rus_Female, Qt::Key_U, Qt::ControlModifier);
+  QVERIFY(!form.IsEditMode());
+  form.MakeRowCurrent(8);
+  form.MakeRowCurrent(7);
+  bringBack->trigger();
+  QVERIFY(!form.IsEditMode());
+  QCOMPARE(form.Label_Notice->toolTip(), QStringLiteral("Нет отменённого текста, который можно вернуть"));
+  QCOMPARE(Monsters[6].Text_Rus_Male, AnsiString());
+}
+
+// Enter accepts, whatever the modifier; Ctrl+M is the line break.
+void MainWindowTest::ctrlMTypesALineBreak() {
+  ShownWindow shown;
+  TForm_Main& form = shown.form;
+  form.MakeRowCurrent(3);
+  form.Btn_EditClick();
+  Type(form.Memo_Rus_Male, QStringLiteral("один"));
+  QTest::keyClick(form.Memo_Rus_Male, Qt::Key_M, Qt::ControlModifier);
+  Type(form.Memo_Rus_Male, QStringLiteral("два"));
+  QVERIFY(form.IsEditMode());
+  QCOMPARE(QApplication::focusWidget(), form.Memo_Rus_Male);
+  QCOMPARE(form.PaneText(Pane::RusMale), UnicodeToAnsi(QStringLiteral("один\r\nдва")));
+  // Ctrl+Ь, the same key cap in the Russian layout.
+  QTest::sendKeyEvent(QTest::Click, form.Memo_Rus_Male, Qt::Key(0x042C), QString(QChar(0x044C)), Qt::ControlModifier);
+  QCOMPARE(form.PaneText(Pane::RusMale), UnicodeToAnsi(QStringLiteral("один\r\nдва\r\n")));
+  QTest::keyClick(form.Memo_Rus_Male, Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(!form.IsEditMode());
+  QCOMPARE(Monsters[2].Text_Rus_Male, UnicodeToAnsi(QStringLiteral("один\r\nдва\r\n")));
+  // In view mode the key types nothing.
+  QTest::keyClick(form.Memo_Rus_Male, Qt::Key_M, Qt::ControlModifier);
+  QCOMPARE(form.PaneText(Pane::RusMale), UnicodeToAnsi(QStringLiteral("один\r\nдва\r\n")));
 }
 
 // On a desktop with a dark palette the light panes, boxes and tabs keep

@@ -1034,6 +1034,84 @@ def case_similar_texts(c):
     c.expect_exit()
 
 
+def case_bring_back_cancelled(c):
+    """Escape throws typed text away; Ctrl+Shift+U brings it back with its cursor, Accept and Save keep it."""
+    c.start()
+    c.main()
+    c.key("Return")                          # Edit on row 1
+    settle()
+    c.type("гоблин")
+    c.key("Home")
+    c.type("Злой ")                          # the cursor stands after "Злой "
+    c.key("Escape")                          # Cancel
+    settle()
+    if c.is_modified():
+        raise Failure("Cancel stored the typed text")
+    c.key("ctrl+shift+u")                    # back in edit mode, the text and the cursor as they were
+    settle()
+    c.type("старый ")
+    c.key("Return")                          # Accept
+    settle()
+    saved = c.path("вернул.dat")
+    c.save_as(saved)
+    expect_equal("saved brought-back text", c.dump(saved), translation("", (0, "Злой старый гоблин", "")))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
+def case_reopen_closed_work(c):
+    """Ctrl+X and Yes over unsaved work; the next start asks nothing, Ctrl+Shift+T brings it back, Save keeps it."""
+    data_home = c.path(".data-shared")
+    c.start(data_home=data_home)
+    c.main()
+    c.key("Return")                          # Edit on row 1
+    settle()
+    c.type("Закрытый без сохранения.")
+    c.key("Return")                          # Accept
+    settle()
+    c.key("ctrl+x")
+    c.answer_box("Return", "Exit with an accepted change, answered Yes")
+    c.expect_exit()
+    if journal_files(data_home):
+        raise Failure("the journal is still there after the close")
+    c.start(data_home=data_home)
+    c.main()
+    c.editor.assert_no_box("at the start after a close answered Yes")
+    if c.is_modified():
+        raise Failure("the closed work came back by itself")
+    c.key("ctrl+shift+t")                    # nothing changed here: no question
+    settle()
+    c.editor.assert_no_box("bringing closed work back over unchanged work")
+    if not c.is_modified():
+        raise Failure("the work brought back does not count as changed")
+    saved = c.path("закрытая.dat")
+    c.save_as(saved)
+    expect_equal("saved closed work", c.dump(saved), translation("", (0, "Закрытый без сохранения.", "")))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
+def case_line_break_key(c):
+    """Ctrl+M types a line break between two words; Enter accepts, Save keeps both lines."""
+    c.start()
+    c.main()
+    c.key("Return")                          # Edit on row 1
+    settle()
+    c.type("Первая")
+    c.key("ctrl+m")
+    c.type("вторая")
+    c.key("ctrl+Return")                     # Enter with a modifier still accepts
+    settle()
+    saved = c.path("строки.dat")
+    c.save_as(saved)
+    expect_equal("saved two lines", c.dump(saved), translation("", (0, "Первая\r\nвторая", "")))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
 CASES = {
     "start_up": case_start_up,
     "missing_kelva": missing_game_file("KELVA.exe"),
@@ -1058,6 +1136,9 @@ CASES = {
     "po_round_trip": case_po_round_trip,
     "checks_panel": case_checks_panel,
     "similar_texts": case_similar_texts,
+    "bring_back_cancelled": case_bring_back_cancelled,
+    "reopen_closed_work": case_reopen_closed_work,
+    "line_break_key": case_line_break_key,
 }
 
 
