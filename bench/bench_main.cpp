@@ -31,9 +31,11 @@
 #include "bench/text_figures.h"
 #include "data/game_catalogue.h"
 #include "data/monster_table.h"
+#include "data/work_model.h"
 #include "edit/editor.h"
 #include "edit/editor_view.h"
 #include "edit/journal_keeper.h"
+#include "file/file_stamp.h"
 #include "file/journal_file.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
@@ -124,6 +126,41 @@ void Load(const Setup& s) {
   if (LoadTranslations(s.largestFile) != 1 || Monsters[MonsterCount - 1].Text_Rus_Female.size() != DescriptionLimit)
     Fail("load lost text");
   PrintTimeRatio("load", m, f);
+
+  // Open below the window as the user feels it: the reader with the stamp
+  // the journal's change check keeps, then the model.
+  const auto [o, of] = MeasurePair(
+      s.quick ? 3 : 51,
+      [&] {
+        TranslationTexts texts;
+        FileStamp stamp;
+        if (ReadTranslations(s.largestFile, texts, &stamp).kind != ReadOutcome::Kind::Whole || stamp.size < 0)
+          Fail("open failed");
+        Work().Load(texts);
+      },
+      [&] {
+        if (ReadWhole(s.largestFile).isEmpty()) Fail("empty translation file");
+      },
+      [] { ClearTranslations(); });
+  PrintTimeRatio("open: reader, change stamp and model", o, of);
+
+  // The check before Save that the file is as last seen: once with a stamp
+  // taken just after the file changed (the times alone cannot be trusted, the
+  // content is read and hashed), once with one taken long after.
+  TranslationTexts texts;
+  FileStamp fresh;
+  ReadTranslations(s.largestFile, texts, &fresh);
+  FileStamp settled = fresh;
+  settled.seenAt += 10'000;
+  const auto [r, rf] = MeasurePair(
+      s.quick ? 3 : 51, [&] { if (!StampStillHolds(s.largestFile, fresh)) Fail("the stamp does not hold"); },
+      [&] { if (ReadWhole(s.largestFile).isEmpty()) Fail("empty translation file"); });
+  PrintTimeRatio("change check before Save, content read", r, rf);
+  const auto [t, tf] = MeasurePair(
+      s.quick ? 3 : 51, [&] { if (!StampStillHolds(s.largestFile, settled)) Fail("the stamp does not hold"); },
+      [&] { if (ReadWhole(s.largestFile).isEmpty()) Fail("empty translation file"); });
+  PrintTimeRatio("change check before Save, times trusted", t, tf);
+  ClearTranslations();
 }
 
 void Save(const Setup& s) {

@@ -3,6 +3,9 @@
 // since its parent spawned it, peak RSS) and exits. With KMD_BENCH_LOAD=path
 // in the environment it first opens that translation file as the Open
 // command does after its dialog, so the probe shows what the file costs.
+// With KMD_BENCH_WORK=1 it then runs a find over every text and writes a
+// journal of every record the table holds, so the probe shows what a first
+// Find and a journal write add.
 // With KMD_BENCH_SPELL=1 it waits for the dictionary before the probe;
 // without it the dictionary is never loaded (its loader starts after this
 // hook), so runs with and without a file compare like with like.
@@ -15,7 +18,12 @@
 #include <unistd.h>
 
 #include "bench/bench_support.h"
+#include <QDir>
+#include <QFile>
+
 #include "data/monster_table.h"
+#include "edit/find_replace.h"
+#include "file/journal_file.h"
 #include "file/translation_file.h"
 #include "platform/messages.h"
 #include "spell/spell_engine.h"
@@ -52,6 +60,20 @@ int main(int argc, char** argv) {
       window.RepaintGrid();
       window.SelectMonster(window.CurrentRow());
       window.repaint();
+    }
+    if (qEnvironmentVariableIntValue("KMD_BENCH_WORK") == 1) {
+      static TextFinder finder;  // kept, as the window keeps its own
+      finder.Find(QStringLiteral("зверь"), FindEverywhere);
+      JournalState state;
+      state.gameFolder = QStringLiteral("/bench");
+      for (int i = 0; i < MonsterCount; ++i) {
+        const MonsterRecord& m = Monsters[i];
+        if (m.Text_Rus_Male.isEmpty() && m.Text_Rus_Female.isEmpty()) continue;
+        state.records.append({qint16(i), m.Text_Rus_Male, m.Text_Rus_Male, m.Text_Rus_Female, m.Text_Rus_Female});
+      }
+      const QString path = QDir::temp().filePath(QStringLiteral("kmd_bench_probe_%1.kmj").arg(getpid()));
+      if (!SaveJournal(path, state)) _exit(1);
+      QFile::remove(path);
     }
     // KMD_BENCH_SPELL=1: the probe waits until the dictionary is in use.
     if (qEnvironmentVariableIntValue("KMD_BENCH_SPELL") == 1) {

@@ -64,7 +64,7 @@ void FindFigures(bool quick) {
   FindReplace find(editor, view, view);
   const int reps = quick ? 1 : 15;
 
-  // The first find after a load lowers every text.
+  // The first find after a load, with a searcher that has seen no text yet.
   std::vector<double> cold;
   for (int r = 0; r < reps; ++r) {
     TextFinder finder;

@@ -312,6 +312,9 @@ void Startup(const FigureContext& c, bool startup, bool linguist) {
 bool WindowMemory(const FigureContext& c) {
   MemoryFigure(c, Sibling("kmd_bench_editor"), {}, {QStringLiteral("QT_QPA_PLATFORM=offscreen")},
                "memory (window up)");
+  MemoryFigure(c, Sibling("kmd_bench_editor"), {},
+               {QStringLiteral("QT_QPA_PLATFORM=offscreen"), QStringLiteral("KMD_BENCH_WORK=1")},
+               "memory (window up, Open + Find + journal write)");
   return true;
 }
 

@@ -124,11 +124,12 @@ void Editor::Open() {
   view_.SetDialogDirectory(FileDialogKind::Open, DirectoryPart(fileName));
   if (!confirmed) return;
   TranslationTexts texts;
-  const ReadOutcome outcome = ReadTranslations(fileName, texts);
+  FileStamp stamp;
+  const ReadOutcome outcome = ReadTranslations(fileName, texts, fileSeen ? &stamp : nullptr);
   if (!outcome.message.isEmpty()) ShowError(outcome.message);
   // The file is heard of before the model's events, so that a journal
   // written on them names it.
-  if (outcome.kind != ReadOutcome::Kind::Unreadable && fileSeen) fileSeen(fileName);
+  if (outcome.kind != ReadOutcome::Kind::Unreadable && fileSeen) fileSeen(fileName, stamp);
   Work().Clear();
   if (outcome.kind != ReadOutcome::Kind::Unreadable) Work().Load(texts);
   view_.RepaintGrid();
@@ -144,9 +145,10 @@ void Editor::Save() {
   const bool confirmed = view_.RunFileDialog(FileDialogKind::Save, fileName);
   view_.SetDialogDirectory(FileDialogKind::Save, DirectoryPart(fileName));
   if (!confirmed || (mayOverwrite && !mayOverwrite(fileName))) return;
-  const QString error = StoreTranslations(fileName);
+  FileStamp stamp;
+  const QString error = StoreTranslations(fileName, fileSeen ? &stamp : nullptr);
   if (!error.isEmpty()) ShowError(error);
-  if (error.isEmpty() && fileSeen) fileSeen(fileName);
+  if (error.isEmpty() && fileSeen) fileSeen(fileName, stamp);
   view_.RepaintGrid();
   // A save that changed nothing still leaves the journal behind it.
   if (error.isEmpty()) StateChanged();

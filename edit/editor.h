@@ -5,6 +5,7 @@
 
 #include "edit/cancelled_text.h"
 #include "edit/editor_view.h"
+#include "file/file_stamp.h"
 #include "platform/messages.h"
 #include "platform/ansi_string.h"
 
@@ -55,10 +56,10 @@ class Editor {
   // is called. The journal hears changes of the texts from the work model;
   // stateChanged follows a command that changed only the mode (Cancel);
   // fileSeen follows a translation file opened or
-  // saved; mayOverwrite is asked before Save writes over a file and a false
+  // saved, with the stamp of the bytes read or written; mayOverwrite is asked before Save writes over a file and a false
   // answer leaves everything as it was.
   std::function<void()> stateChanged;
-  std::function<void(const QString& fileName)> fileSeen;
+  std::function<void(const QString& fileName, const FileStamp& stamp)> fileSeen;
   std::function<bool(const QString& fileName)> mayOverwrite;
 
  private:

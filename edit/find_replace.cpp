@@ -11,6 +11,7 @@
 #include "edit/multiline.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
+#include "platform/ansi_case.h"
 #include "platform/messages.h"
 
 namespace {
@@ -111,46 +112,123 @@ QString FieldPage(TextField field) {
 
 TextFinder::TextFinder() {
   changes_ = QObject::connect(&Work(), &WorkModel::textsChanged, [this](int index) {
+    // The entries let go of the old texts at once, so a table loaded anew is
+    // not held twice until the next find.
     for (size_t i = 0; i < cache_.size(); ++i)
       if (index == WorkModel::AllRecords || size_t(index) == i)
-        for (Lowered& entry : cache_[i]) entry.stale = true;
+        for (Searched& entry : cache_[i]) entry = Searched();
   });
 }
 
 TextFinder::~TextFinder() { QObject::disconnect(changes_); }
 
-const AnsiString& TextFinder::LoweredText(int row, TextField field) {
+const AnsiString& TextFinder::SearchedText(int row, TextField field) {
   if (cache_.empty()) cache_.resize(MonsterCount);
-  Lowered& entry = cache_[size_t(row - 1)][size_t(field)];
+  Searched& entry = cache_[size_t(row - 1)][size_t(field)];
   const AnsiString& source = FieldText(row, field);
   if (entry.stale || entry.source.constData() != source.constData() || entry.source.size() != source.size()) {
     entry.stale = false;
     entry.source = source;
-    entry.lowered = AnsiLowerCase(LineBreaksNormal(source) ? source : NormalizeLineBreaks(source));
+    entry.normal = LineBreaksNormal(source);
+    entry.normalized = entry.normal ? AnsiString() : NormalizeLineBreaks(source);
   }
-  return entry.lowered;
+  return entry.normal ? entry.source : entry.normalized;
 }
+
+namespace {
+
+// A lowered key and how its first byte is looked for: every byte that lowers
+// to it (one or two for any letter of the code page), each found by memchr,
+// which outruns a loop that lowers byte by byte.
+class FoldedKey {
+ public:
+  explicit FoldedKey(const AnsiString& key) : lower_(AnsiLowerBytes()), key_(key.constData(), size_t(key.size())) {
+    for (int b = 0; b < 256; ++b)
+      if (lower_[b] == std::uint8_t(key_[0]) && firstCount_ < 3) first_[firstCount_++] = char(b);
+  }
+  size_t size() const { return key_.size(); }
+
+  // Calls on(offset) for every match in text, left to right, without
+  // overlaps, as a search of the lowered text would find them; on returns
+  // false to stop.
+  template <class On>
+  void ForEach(std::string_view text, On on) const {
+    if (text.size() < key_.size()) return;
+    const char* begin = text.data();
+    const char* last = begin + (text.size() - key_.size());  // the last place a match can start
+    if (firstCount_ > 2) {
+      for (const char* p = begin; p <= last; ++p)
+        if (lower_[std::uint8_t(*p)] == std::uint8_t(key_[0]) && RestMatches(p)) {
+          if (!on(size_t(p - begin))) return;
+          p += key_.size() - 1;
+        }
+      return;
+    }
+    // The next place of each first byte at or after p; null when none is left.
+    const char* next[2] = {nullptr, nullptr};
+    bool known[2] = {false, false};
+    for (const char* p = begin; p <= last;) {
+      const char* at = nullptr;
+      for (int i = 0; i < firstCount_; ++i) {
+        if (!known[i] || (next[i] && next[i] < p)) {
+          next[i] = static_cast<const char*>(std::memchr(p, first_[i], size_t(last - p) + 1));
+          known[i] = true;
+        }
+        if (next[i] && (!at || next[i] < at)) at = next[i];
+      }
+      if (!at) return;
+      if (RestMatches(at)) {
+        if (!on(size_t(at - begin))) return;
+        p = at + key_.size();
+      } else {
+        p = at + 1;
+      }
+    }
+  }
+  // How many bytes of text fold to a one-byte key.
+  qsizetype CountByte(std::string_view text) const {
+    qsizetype n = 0;
+    if (firstCount_ > 2) {
+      for (char c : text) n += lower_[std::uint8_t(c)] == std::uint8_t(key_[0]);
+      return n;
+    }
+    for (int i = 0; i < firstCount_; ++i) n += std::count(text.begin(), text.end(), first_[i]);
+    return n;
+  }
+
+ private:
+  bool RestMatches(const char* at) const {
+    for (size_t j = 1; j < key_.size(); ++j)
+      if (lower_[std::uint8_t(at[j])] != std::uint8_t(key_[j])) return false;
+    return true;
+  }
+  const std::uint8_t* lower_;
+  std::string_view key_;
+  char first_[3] = {};
+  int firstCount_ = 0;
+};
+
+}  // namespace
 
 qsizetype TextFinder::FindInRow(int row, const AnsiString& key, unsigned scopes, qsizetype limit,
                                 std::vector<FindMatch>& out) {
+  const FoldedKey folded(key);
   qsizetype count = 0;
   for (int f = 0; f < TextFieldCount; ++f) {
     const TextField field = TextField(f);
     if (!InScope(field, scopes)) continue;
-    // The standard library's find runs memchr over the first character and
-    // is several times quicker here than QByteArray::indexOf.
-    const AnsiString& lowered = LoweredText(row, field);
-    const std::string_view text(lowered.constData(), size_t(lowered.size()));
-    const std::string_view needle(key.constData(), size_t(key.size()));
-    if (needle.size() == 1 && qsizetype(out.size()) >= limit) {
+    const AnsiString& searched = SearchedText(row, field);
+    const std::string_view text(searched.constData(), size_t(searched.size()));
+    if (folded.size() == 1 && qsizetype(out.size()) >= limit) {
       // Only counted: a frequent letter would otherwise cost a call per match.
-      count += std::count(text.begin(), text.end(), needle[0]);
+      count += folded.CountByte(text);
       continue;
     }
-    for (size_t at = text.find(needle); at != text.npos; at = text.find(needle, at + needle.size())) {
+    folded.ForEach(text, [&](size_t at) {
       if (qsizetype(out.size()) < limit) out.push_back({row, field, qsizetype(at), key.size()});
       ++count;
-    }
+      return true;
+    });
   }
   return count;
 }

@@ -51,12 +51,14 @@ struct FindResult {
 // The most matches a find keeps for its list; more are only counted.
 inline constexpr qsizetype FindListLimit = 1000;
 
-// The searcher. It keeps the lower-cased texts between searches and lowers
-// again only the texts that changed since. An empty query, or one holding a
-// character the code page lacks, matches nothing.
+// The searcher. It folds the case as it scans, so it keeps no lowered copy
+// of the texts: only, for each text, whether its line breaks need rewriting
+// (and the rewritten text for the few that do), found again only for the
+// texts that changed since. An empty query, or one holding a character the
+// code page lacks, matches nothing.
 class TextFinder {
  public:
-  // Follows the work model: a record whose texts changed is lowered again.
+  // Follows the work model: a record whose texts changed is looked at again.
   TextFinder();
   ~TextFinder();
   TextFinder(const TextFinder&) = delete;
@@ -72,19 +74,21 @@ class TextFinder {
   static QString ContextLine(const FindMatch& match);
 
  private:
-  struct Lowered {
+  struct Searched {
     // Holds the source's buffer, so an equal pointer means an equal text:
     // tests and benchmarks fill the table without the model's events.
     AnsiString source;
-    AnsiString lowered;
+    AnsiString normalized;  // only for a text whose line breaks need rewriting
+    bool normal = true;
     bool stale = true;  // the model said the record changed
   };
-  const AnsiString& LoweredText(int row, TextField field);
+  // The text as a pane shows it, in the table's case.
+  const AnsiString& SearchedText(int row, TextField field);
   // Appends the matches of key in row, up to limit matches in out; returns
   // how many there are.
   qsizetype FindInRow(int row, const AnsiString& key, unsigned scopes, qsizetype limit, std::vector<FindMatch>& out);
 
-  std::vector<std::array<Lowered, TextFieldCount>> cache_;
+  std::vector<std::array<Searched, TextFieldCount>> cache_;
   QMetaObject::Connection changes_;
 };
 

@@ -84,19 +84,6 @@ bool SameFile(const QString& a, const QString& b) {
 
 }  // namespace
 
-FileStamp FileStamp::Of(const QString& path) {
-  FileStamp stamp;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return stamp;
-  QCryptographicHash hash(QCryptographicHash::Sha1);
-  if (!hash.addData(&file)) return stamp;
-  const QFileInfo info(path);
-  stamp.size = info.size();
-  stamp.time = info.lastModified().toMSecsSinceEpoch();
-  stamp.hash = hash.result();
-  return stamp;
-}
-
 JournalKeeper::JournalKeeper(EditorView& view, Editor& editor, const QString& gameFolder, const QString& dataFolder)
     : view_(view), editor_(editor) {
   const QFileInfo game(gameFolder);
@@ -109,9 +96,9 @@ JournalKeeper::JournalKeeper(EditorView& view, Editor& editor, const QString& ga
   typing_.setInterval(TypingDelay);
   connect(&typing_, &QTimer::timeout, this, &JournalKeeper::Changed);
   editor_.stateChanged = [this] { Changed(); };
-  editor_.fileSeen = [this](const QString& fileName) {
+  editor_.fileSeen = [this](const QString& fileName, const FileStamp& stamp) {
     fileName_ = fileName;
-    stamp_ = FileStamp::Of(fileName);
+    stamp_ = stamp;
   };
   editor_.mayOverwrite = [this](const QString& fileName) { return MayOverwrite(fileName); };
   // Every change of the texts and the saved state is written at once; the
@@ -268,7 +255,10 @@ void JournalKeeper::Apply(const JournalState& s) {
   Work().Restore(snapshot);
   applying_ = false;
   fileName_ = s.fileName;
-  stamp_ = {s.fileSize, s.fileTime, s.fileHash};
+  stamp_ = FileStamp();
+  stamp_.size = s.fileSize;
+  stamp_.time = s.fileTime;
+  stamp_.hash = s.fileHash;
   if (!fileName_.isEmpty()) view_.SetDialogFileName(fileName_);
   view_.SetMalePageActive(!s.femalePage);
   view_.MakeRowCurrent(s.row);
@@ -369,6 +359,6 @@ void JournalKeeper::Flush() {
 
 bool JournalKeeper::MayOverwrite(const QString& fileName) {
   if (!SameFile(fileName, fileName_) || stamp_.size < 0 || !QFile::exists(fileName)) return true;
-  if (FileStamp::Of(fileName) == stamp_) return true;
+  if (StampStillHolds(fileName, stamp_)) return true;
   return Messages().AskYesNo(MessageIcon::Warning, OverwriteQuestion);
 }

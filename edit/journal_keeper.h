@@ -11,18 +11,9 @@
 
 #include "edit/editor.h"
 #include "edit/editor_view.h"
+#include "file/file_stamp.h"
 
 struct JournalState;
-
-// What this editor last saw of a translation file on disk.
-struct FileStamp {
-  qint64 size = -1;  // -1: there was no file
-  qint64 time = 0;   // modification time, ms since 1970 UTC
-  QByteArray hash;   // SHA-1 of the content
-  bool operator==(const FileStamp&) const = default;
-
-  static FileStamp Of(const QString& path);
-};
 
 // Keeps the recovery journal of one editor in one game folder: writes it
 // after each change of the working state (it follows the work model's

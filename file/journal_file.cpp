@@ -23,12 +23,18 @@ quint32 Crc32(const char* data, qsizetype size) {
   return quint32(crc32(crc, reinterpret_cast<const Bytef*>(data), uInt(size)));
 }
 
-// Appends fields to a buffer sized once up front. The body's checksum is
-// taken piece by piece as it is appended, while the piece is still in the
+// Puts the journal's fields together: all in memory, or, with a device,
+// through a buffer of ChunkSize bytes written out whenever it fills, so that
+// a journal of many megabytes is never whole in memory. The body's checksum
+// is taken piece by piece as it is appended, while the piece is still in the
 // cache, rather than in a second pass over megabytes.
 class Writer {
  public:
-  explicit Writer(qsizetype capacity) { data_.reserve(capacity); }
+  static constexpr qsizetype ChunkSize = 256 * 1024;
+
+  Writer(qsizetype capacity, QIODevice* device) : device_(device) {
+    data_.reserve(device ? qMin(capacity, ChunkSize) : capacity);
+  }
   template <class T>
   void Int(T value) {
     char bytes[sizeof(T)];
@@ -42,12 +48,22 @@ class Writer {
   void Header(const char* bytes, qsizetype size) { data_.append(bytes, size); }
   quint32 Checksum() const { return quint32(crc_); }
   QByteArray& Data() { return data_; }
+  // Writes out what is left in the buffer. False when a write failed, then
+  // or at any flush before.
+  bool Flush() {
+    if (device_ && ok_ && !data_.isEmpty()) ok_ = device_->write(data_) == data_.size();
+    data_.resize(0);
+    return ok_;
+  }
 
  private:
   void Append(const char* bytes, qsizetype size) {
-    data_.append(bytes, size);
     crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(bytes), uInt(size));
+    if (device_ && data_.size() + size > ChunkSize) Flush();
+    data_.append(bytes, size);
   }
+  QIODevice* device_;
+  bool ok_ = true;
   QByteArray data_;
   uLong crc_ = crc32(0L, Z_NULL, 0);
 };
@@ -112,7 +128,7 @@ bool HasNul(const QByteArray& bytes) { return bytes.contains('\0'); }
 bool InRange(const JournalState& s) {
   auto fits = [](const QByteArray& text, quint32 limit) { return quint32(text.size()) <= limit && !HasNul(text); };
   if (!fits(s.note, JournalTextLimit) || !fits(s.savedNote, CopyrightLimit) || !fits(s.typedMale, JournalTextLimit) ||
-      !fits(s.typedFemale, JournalTextLimit) || (!s.fileHash.isEmpty() && s.fileHash.size() != 20) ||
+      !fits(s.typedFemale, JournalTextLimit) || (!s.fileHash.isEmpty() && s.fileHash.size() != 8 && s.fileHash.size() != 20) ||
       s.row < 1 || s.row > MonsterCount || s.records.size() > MonsterCount || s.fileSize < -1 ||
       (!s.editing && (!s.typedMale.isEmpty() || !s.typedFemale.isEmpty())) || (s.editing && s.row - 1 == FixedMonster) ||
       s.writtenAt < 0 || s.writtenAt > LatestTime || s.fileTime < -LatestTime || s.fileTime > LatestTime ||
@@ -160,21 +176,36 @@ int JournalState::ChangedDescriptions() const {
   return n;
 }
 
-QByteArray JournalBytes(const JournalState& s) {
+namespace {
+
+// The oldest version that holds the state: a fingerprint of the translation
+// file is stored only by version 2, and a state without one (or with a SHA-1
+// kept from an older journal) is written as version 1 always was.
+qint32 VersionFor(const JournalState& s) { return s.fileHash.size() == 8 ? 2 : 1; }
+
+// Writes the journal of s to device, or into the returned bytes without one.
+// Empty bytes and false written when s cannot be journalled or a write failed.
+QByteArray Emit(const JournalState& s, QIODevice* device, bool& written) {
+  written = false;
   if (!InRange(s)) return {};
   const QByteArray folder = s.gameFolder.toUtf8();
   const QByteArray fileName = s.fileName.toUtf8();
   if (quint32(folder.size()) > JournalTextLimit || quint32(fileName.size()) > JournalTextLimit) return {};
 
-  qsizetype capacity = HeaderSize + 128 + folder.size() + fileName.size() + s.note.size() + s.savedNote.size() +
-                       s.typedMale.size() + s.typedFemale.size();
+  // The body's size is known before its bytes, so it is checked and written
+  // first; only the checksum is put in its place once the body is out.
+  const qsizetype fixed = 8 + 8 + 8 + 4 + 1 + 1 + 2 + 4 * 7;
+  qsizetype body = fixed + folder.size() + fileName.size() + s.fileHash.size() + s.note.size() + s.savedNote.size() +
+                   s.typedMale.size() + s.typedFemale.size();
   for (const JournalRecord& r : s.records)
-    capacity += 2 + 16 + r.textMale.size() + r.savedMale.size() + r.textFemale.size() + r.savedFemale.size();
+    body += 2 + 16 + r.textMale.size() + r.savedMale.size() + r.textFemale.size() + r.savedFemale.size();
+  if (quint64(body) > JournalBodyLimit) return {};
 
-  Writer out(capacity);
-  char header[HeaderSize] = {};  // body size and checksum filled in below
+  Writer out(HeaderSize + body, device);
+  char header[HeaderSize] = {};  // the checksum filled in below
   std::memcpy(header, Magic, 4);
-  qToLittleEndian(JournalVersion, header + 4);
+  qToLittleEndian(VersionFor(s), header + 4);
+  qToLittleEndian(quint32(body), header + 8);
   out.Header(header, HeaderSize);
   out.Int(s.writtenAt);
   out.Bytes(folder);
@@ -197,30 +228,45 @@ QByteArray JournalBytes(const JournalState& s) {
     out.Bytes(r.textFemale);
     out.Bytes(r.savedFemale);
   }
-  QByteArray& bytes = out.Data();
-  const qsizetype body = bytes.size() - HeaderSize;
-  if (quint32(body) > JournalBodyLimit) return {};
-  qToLittleEndian(quint32(body), bytes.data() + 8);
-  qToLittleEndian(out.Checksum(), bytes.data() + 12);
-  return bytes;
+  char checksum[4];
+  qToLittleEndian(out.Checksum(), checksum);
+  if (!device) {
+    QByteArray& bytes = out.Data();
+    Q_ASSERT(bytes.size() == HeaderSize + body);
+    std::memcpy(bytes.data() + 12, checksum, 4);
+    written = true;
+    return bytes;
+  }
+  written = out.Flush() && device->seek(12) && device->write(checksum, 4) == 4;
+  return {};
+}
+
+}  // namespace
+
+QByteArray JournalBytes(const JournalState& s) {
+  bool written = false;
+  return Emit(s, nullptr, written);
 }
 
 bool SaveJournal(const QString& path, const JournalState& state) {
-  const QByteArray bytes = JournalBytes(state);
-  if (bytes.isEmpty()) return false;
-  return WriteFileAtomically(path, bytes).isEmpty();
+  return WriteFileAtomically(path, [&state](QIODevice& file) {
+           bool written = false;
+           Emit(state, &file, written);
+           return written;
+         }).isEmpty();
 }
 
 bool ReadJournal(const QByteArray& bytes, JournalState& state) {
   if (bytes.size() < HeaderSize || std::memcmp(bytes.constData(), Magic, 4) != 0) return false;
   const char* header = bytes.constData();
-  if (qFromLittleEndian<qint32>(header + 4) != JournalVersion) return false;
+  const qint32 version = qFromLittleEndian<qint32>(header + 4);
+  if (version != 1 && version != JournalVersion) return false;
   const quint32 body = qFromLittleEndian<quint32>(header + 8);
   if (body > JournalBodyLimit || qsizetype(body) != bytes.size() - HeaderSize) return false;
   if (qFromLittleEndian<quint32>(header + 12) != Crc32(header + HeaderSize, body)) return false;
   Reader in(header + HeaderSize, body);
   JournalState read;
-  if (!Parse(in, read)) return false;
+  if (!Parse(in, read) || VersionFor(read) != version) return false;
   state = std::move(read);
   return true;
 }

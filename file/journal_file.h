@@ -15,7 +15,7 @@ class QIODevice;
 //
 //   offset  size    field        content
 //   0       4       magic        "KMDJ" (4B 4D 44 4A)
-//   4       4       version      int32 JournalVersion
+//   4       4       version      int32 1 or JournalVersion (2), see the file hash
 //   8       4       body size    uint32 S, at most JournalBodyLimit
 //   12      4       checksum     uint32 CRC-32 (zlib) of the S body bytes
 //   16      S       body         see below; the file ends with it
@@ -26,7 +26,10 @@ class QIODevice;
 //   ...     varies  file name    string, UTF-8: translation file last opened or saved
 //   ...     8       file size    int64, its size as last seen, -1 when none
 //   ...     8       file time    int64, its modification time as last seen (ms UTC)
-//   ...     varies  file hash    string, empty or the 20 bytes of its SHA-1
+//   ...     varies  file hash    string: empty; in version 1 the 20 bytes of its
+//                                SHA-1; in version 2 the 8 of its XXH3-64
+//                                (file/file_stamp.h). A journal is written in
+//                                version 1 unless it holds an XXH3-64.
 //   ...     varies  note         string, ANSI: the current author's note
 //   ...     varies  saved note   string, ANSI, at most CopyrightLimit bytes
 //   ...     4       row          int32, the list's current row, 1..MonsterCount
@@ -57,7 +60,7 @@ class QIODevice;
 // The smallest journal (nothing written at 0, every string empty, row 1,
 // Male, viewing, no records) is 16 + 60 bytes.
 
-inline constexpr qint32 JournalVersion = 1;
+inline constexpr qint32 JournalVersion = 2;
 // The largest legal table is about 13.6 MB; more is refused before reading.
 inline constexpr quint32 JournalBodyLimit = 64u << 20;
 // A typed pane or current note longer than this is not journalled (nor a

@@ -108,6 +108,37 @@ class JournalFileTest : public QObject {
     QCOMPARE(back.ChangedDescriptions(), records);
   }
 
+  // What the writer puts on disk record by record is what JournalBytes
+  // makes whole, past several buffers' worth.
+  void streamedJournalIsTheWholeBytes() {
+    const JournalState s = Sample(4, MonsterCount, 2000);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("j"));
+    QVERIFY(SaveJournal(path, s));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), JournalBytes(s));
+  }
+
+  // A fingerprint of 8 bytes is stored by version 2 and only there; a SHA-1
+  // (20 bytes) or none goes on being written as version 1.
+  void fingerprintVersions() {
+    JournalState s = Sample(2, 2);
+    s.fileHash = QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+    const QByteArray v2 = JournalBytes(s);
+    QCOMPARE(qFromLittleEndian<qint32>(v2.constData() + 4), 2);
+    JournalState back;
+    QVERIFY(ReadJournal(v2, back));
+    QCOMPARE(back, s);
+    QByteArray asV1 = v2;
+    asV1[4] = '\x01';
+    QVERIFY(!ReadJournal(asV1, back));
+    s.fileHash.clear();
+    QCOMPARE(qFromLittleEndian<qint32>(JournalBytes(s).constData() + 4), 1);
+    s.fileHash = QByteArray(7, 'x');
+    QVERIFY(JournalBytes(s).isEmpty());
+  }
+
   void smallestJournal() {
     const QByteArray bytes = JournalBytes(JournalState());
     QCOMPARE(bytes.size(), 16 + 60);

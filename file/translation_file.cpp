@@ -9,6 +9,7 @@
 
 #include "data/monster_table.h"
 #include "data/work_model.h"
+#include "file/file_stamp.h"
 #include "platform/code_page.h"
 #include "platform/messages.h"
 #include "platform/regular_file.h"
@@ -69,7 +70,9 @@ class ReadAheadSource {
  public:
   static constexpr qint64 BufferSize = 256 * 1024;
 
-  explicit ReadAheadSource(QFile& file) : file_(file), buffer_(BufferSize, Qt::Uninitialized) {}
+  // Every byte read goes through hasher too, when there is one.
+  ReadAheadSource(QFile& file, FileHasher* hasher)
+      : file_(file), hasher_(hasher), buffer_(BufferSize, Qt::Uninitialized) {}
 
   bool Read(char* to, qint64 n) {
     return Take(n, [&](const char* piece, qint64 size, qint64 done) { std::memcpy(to + done, piece, size_t(size)); });
@@ -85,19 +88,32 @@ class ReadAheadSource {
     if (length < 0) length = n - 1;
     return read;
   }
+  // Reads on to the end of the file, for the hasher. False when a read failed.
+  bool Drain() {
+    for (;;) {
+      const qint64 got = Fill();
+      if (got <= 0) return got == 0;
+      begin_ = end_;
+    }
+  }
 
  private:
+  qint64 Fill() {
+    const qint64 got = file_.read(buffer_.data(), BufferSize);
+    if (got > 0) {
+      if (hasher_) hasher_->Add(buffer_.constData(), got);
+      begin_ = 0;
+      end_ = got;
+    }
+    return got;
+  }
+
   // Hands the next n bytes to use in pieces: use(piece, its size, bytes
   // handed before it). False when the file ends or fails first.
   template <class Use>
   bool Take(qint64 n, Use use) {
     for (qint64 done = 0; done < n;) {
-      if (begin_ == end_) {
-        const qint64 got = file_.read(buffer_.data(), BufferSize);
-        if (got <= 0) return false;
-        begin_ = 0;
-        end_ = got;
-      }
+      if (begin_ == end_ && Fill() <= 0) return false;
       const qint64 size = qMin(n - done, end_ - begin_);
       use(buffer_.constData() + begin_, size, done);
       begin_ += size;
@@ -107,6 +123,7 @@ class ReadAheadSource {
   }
 
   QFile& file_;
+  FileHasher* hasher_;
   QByteArray buffer_;
   qint64 begin_ = 0;
   qint64 end_ = 0;
@@ -198,12 +215,19 @@ bool ReadCodedString(QIODevice& file, AnsiString& target) {
   return ReadCodedStringFrom(source, target);
 }
 
-ReadOutcome ReadTranslations(const QString& path, TranslationTexts& out) {
+ReadOutcome ReadTranslations(const QString& path, TranslationTexts& out, FileStamp* seen) {
   out = {};
+  // The times before the bytes: a change while reading shows as a change.
+  const FileStamp before = seen ? StatStamp(path) : FileStamp();
+  if (seen) *seen = {};
   QFile file;
   if (!OpenRegularFileForReading(file, path, QIODevice::Unbuffered)) return Unreadable(CannotOpen);
-  ReadAheadSource source(file);
-  return LoadFrom(source, out);
+  FileHasher hasher;
+  ReadAheadSource source(file, seen ? &hasher : nullptr);
+  const ReadOutcome outcome = LoadFrom(source, out);
+  // The rest of the file past the end marker, usually already in the buffer.
+  if (seen && source.Drain()) *seen = FinishStamp(before, hasher);
+  return outcome;
 }
 
 ReadOutcome ReadTranslations(QIODevice& file, TranslationTexts& out) {
@@ -249,12 +273,12 @@ bool SaveTranslations(QSaveFile& file) {
   return error.isEmpty();
 }
 
-QString StoreTranslations(const QString& path) {
+QString StoreTranslations(const QString& path, FileStamp* written) {
   QSaveFile file(path);
-  return StoreTranslations(file);
+  return StoreTranslations(file, written);
 }
 
-QString StoreTranslations(QSaveFile& file) {
+QString StoreTranslations(QSaveFile& file, FileStamp* written) {
   // Written beside the target and put in its place only when every write
   // succeeded, so a full disk or a failing device leaves the old file whole
   // and the work still marked unsaved.
@@ -275,6 +299,11 @@ QString StoreTranslations(QSaveFile& file) {
       file.write(data) != data.size() || !file.commit()) {
     file.cancelWriting();
     return CannotSave;
+  }
+  if (written) {
+    FileHasher hasher;
+    hasher.Add(data.constData(), data.size());
+    *written = FinishStamp(StatStamp(file.fileName()), hasher);
   }
   Work().MarkSaved();
   return {};

@@ -8,6 +8,7 @@
 
 class QIODevice;
 class QSaveFile;
+struct FileStamp;
 
 // The translation file: the translator's work, the author's note and the
 // Russian descriptions of the monsters that have one. All integers are
@@ -60,7 +61,9 @@ struct ReadOutcome {
 // Reads a translation file into out (emptied first): its note and the texts
 // of each record it holds (an unreadable file's note as far as it was read). Touches neither the table nor the note. Only a
 // regular file (or a link to one) is read; anything else cannot be opened.
-ReadOutcome ReadTranslations(const QString& path, TranslationTexts& out);
+// When seen is given, it gets the stamp of the bytes read (file/file_stamp.h),
+// the file read on to its end for it; a default stamp when a read failed.
+ReadOutcome ReadTranslations(const QString& path, TranslationTexts& out, FileStamp* seen = nullptr);
 ReadOutcome ReadTranslations(QIODevice& file, TranslationTexts& out);
 
 // Reads a translation file into the monster table and the current author's
@@ -85,8 +88,9 @@ bool SaveTranslations(const QString& path);
 // one whose writes fail).
 bool SaveTranslations(QSaveFile& file);
 // The same without a message: empty when saved, else the message to show.
-QString StoreTranslations(const QString& path);
-QString StoreTranslations(QSaveFile& file);
+// When saved and written is given, it gets the stamp of the bytes written.
+QString StoreTranslations(const QString& path, FileStamp* written = nullptr);
+QString StoreTranslations(QSaveFile& file, FileStamp* written = nullptr);
 // Writes the whole file to an open device; false when a write failed. Changes
 // no saved state.
 bool WriteTranslations(QIODevice& file);

@@ -14,20 +14,27 @@
 #endif
 
 QString WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+  return WriteFileAtomically(path, [&bytes](QIODevice& file) {
+    for (qsizetype done = 0; done < bytes.size();) {
+      const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
+      if (n <= 0) return false;
+      done += n;
+    }
+    return true;
+  });
+}
+
+QString WriteFileAtomically(const QString& path, const std::function<bool(QIODevice& file)>& write) {
   if (!IsRegularFileOrAbsent(path)) return QStringLiteral("это не обычный файл");
   // QSaveFile puts the new file in place at commit() even when the flush of
   // its buffer failed there, and it ignores a failed sync: hence no buffer,
   // and the sync is done (and checked) here before commit().
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
-  for (qsizetype done = 0; done < bytes.size();) {
-    const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
-    if (n <= 0) {
-      const QString why = file.errorString();
-      file.cancelWriting();
-      return why.isEmpty() ? QStringLiteral("запись не удалась") : why;
-    }
-    done += n;
+  if (!write(file)) {
+    const QString why = file.error() == QFileDevice::NoError ? QString() : file.errorString();
+    file.cancelWriting();
+    return why.isEmpty() ? QStringLiteral("запись не удалась") : why;
   }
 #ifdef Q_OS_UNIX
   if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {

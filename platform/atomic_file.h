@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+
+class QIODevice;
 
 class QLockFile;
 
@@ -17,6 +20,11 @@ class QLockFile;
 // Returns an empty string on success, else the reason (without the path);
 // the old file is then as it was and nothing is left beside it.
 QString WriteFileAtomically(const QString& path, const QByteArray& bytes);
+// The same with the bytes written by write into the new file (unbuffered,
+// open for writing, and seekable), piece by piece, so that a large file is
+// never whole in memory; write returns false when a write failed or the
+// content cannot be made, and nothing is then put in place.
+QString WriteFileAtomically(const QString& path, const std::function<bool(QIODevice& file)>& write);
 
 // Takes lock (a QLockFile on some path) within timeoutMs. A lock file that
 // is not a regular file (a FIFO, which QLockFile would open and wait on for

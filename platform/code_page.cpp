@@ -1,4 +1,5 @@
 #include "platform/code_page.h"
+#include "platform/ansi_case.h"
 
 #include <array>
 #include <cstdint>
@@ -296,6 +297,8 @@ AnsiString ToAnsi(const QString& text, char nul) {
 
 AnsiString UnicodeToAnsi(const QString& text) { return ToAnsi(text, '\0'); }
 AnsiString TypedUnicodeToAnsi(const QString& text) { return ToAnsi(text, '?'); }
+
+const std::uint8_t* AnsiLowerBytes() { return AnsiLowerTable().data(); }
 
 AnsiString AnsiLowerCase(const AnsiString& text) {
   AnsiString result = text;
