@@ -637,7 +637,7 @@ void TForm_Main::MenuItem_UndoReplaceClick() {
 }
 
 void TForm_Main::MenuItem_BringBackCancelledClick() {
-  RunNoticeCommand([this] {
+  status_->RunNoticeCommand([this] {
     if (!editor_.BringBackCancelled()) ShowNotice(QStringLiteral("Нет отменённого текста, который можно вернуть"));
   });
 }
@@ -655,7 +655,7 @@ void TForm_Main::MenuItem_LineBreakClick() {
 }
 
 void TForm_Main::MenuItem_ReopenClosedClick() {
-  RunNoticeCommand([this] {
+  status_->RunNoticeCommand([this] {
     if (!journal_ || !journal_->RestoreClosed()) ShowNotice(QStringLiteral("Нет закрытой работы, которую можно вернуть"));
   });
 }
