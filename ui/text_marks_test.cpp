@@ -127,7 +127,9 @@ class TextMarksTest : public QObject {
     QCoreApplication::processEvents();
     const QImage image = memo->viewport()->grab().toImage();
     QVERIFY(CountColour(image, TextRect(memo, 0, 1), MixedScriptMark) > 10);
-    QCOMPARE(CountColour(image, TextRect(memo, 1, 6), MixedScriptMark), 0);
+    // The Latin letter's ground may reach a pixel column into the next
+    // letter, where its glyph's width is not a whole pixel.
+    QCOMPARE(CountColour(image, TextRect(memo, 1, 6).adjusted(1, 0, 0, 0), MixedScriptMark), 0);
     QCOMPARE(CountColour(image, TextRect(memo, 7, int(text.size())), MixedScriptMark), 0);
     QCOMPARE(CountColour(image, TextRect(memo, 0, 1), UnheldMark), 0);
     form.Btn_CancelClick();
