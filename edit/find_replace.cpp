@@ -237,6 +237,7 @@ AnsiString CasedReplacement(const AnsiString& matched, const AnsiString& replace
     capitals += capital;
   }
   if (cased >= 2 && capitals == cased) return AnsiUpperCase(replacement);
+  if (cased > 0 && capitals == 0) return AnsiLowerCase(replacement);
   if (capitals == 1 && firstIsCapital) {
     AnsiString result = replacement;
     for (char& c : result)

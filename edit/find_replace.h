@@ -41,9 +41,10 @@ struct FindOptions {
 
 // The replacement for one matched text under "Сохранять регистр", by the
 // form of the match's cased letters: all capitals (two or more) give the
-// replacement in capitals; a first letter that is the only capital gives the
-// replacement's first letter a capital, the rest as typed; lower case, mixed
-// forms ("кРыСа") and matches without letters give it as typed.
+// replacement in capitals, all lower case in lower case; a first letter that
+// is the only capital gives the replacement's first letter a capital, the
+// rest as typed; mixed forms ("кРыСа") and matches without letters give it
+// as typed.
 AnsiString CasedReplacement(const AnsiString& matched, const AnsiString& replacement);
 
 struct FindMatch {

@@ -419,7 +419,8 @@ class FindReplaceTest : public QObject {
     QTest::newRow("forms kept, capital query") << rats << "КРЫСА" << "keep" << "мышь" << "Мышь, мышь и МЫШЬ";
     QTest::newRow("forms kept with case matched") << rats << "КРЫСА" << "case keep" << "мышь" << "Крыса, крыса и МЫШЬ";
     QTest::newRow("mixed forms as typed") << "кРыСа КРЫСа" << "крыса" << "keep" << "мЫшь" << "мЫшь мЫшь";
-    QTest::newRow("lower match, replacement as typed") << "крыса" << "крыса" << "keep" << "Мышь" << "Мышь";
+    QTest::newRow("lower match, replacement in lower case") << "крыса" << "крыса" << "keep" << "МыШь" << "мышь";
+    QTest::newRow("typed capital kept as typed without keeping") << "крыса" << "крыса" << "" << "МыШь" << "МыШь";
     QTest::newRow("capitalised: the rest as typed") << "Крыса" << "крыса" << "keep" << "мыШь" << "МыШь";
     QTest::newRow("one capital letter") << "Я и я" << "я" << "keep" << "ты" << "Ты и ты";
     QTest::newRow("first letter after a sign") << "Крыса" << "крыса" << "keep" << "«мышь»" << "«Мышь»";

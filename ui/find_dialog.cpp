@@ -159,12 +159,12 @@ FindDialog::FindDialog(FindReplace& find, QWidget* parent) : QDialog(parent), fi
   layout->addWidget(List_Found, 1);
   layout->addLayout(bottom);
   resize(620, 360);
-  setTabOrder(Edit_Find, Edit_Replace);
-  setTabOrder(Edit_Replace, Check_English);
-  setTabOrder(Check_Names, Check_MatchCase);
-  setTabOrder(Check_MatchCase, Check_WholeWords);
-  setTabOrder(Check_WholeWords, Check_PreserveCase);
-  setTabOrder(Check_PreserveCase, Check_YoIsE);
+  // The fields, the options, the list, the buttons (the hidden ones passed by).
+  QWidget* const order[] = {Edit_Find,       Edit_Replace,     Check_English,      Check_Russian,
+                            Check_Names,     Check_MatchCase,  Check_WholeWords,   Check_PreserveCase,
+                            Check_YoIsE,     List_Found,       Btn_Find,           Btn_ReplaceAll,
+                            Btn_Close};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   connect(Edit_Find, &QLineEdit::returnPressed, this, &FindDialog::RunFind);
   connect(Btn_Find, &QPushButton::clicked, this, &FindDialog::RunFind);
@@ -225,6 +225,7 @@ void FindDialog::Open(bool replacing) {
   for (QWidget* w : {static_cast<QWidget*>(Check_MatchCase), static_cast<QWidget*>(Check_WholeWords),
                      static_cast<QWidget*>(Check_PreserveCase)})
     w->setVisible(replacing);
+  List_Found->setColumnWidth(0, replacing ? 60 : 40);  // room for the check box
   show();
   raise();
   activateWindow();

@@ -274,12 +274,17 @@ class FindProgressTest : public QObject {
     QVERIFY(find->Check_WholeWords->isChecked());
     QCOMPARE(rows(), (QStringList{"3 +", "4 +", "5 +"}));
     QCOMPARE(QApplication::focusWidget(), find->Check_WholeWords);
-    find->List_Found->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
-
-    find->Edit_Replace->setFocus();
+    // From the list, by the keyboard: Space unchecks the current match, and
+    // Shift+Tab goes back over the options to the replacement.
+    find->List_Found->setFocus();
+    find->List_Found->setCurrentItem(find->List_Found->topLevelItem(2));
+    Key(Qt::Key_Space);
+    QCOMPARE(rows(), (QStringList{"3 +", "4 +", "5 -"}));
+    for (int i = 0; i < 5; ++i) Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), find->Edit_Replace);
     Type(find->Edit_Replace, QStringLiteral("мышь"));
     messages.answers = {true};
-    QTest::mouseClick(find->Btn_ReplaceAll, Qt::LeftButton);
+    Key(Qt::Key_Return);
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Найдено совпадений: 2, монстров: 2.\nЗаменить все?")});
     QCOMPARE(Monsters[2].Text_Rus_Male, A("Мышь и крысам"));
     QCOMPARE(Monsters[3].Text_Rus_Male, A("МЫШЬ"));
