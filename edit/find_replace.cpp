@@ -135,7 +135,7 @@ class FoldedKey {
         key_(key.constData(), size_t(key.size())),
         wholeWords_(options.wholeWords) {
     for (int b = 0; b < 256; ++b)
-      if (lower_[b] == std::uint8_t(key_[0]) && firstCount_ < 3) first_[firstCount_++] = char(b);
+      if (lower_[b] == std::uint8_t(key_[0]) && firstCount_ <= MemchrBytes) first_[firstCount_++] = char(b);
   }
   size_t size() const { return key_.size(); }
   // Whether CountByte counts what ForEach would find.
@@ -149,7 +149,7 @@ class FoldedKey {
     if (text.size() < key_.size()) return;
     const char* begin = text.data();
     const char* last = begin + (text.size() - key_.size());  // the last place a match can start
-    if (firstCount_ > 2) {
+    if (firstCount_ > MemchrBytes) {
       for (const char* p = begin; p <= last; ++p)
         if (lower_[std::uint8_t(*p)] == std::uint8_t(key_[0]) && RestMatches(p) && Whole(text, p)) {
           if (!on(size_t(p - begin))) return;
@@ -158,8 +158,8 @@ class FoldedKey {
       return;
     }
     // The next place of each first byte at or after p; null when none is left.
-    const char* next[2] = {nullptr, nullptr};
-    bool known[2] = {false, false};
+    const char* next[MemchrBytes] = {};
+    bool known[MemchrBytes] = {};
     for (const char* p = begin; p <= last;) {
       const char* at = nullptr;
       for (int i = 0; i < firstCount_; ++i) {
@@ -181,7 +181,7 @@ class FoldedKey {
   // How many bytes of text fold to a one-byte key.
   qsizetype CountByte(std::string_view text) const {
     qsizetype n = 0;
-    if (firstCount_ > 2) {
+    if (firstCount_ > MemchrBytes) {
       for (char c : text) n += lower_[std::uint8_t(c)] == std::uint8_t(key_[0]);
       return n;
     }
@@ -206,7 +206,9 @@ class FoldedKey {
   const std::uint8_t* lower_;
   std::string_view key_;
   bool wholeWords_ = false;
-  char first_[3] = {};
+  // Up to this many first bytes are found by memchr; more are scanned for.
+  static constexpr int MemchrBytes = 4;
+  char first_[MemchrBytes + 1] = {};
   int firstCount_ = 0;
 };
 
