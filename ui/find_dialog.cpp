@@ -173,6 +173,9 @@ FindDialog::FindDialog(FindReplace& find, QWidget* parent) : QDialog(parent), fi
   connect(Btn_Close, &QPushButton::clicked, this, &QDialog::reject);
   // Enter and a double click.
   connect(List_Found, &QTreeWidget::itemActivated, this, [this] { GoToCurrent(); });
+  connect(List_Found, &QTreeWidget::itemChanged, this, [this] {
+    if (replacing_ && listed_) ShowCount();
+  });
   // A list of another text would replace what the user never saw checked.
   connect(Edit_Find, &QLineEdit::textEdited, this, [this] {
     if (!replacing_ || !listed_) return;
@@ -185,7 +188,8 @@ FindDialog::FindDialog(FindReplace& find, QWidget* parent) : QDialog(parent), fi
   // Texts changed elsewhere: the replacing list is found again, the matches
   // unchecked before staying unchecked where they still are.
   connect(&Work(), &WorkModel::textsChanged, this, [this] {
-    if (!replacing_ || !listed_ || relistPending_) return;
+    // A hidden window lists again when it opens.
+    if (!replacing_ || !listed_ || relistPending_ || !isVisible()) return;
     relistPending_ = true;
     QTimer::singleShot(0, this, [this] {
       relistPending_ = false;
@@ -226,6 +230,7 @@ void FindDialog::Open(bool replacing) {
                      static_cast<QWidget*>(Check_PreserveCase)})
     w->setVisible(replacing);
   List_Found->setColumnWidth(0, replacing ? 60 : 40);  // room for the check box
+  Relist();
   show();
   raise();
   activateWindow();
@@ -289,19 +294,32 @@ void FindDialog::List(bool focus) {
     items.append(item);
   }
   List_Found->addTopLevelItems(items);
-  if (result.total == 0)
-    Label_Found->setText(Edit_Find->text().isEmpty() ? QString() : QStringLiteral("Не найдено"));
-  else if (result.total > qsizetype(shown_.size()))
-    Label_Found->setText(replacing_ ? QStringLiteral("Найдено: %1, показаны первые %2 (остальные заменяются тоже)")
-                                          .arg(result.total)
-                                          .arg(shown_.size())
-                                    : QStringLiteral("Найдено: %1, показаны первые %2").arg(result.total).arg(shown_.size()));
-  else
-    Label_Found->setText(QStringLiteral("Найдено: %1").arg(result.total));
+  total_ = result.total;
+  ShowCount();
   if (!items.isEmpty()) {
     List_Found->setCurrentItem(items.first());
     if (focus) List_Found->setFocus();
   }
+}
+
+void FindDialog::ShowCount() {
+  const qsizetype shown = qsizetype(shown_.size());
+  QString text;
+  if (total_ == 0)
+    text = Edit_Find->text().isEmpty() ? QString() : QStringLiteral("Не найдено");
+  else if (total_ > shown && replacing_)
+    text = QStringLiteral("Найдено: %1, показаны первые %2 (остальные заменяются тоже)").arg(total_).arg(shown);
+  else if (total_ > shown)
+    text = QStringLiteral("Найдено: %1, показаны первые %2").arg(total_).arg(shown);
+  else
+    text = QStringLiteral("Найдено: %1").arg(total_);
+  if (replacing_ && total_ > 0) {
+    qsizetype checked = total_ - shown;
+    for (int i = 0; i < List_Found->topLevelItemCount(); ++i)
+      checked += List_Found->topLevelItem(i)->checkState(0) == Qt::Checked;
+    if (checked < total_) text += QStringLiteral(", отмечено: %1").arg(checked);
+  }
+  Label_Found->setText(text);
 }
 
 std::vector<FindMatch> FindDialog::Chosen() const {

@@ -65,6 +65,8 @@ class FindDialog : public QDialog {
   void List(bool focus);
   // Finds the replacing list again after the texts changed.
   void Relist();
+  // "Найдено: …" under the list, with the checked ones while replacing.
+  void ShowCount();
   // The matches replacing would leave alone (unchecked).
   std::vector<FindMatch> Chosen() const;
 
@@ -75,6 +77,7 @@ class FindDialog : public QDialog {
   std::vector<FindMatch> all_;
   bool listed_ = false;  // the list is of Edit_Find's text and the options
   bool relistPending_ = false;
+  qsizetype total_ = 0;
   QLabel* label_Replace_;
   QLabel* label_Where_;
   std::vector<FindMatch> shown_;

@@ -280,6 +280,7 @@ class FindProgressTest : public QObject {
     find->List_Found->setCurrentItem(find->List_Found->topLevelItem(2));
     Key(Qt::Key_Space);
     QCOMPARE(rows(), (QStringList{"3 +", "4 +", "5 -"}));
+    QCOMPARE(find->Label_Found->text(), QStringLiteral("Найдено: 3, отмечено: 2"));
     for (int i = 0; i < 5; ++i) Key(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), find->Edit_Replace);
     Type(find->Edit_Replace, QStringLiteral("мышь"));
