@@ -668,7 +668,7 @@ def case_recover_replace_after_kill(c):
     saved = c.path("recovered.dat")
     c.save_as(saved)
     expect_equal("saved recovered replacement", c.dump(saved),
-                 translation("", (0, "Серый хищник.", "Самка, хищник."), (3, "хищник у воды.", "")))
+                 translation("", (0, "Серый хищник.", "Самка, хищник."), (3, "Хищник у воды.", "")))  # case kept
     wait_until("the journal removed after Save", lambda: not journal_files(data_home), timeout=5)
     c.shot()
     c.key("Escape")
