@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSet>
 #include <QSettings>
 #include <QTimer>
 #include <QTreeWidget>
@@ -160,10 +159,9 @@ FindDialog::FindDialog(FindReplace& find, QWidget* parent) : QDialog(parent), fi
   layout->addLayout(bottom);
   resize(620, 360);
   // The fields, the options, the list, the buttons (the hidden ones passed by).
-  QWidget* const order[] = {Edit_Find,       Edit_Replace,     Check_English,      Check_Russian,
-                            Check_Names,     Check_MatchCase,  Check_WholeWords,   Check_PreserveCase,
-                            Check_YoIsE,     List_Found,       Btn_Find,           Btn_ReplaceAll,
-                            Btn_Close};
+  QWidget* const order[] = {Edit_Find,       Edit_Replace,     Check_English,      Check_Russian, Check_Names,
+                            Check_MatchCase, Check_WholeWords, Check_PreserveCase, Check_YoIsE,   List_Found,
+                            Btn_Find,        Btn_ReplaceAll,   Btn_Close};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   connect(Edit_Find, &QLineEdit::returnPressed, this, &FindDialog::RunFind);
@@ -333,9 +331,8 @@ std::vector<FindMatch> FindDialog::Chosen() const {
 
 void FindDialog::ReplaceAll() {
   const bool keep = Check_PreserveCase->isChecked();
-  const int replaced =
-      listed_ ? find_.ReplaceChosen(Edit_Find->text(), Edit_Replace->text(), Chosen(), Options(), keep)
-              : find_.ReplaceAll(Edit_Find->text(), Edit_Replace->text(), Options(), keep);
+  const int replaced = listed_ ? find_.ReplaceChosen(Edit_Find->text(), Edit_Replace->text(), Chosen(), Options(), keep)
+                               : find_.ReplaceAll(Edit_Find->text(), Edit_Replace->text(), Options(), keep);
   if (replaced > 0) {
     // The list's offsets no longer hold.
     shown_.clear();
