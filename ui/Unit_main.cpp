@@ -414,6 +414,14 @@ void TForm_Main::FormResize() {
 
   const QRect pages = Pages->geometry();
   clientAnchors_->SetBounds(Pages, QRect(w + 3 * Spacing, pages.y(), w, pages.height()));
+
+  // The status panel stands under the pages, never under the search box:
+  // its left edge keeps the design's distance to theirs, its right edge its
+  // distance to the window's.
+  const QRect status = Panel_Status->geometry();
+  const int statusLeft = w + 3 * Spacing + Border;
+  clientAnchors_->SetBounds(Panel_Status,
+                            QRect(statusLeft, status.y(), qMax(0, status.x() + status.width() - statusLeft), status.height()));
 }
 
 void TForm_Main::PageResize(QWidget* page, AnchorSet* anchors, QLabel* labelEng, QPlainTextEdit* memoEng,

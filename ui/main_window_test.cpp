@@ -32,6 +32,7 @@
 #include "ui/look.h"
 #include "ui/monster_grid.h"
 #include "ui/page_control.h"
+#include "ui/status_panel.h"
 
 namespace {
 
@@ -100,6 +101,8 @@ class MainWindowTest : public QObject {
   void startsOnTheFirstMonster();
   void layout_data();
   void layout();
+  void statusStaysInItsPanel_data();
+  void statusStaysInItsPanel();
   void editModeSettings();
   void paintsCells();
   void paintsMarks();
@@ -386,7 +389,10 @@ void MainWindowTest::layout() {
   QCOMPARE(form.Grid->geometry(), QRect(4, 76, w, clientHeight - 76 - (417 - 373)));
   QCOMPARE(form.Edit_Search->y(), clientHeight - (417 - 384));
   QCOMPARE(form.Label_Search->y(), clientHeight - (417 - 388));
-  QCOMPARE(form.Panel_Status->geometry(), QRect(348, clientHeight - (417 - 384), clientWidth - 8 - 348, 25));
+  // Under the pages, keeping the design's distances to their left edge and
+  // to the window's right edge.
+  QCOMPARE(form.Panel_Status->geometry(),
+           QRect(w + 4 * Spacing, clientHeight - (417 - 384), clientWidth - 8 - (w + 4 * Spacing), 25));
   QCOMPARE(form.Edit_Copyright->geometry(), QRect(100, 40, 237, 24));
 
   // Number and status columns keep their widths, the names share the rest.
@@ -413,6 +419,66 @@ void MainWindowTest::layout() {
     QCOMPARE(memoRus->height(), memoEng->height());
     QCOMPARE(memoEng->width(), page->width());
     QCOMPARE(memoRus->width(), memoEng->width());
+  }
+}
+
+void MainWindowTest::statusStaysInItsPanel_data() {
+  QTest::addColumn<QSize>("windowSize");  // frame included; empty: as designed
+  QTest::addColumn<bool>("checksShown");
+  QTest::newRow("as designed") << QSize() << false;
+  QTest::newRow("maximised") << QSize(1600, 1000) << false;
+  QTest::newRow("smallest") << QSize(640, 480) << false;
+  QTest::newRow("wide, checks panel") << QSize(1600, 1000) << true;
+  QTest::newRow("smallest, checks panel") << QSize(640, 480) << true;
+}
+
+// Whatever the window's size, the status panel stands clear of the search
+// row and of the list, and the mode, progress, notice and journal's word are
+// drawn inside it.
+void MainWindowTest::statusStaysInItsPanel() {
+  QFETCH(QSize, windowSize);
+  QFETCH(bool, checksShown);
+  ShownWindow shown;
+  TForm_Main& form = shown.form;
+  if (checksShown) form.MenuItem_ChecksClick();
+  if (windowSize.isValid()) form.resize(windowSize - (form.frameGeometry().size() - form.size()));
+  auto* status = static_cast<StatusPanel*>(form.Panel_Status);
+  form.SetEditMode(true);
+  status->ShowNotice(QStringLiteral("Экспортировано 830 описаний в «monsters.po»."));
+  status->ShowJournalState(QStringLiteral("Журнал восстановления недоступен"), false);
+  QCoreApplication::processEvents();
+  if (!windowSize.isValid()) {
+    QCOMPARE(form.centralWidget()->width(), 681);
+    QCOMPARE(form.Panel_Status->x(), 348);
+    QCOMPARE(form.Panel_Status->width(), 325);
+  }
+  QCOMPARE(form.Panel_Status->y(), form.centralWidget()->height() - (417 - 384));
+
+  const QRect panel = form.Panel_Status->geometry();
+  QVERIFY(panel.width() > 0);
+  QVERIFY(form.centralWidget()->rect().contains(panel));
+  for (QWidget* other : {static_cast<QWidget*>(form.Edit_Search), static_cast<QWidget*>(form.Label_Search),
+                         static_cast<QWidget*>(form.Grid)})
+    QVERIFY2(!panel.intersects(other->geometry()), qPrintable(other->objectName()));
+  QVERIFY(panel.left() >= form.Pages->geometry().left());
+  // The panel's own layout, down to a panel narrower than the mode's text.
+  for (const int narrower : {0, 150, 60}) {
+    if (narrower > 0) form.Panel_Status->resize(narrower, form.Panel_Status->height());
+    const QRect inside = form.Panel_Status->rect();
+    const QList<QLabel*> labels{form.Label_Status, form.Label_Journal, form.Label_Progress, form.Label_Notice};
+    for (int i = 0; i < labels.size(); ++i) {
+      const QRect at = labels[i]->geometry();
+      const QString where = QStringLiteral("%1 at %2,%3 %4x%5 in %6 wide")
+                                .arg(labels[i]->objectName())
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(at.width())
+                                .arg(at.height())
+                                .arg(inside.width());
+      QCOMPARE(labels[i]->parentWidget(), form.Panel_Status);
+      QVERIFY2(inside.contains(at), qPrintable(where));
+      for (int j = 0; j < i; ++j) QVERIFY2(!at.intersects(labels[j]->geometry()), qPrintable(where));
+    }
   }
 }
 
