@@ -67,6 +67,22 @@ void HoldMinimumWindowSize(QWidget* window, QSize& heldFrame) {
   window->setMinimumSize(MinimumWindowSize - frame);
 }
 
+// The largest size up to wanted at which the window, frame included, fits
+// in available; never below minimum, which then wins.
+QSize FitSize(QSize wanted, QSize minimum, QSize frame, const QRect& available) {
+  return wanted.boundedTo(available.size() - frame).expandedTo(minimum);
+}
+
+// pos moved as little as it takes for the window of size, frame included,
+// to stand in available; a window larger than available has its top left
+// corner there, so that its caption and menu stay within reach.
+QPoint KeepInside(QPoint pos, QSize size, QSize frame, const QRect& available) {
+  const QSize whole = size + frame;
+  pos.setX(qMax(available.left(), qMin(pos.x(), available.left() + available.width() - whole.width())));
+  pos.setY(qMax(available.top(), qMin(pos.y(), available.top() + available.height() - whole.height())));
+  return pos;
+}
+
 // The text colours that go with the fixed light backgrounds, whatever the
 // desktop's palette: a dark one gives light text, unreadable on them.
 const QColor DarkText(0, 0, 0);
@@ -138,9 +154,12 @@ TForm_Main::TForm_Main(QWidget* parent)
 
   resize(ClientDesignSize.width(), ClientDesignSize.height() + menuBar()->sizeHint().height());
   HoldMinimumWindowSize(this, heldFrame_);
+  // Centred on the screen's free area, and shrunk to fit it when the screen
+  // is small (or scaled up) as far as the smallest window allows.
   if (const QScreen* screen = this->screen()) {
     const QRect desktop = screen->availableGeometry();
-    move(desktop.center() - QPoint(width() / 2, height() / 2));
+    resize(FitSize(size(), minimumSize(), heldFrame_, desktop));
+    move(KeepInside(desktop.center() - QPoint(width() / 2, height() / 2), size(), heldFrame_, desktop));
   }
   fittedSize_ = size();
 }
@@ -459,9 +478,13 @@ void TForm_Main::KeepDesignedClientHeight() {
   if (size() != fittedSize_) return;
   // A window whose frame and menu bar are thinner than designed would be
   // shorter than the smallest one: there the smallest size wins.
-  const int height = qMax(ClientDesignSize.height() + menuBar()->height(), minimumHeight());
+  int height = qMax(ClientDesignSize.height() + menuBar()->height(), minimumHeight());
+  const QScreen* screen = this->screen();
+  if (screen) height = FitSize(QSize(width(), height), minimumSize(), heldFrame_, screen->availableGeometry()).height();
   if (height == this->height()) return;
-  move(x(), y() + (this->height() - height) / 2);
+  QPoint pos(x(), y() + (this->height() - height) / 2);
+  if (screen) pos = KeepInside(pos, QSize(width(), height), heldFrame_, screen->availableGeometry());
+  move(pos);
   resize(width(), height);
   fittedSize_ = size();
 }
