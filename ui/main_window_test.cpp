@@ -17,8 +17,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <atomic>
+#include <stdexcept>
 #include <unistd.h>
 
 #include "data/game_catalogue.h"
@@ -103,6 +106,8 @@ class MainWindowTest : public QObject {
   void layout();
   void statusStaysInItsPanel_data();
   void statusStaysInItsPanel();
+  void busyWorkShowsAWaitCursor();
+  void exportPoSaysSoInTheStatusPanel();
   void editModeSettings();
   void paintsCells();
   void paintsMarks();
@@ -480,6 +485,73 @@ void MainWindowTest::statusStaysInItsPanel() {
       for (int j = 0; j < i; ++j) QVERIFY2(!at.intersects(labels[j]->geometry()), qPrintable(where));
     }
   }
+}
+
+// Busy work longer than the delay has the wait cursor up while it lasts;
+// quick work never shows it; whatever work throws comes back to the caller
+// with the cursor restored.
+void MainWindowTest::busyWorkShowsAWaitCursor() {
+  TForm_Main form;
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  // Read from the work's thread while the window's thread waits for it.
+  const auto cursorDuring = [&](int sleepMs) {
+    std::atomic<int> shape = -1;
+    form.RunBusy([&] {
+      QThread::msleep(sleepMs);
+      const QCursor* cursor = QApplication::overrideCursor();
+      shape = cursor ? int(cursor->shape()) : -1;
+    });
+    return int(shape);
+  };
+  QCOMPARE(cursorDuring(0), -1);
+  QCOMPARE(cursorDuring(EditorView::BusyDelayMs + 300), int(Qt::WaitCursor));
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  for (const int sleepMs : {0, EditorView::BusyDelayMs + 100}) {
+    bool caught = false;
+    try {
+      form.RunBusy([&] {
+        QThread::msleep(sleepMs);
+        throw std::runtime_error("no room");
+      });
+    } catch (const std::runtime_error& e) {
+      caught = QByteArray(e.what()) == "no room";
+    }
+    QVERIFY(caught);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+  }
+  // The work ran before RunBusy returned.
+  int runs = 0;
+  form.RunBusy([&] { ++runs; });
+  QCOMPARE(runs, 1);
+}
+
+void MainWindowTest::exportPoSaysSoInTheStatusPanel() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("monsters.po"));
+  TForm_Main form;
+  // The PO dialog is made when first run: answered once it is up.
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, &form, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog && dialog->isVisible()) {
+        poll.stop();
+        AnswerDialog(dialog, path);
+      }
+  });
+  poll.start(20);
+  form.MenuItem_ExportPoClick();
+  QVERIFY(QFile::exists(path));
+  int descriptions = 0;
+  for (const MonsterRecord& m : Monsters)
+    descriptions += int(!m.Text_Eng_Male.isEmpty() || !m.Text_Rus_Male.isEmpty()) +
+                    int(!m.Text_Eng_Female.isEmpty() || !m.Text_Rus_Female.isEmpty());
+  const MonsterRecord& fixed = Monsters[FixedMonster];
+  descriptions -= int(!fixed.Text_Eng_Male.isEmpty() || !fixed.Text_Rus_Male.isEmpty()) +
+                  int(!fixed.Text_Eng_Female.isEmpty() || !fixed.Text_Rus_Female.isEmpty());
+  QVERIFY(descriptions > 0);
+  QCOMPARE(form.Label_Notice->toolTip(), PoCommands::ExportedNotice(descriptions, path));
+  QVERIFY(messages_.entries.isEmpty());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void MainWindowTest::editModeSettings() {
