@@ -324,6 +324,8 @@ class WorkModelTest : public QObject {
     QTest::newRow("replace, then kill") << QList<int>{2, 8, 10};
     QTest::newRow("import while editing") << QList<int>{0, 1, 11, 9};
     QTest::newRow("save, undo replace") << QList<int>{2, 8, 7, 9, 3, 10};
+    // The ways back, each of their roads once (random runs seldom line up
+    // edit, type, cancel and bring back).
     QTest::newRow("cancel, bring back, accept") << QList<int>{0, 1, 3, 13, 2, 13};
     QTest::newRow("cancel, edit, cancel untyped, bring back") << QList<int>{0, 1, 3, 0, 3, 13, 3};
     QTest::newRow("cancel, move away and back") << QList<int>{0, 1, 3, 11, 11, 11, 11, 13};
