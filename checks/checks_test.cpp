@@ -23,6 +23,7 @@ struct Place {
 
 Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(QList<Place>)
+Q_DECLARE_METATYPE(CheckId)
 
 namespace {
 
@@ -64,26 +65,23 @@ QList<Place> Found(CheckId id, const QString& en, const QString& ru) {
 }
 
 void Columns() {
+  QTest::addColumn<CheckId>("check");
   QTest::addColumn<QString>("en");
   QTest::addColumn<QString>("ru");
   QTest::addColumn<QList<Place>>("found");
 }
 
-void Row(const char* name, const char16_t* en, const char16_t* ru, const QList<Place>& found) {
-  QTest::newRow(name) << QString::fromUtf16(en) << QString::fromUtf16(ru) << found;
+// A row named after its check ("numbers: lost").
+void Row(CheckId check, const char* name, const QString& en, const QString& ru, const QList<Place>& found) {
+  QTest::newRow(qPrintable(CheckName(check) + QStringLiteral(": ") + QLatin1String(name))) << check << en << ru << found;
+}
+void Row(CheckId check, const char* name, const char16_t* en, const char16_t* ru, const QList<Place>& found) {
+  Row(check, name, QString::fromUtf16(en), QString::fromUtf16(ru), found);
 }
 
 // The whole text as a finding's place.
 const QList<Place> Whole = {{0, 0}};
 const QList<Place> None = {};
-
-#define CHECK_TABLE(slot, id)                    \
-  void slot() {                                  \
-    QFETCH(QString, en);                         \
-    QFETCH(QString, ru);                         \
-    QFETCH(QList<Place>, found);                 \
-    QCOMPARE(Found(id, en, ru), found);          \
-  }
 
 // The sample game's descriptions (tools/sample_game.cpp) as a careful
 // translator would write them: straight quotes, a hyphen for the dash, ё
@@ -163,16 +161,110 @@ class ChecksTest : public QObject {
     QCOMPARE(PageFromName(u"female"), Page::Female);
   }
 
-  void mixedScript_data() {
+  // Each check over pages written to show it: the places it finds (none,
+  // or the whole text as {0, 0}).
+  void findings_data() {
     Columns();
-    Row("Latin C in a Russian word", u"An old one.", u"Cтарый зверь.", {{0, 6}});
-    Row("Cyrillic о in a Latin word", u"ADOM", u"Игра ADОM", {{5, 4}});
-    Row("Latin name apart", u"Ancardia.", u"Анкардия, или Ancardia.", None);
-    Row("hyphen parts words", u"x", u"Wi-Fi-сеть", None);
-    Row("stress accent inside", u"x", u"за\u0301мок", None);
-    Row("each mixed word", u"x", u"кoт и пёc", {{0, 3}, {6, 3}});
+    Row(CheckId::MixedScript, "Latin C in a Russian word", u"An old one.", u"Cтарый зверь.", {{0, 6}});
+    Row(CheckId::MixedScript, "Cyrillic о in a Latin word", u"ADOM", u"Игра ADОM", {{5, 4}});
+    Row(CheckId::MixedScript, "Latin name apart", u"Ancardia.", u"Анкардия, или Ancardia.", None);
+    Row(CheckId::MixedScript, "hyphen parts words", u"x", u"Wi-Fi-сеть", None);
+    Row(CheckId::MixedScript, "stress accent inside", u"x", u"за\u0301мок", None);
+    Row(CheckId::MixedScript, "each mixed word", u"x", u"кoт и пёc", {{0, 3}, {6, 3}});
+
+    Row(CheckId::LatinWords, "phrase left", u"It hunts alone in the dark.", u"Он охотится alone in the dark.", {{12, 17}});
+    Row(CheckId::LatinWords, "one lower-case word", u"The goblin is big.", u"Этот goblin велик.", {{5, 6}});
+    Row(CheckId::LatinWords, "a name kept", u"It lives near Mount Drakalor.", u"Он живёт у Mount Drakalor.", None);
+    Row(CheckId::LatinWords, "capitals kept", u"Known in ADOM.", u"Известен в ADOM.", None);
+    Row(CheckId::LatinWords, "a word the English lacks", u"It is big.", u"Он как monster.", None);
+    Row(CheckId::LatinWords, "runs part at line breaks", u"the dark\nthe dark", u"the\r\nтьма dark", {{0, 3}, {10, 4}});
+
+    Row(CheckId::Untranslated, "copied", u"A big rat.", u"A big rat.", {{0, 10}});
+    Row(CheckId::Untranslated, "copied with a space more", u"A big rat.", u"A big rat. ", {{0, 11}});
+    Row(CheckId::Untranslated, "copied, CR LF for LF", u"A big rat.\n\nIt bites.", u"A big rat.\r\n\r\nIt bites.", {{0, 23}});
+    Row(CheckId::Untranslated, "translated", u"A big rat.", u"Большая крыса.", None);
+    Row(CheckId::Untranslated, "no letters", u"...", u"...", None);
+
+    Row(CheckId::Numbers, "same", u"It has 3 heads and 12 legs.", u"У него 12 ног и 3 головы.", None);
+    Row(CheckId::Numbers, "lost", u"It has 3 heads.", u"У него три головы.", Whole);
+    Row(CheckId::Numbers, "extra", u"It has heads.", u"У него 3 головы.", {{7, 1}});
+    Row(CheckId::Numbers, "decimal comma", u"It is 1.5 metres tall.", u"Его рост 1,5 метра.", None);
+    Row(CheckId::Numbers, "thousands space", u"It lived 10,000 years.", u"Он прожил 10 000 лет.", None);
+    Row(CheckId::Numbers, "one more", u"At 5 it is 6.", u"В 5 лет он 5 раз.", {{0, 0}, {11, 1}});
+    Row(CheckId::Numbers, "ordinal", u"The 3rd son.", u"3-й сын.", None);
+
+    Row(CheckId::EndPunctuation, "full stop lost", u"It hunts.", u"Он охотится", {{10, 1}});
+    Row(CheckId::EndPunctuation, "full stop kept", u"It hunts.", u"Он охотится.", None);
+    Row(CheckId::EndPunctuation, "ellipsis for a full stop", u"It hunts.", u"Он охотится...", None);
+    Row(CheckId::EndPunctuation, "ellipsis sign", u"It waits...", u"Он ждёт…", None);
+    Row(CheckId::EndPunctuation, "exclamation lost", u"Run!", u"Беги.", {{4, 1}});
+    Row(CheckId::EndPunctuation, "question kept in ?!", u"Who?", u"Кто?!", None);
+    Row(CheckId::EndPunctuation, "quotes moved to the Russian order", u"It says \"Go away.\"", u"Он говорит: \"Уходи\".", None);
+    Row(CheckId::EndPunctuation, "guillemets looked through", u"It says \"Go away!\"", u"Он говорит: «Уходи!»", None);
+    Row(CheckId::EndPunctuation, "bracket looked through", u"(It is rare.)", u"(Встречается редко.)", None);
+    Row(CheckId::EndPunctuation, "trailing space looked through", u"It hunts.\n", u"Он охотится \r\n", {{10, 1}});
+    Row(CheckId::EndPunctuation, "English ends bare", u"Tail", u"Хвост", None);
+    Row(CheckId::EndPunctuation, "colon instead", u"It eats:", u"Он ест:", None);
+
+    Row(CheckId::EdgeSpace, "leading space", u"It hunts.", u"  Он охотится.", {{0, 2}});
+    Row(CheckId::EdgeSpace, "trailing line break", u"It hunts.", u"Он охотится.\r\n", {{12, 2}});
+    Row(CheckId::EdgeSpace, "as the English", u" It hunts.\n", u" Он охотится.\r\n", None);
+    Row(CheckId::EdgeSpace, "both", u"x", u"\tОн ", {{0, 1}, {3, 1}});
+    Row(CheckId::EdgeSpace, "only spaces", u"x", u"   ", {{0, 3}});
+
+    Row(CheckId::DoubleSpace, "two", u"x", u"Он  охотится.", {{2, 2}});
+    Row(CheckId::DoubleSpace, "three and a no-break one", u"x", u"Он   охотится \u00A0один.", {{2, 3}, {13, 2}});
+    Row(CheckId::DoubleSpace, "edges are not inside", u"x", u"  Он охотится.  ", None);
+    Row(CheckId::DoubleSpace, "space and line break", u"x", u"Он \r\n охотится.", None);
+
+    Row(CheckId::Paragraphs, "two of three lost", u"One.\n\nTwo.\n\nThree.", u"Один.", Whole);
+    Row(CheckId::Paragraphs, "same, other line breaks", u"One.\n\nTwo.", u"Один.\r\n\r\nДва.", None);
+    Row(CheckId::Paragraphs, "blank line with spaces", u"One.\n\nTwo.", u"Один.\r\n  \r\nДва.\r\n", None);
+    Row(CheckId::Paragraphs, "line break is no paragraph", u"One.\nTwo.", u"Один.\r\nДва.", None);
+    Row(CheckId::Paragraphs, "one more", u"One.", u"Один.\r\n\r\nДва.", Whole);
+
+    Row(CheckId::Brackets, "balanced", u"x", u"Он (очень) [редко] «злой» \"Кельва\".", None);
+    Row(CheckId::Brackets, "unclosed", u"x", u"Он (очень злой.", {{3, 1}});
+    Row(CheckId::Brackets, "unopened", u"x", u"Он очень] злой.", {{8, 1}});
+    Row(CheckId::Brackets, "odd straight quote", u"x", u"Он \"злой\" и \"добрый.", {{12, 1}});
+    Row(CheckId::Brackets, "crossed", u"x", u"([)]", {{0, 1}, {2, 1}});
+    Row(CheckId::Brackets, "list markers and a smiley", u"x", u"1) один; а) два :)", None);
+    Row(CheckId::Brackets, "guillemet unclosed", u"x", u"«Кто там?", {{0, 1}});
+
+    Row(CheckId::RepeatedWord, "doubled preposition", u"It lives in caves.", u"Живёт в в пещерах.", {{6, 3}});
+    Row(CheckId::RepeatedWord, "case differs", u"x", u"Он он пришёл.", {{0, 5}});
+    Row(CheckId::RepeatedWord, "laughter the English has", u"Ha ha ha!", u"Ха ха ха!", None);
+    Row(CheckId::RepeatedWord, "more than the English", u"Ha ha!", u"Ха ха ха!", {{3, 5}});
+    Row(CheckId::RepeatedWord, "punctuation between", u"x", u"Нет, нет и нет.", None);
+    Row(CheckId::RepeatedWord, "hyphenated", u"x", u"так-так", None);
+    Row(CheckId::RepeatedWord, "across a line break", u"x", u"Он\r\nон", {{0, 6}});
+
+    Row(CheckId::Names, "another name lost", u"It hunts the bog rat.", u"Он охотится на мышей.", {{0, 0}});
+    Row(CheckId::Names, "name in another case", u"It hunts the bog rat.", u"Он охотится на болотную крысу.", None);
+    Row(CheckId::Names, "name's word in the plural", u"It fears bog rats and the bog rat.", u"Боится болотных крыс.", None);
+    Row(CheckId::Names, "head word alone", u"A great wyrm.", u"Этот червь огромен.", None);
+    Row(CheckId::Names, "stem change by its stem", u"Kin of the great wyrm.", u"Родич великого червя.", None);
+    Row(CheckId::Names, "own name is not checked", u"The ash goblin.", u"Этот зверь.", None);
+    Row(CheckId::Names, "capitalised name", u"Kin of the Ancient One.", u"Родня Древнему.", None);
+    Row(CheckId::Names, "two names, one lost", u"The bog rat and the great wyrm.", u"Крыса.", {{0, 0}});
+
+    const QString en = QStringLiteral("It wanders the lower caverns in search of anything that glitters.");
+    Row(CheckId::Length, "sound", en, QString::fromUtf16(HabitsRus[0]), None);
+    Row(CheckId::Length, "far shorter", en, QStringLiteral("Бродит в пещерах."), Whole);
+    Row(CheckId::Length, "far longer", en, QString::fromUtf16(HabitsRus[0]).repeated(3), Whole);
+    Row(CheckId::Length, "short English not judged", QStringLiteral("Rat."), QStringLiteral("Это очень большая крыса."), None);
+
+    Row(CheckId::CodePage, "held", u"x", u"Он \"злой\" - очень.", None);
+    Row(CheckId::CodePage, "guillemets and a dash", u"x", u"«Злой» — очень.", {{0, 1}, {5, 1}, {7, 1}});
+    Row(CheckId::CodePage, "a run and a surrogate pair", u"x", u"Он ☺😀.", {{3, 3}});
   }
-  CHECK_TABLE(mixedScript, CheckId::MixedScript)
+  void findings() {
+    QFETCH(CheckId, check);
+    QFETCH(QString, en);
+    QFETCH(QString, ru);
+    QFETCH(QList<Place>, found);
+    QCOMPARE(Found(check, en, ru), found);
+  }
 
   void mixedScriptLetters() {
     QCOMPARE(MixedScriptLetters(u"Cтарый кoт ok"), (QList<LetterSpan>{{0, 1}, {8, 1}}));
@@ -180,160 +272,23 @@ class ChecksTest : public QObject {
     QCOMPARE(MixedScriptLetters(u"чисто"), QList<LetterSpan>{});
   }
 
-  void latinWords_data() {
-    Columns();
-    Row("phrase left", u"It hunts alone in the dark.", u"Он охотится alone in the dark.", {{12, 17}});
-    Row("one lower-case word", u"The goblin is big.", u"Этот goblin велик.", {{5, 6}});
-    Row("a name kept", u"It lives near Mount Drakalor.", u"Он живёт у Mount Drakalor.", None);
-    Row("capitals kept", u"Known in ADOM.", u"Известен в ADOM.", None);
-    Row("a word the English lacks", u"It is big.", u"Он как monster.", None);
-    Row("runs part at line breaks", u"the dark\nthe dark", u"the\r\nтьма dark", {{0, 3}, {10, 4}});
-  }
-  CHECK_TABLE(latinWords, CheckId::LatinWords)
-
-  void untranslated_data() {
-    Columns();
-    Row("copied", u"A big rat.", u"A big rat.", {{0, 10}});
-    Row("copied with a space more", u"A big rat.", u"A big rat. ", {{0, 11}});
-    Row("copied, CR LF for LF", u"A big rat.\n\nIt bites.", u"A big rat.\r\n\r\nIt bites.", {{0, 23}});
-    Row("translated", u"A big rat.", u"Большая крыса.", None);
-    Row("no letters", u"...", u"...", None);
-  }
-  CHECK_TABLE(untranslated, CheckId::Untranslated)
-
   void untranslatedHidesLatinWords() {
     const QList<Finding> f = CheckPage(Context(), 0, Page::Male, u"a big rat", u"a big rat");
     QCOMPARE(f.size(), 1);
     QCOMPARE(f[0].check, CheckId::Untranslated);
   }
 
-  void numbers_data() {
-    Columns();
-    Row("same", u"It has 3 heads and 12 legs.", u"У него 12 ног и 3 головы.", None);
-    Row("lost", u"It has 3 heads.", u"У него три головы.", Whole);
-    Row("extra", u"It has heads.", u"У него 3 головы.", {{7, 1}});
-    Row("decimal comma", u"It is 1.5 metres tall.", u"Его рост 1,5 метра.", None);
-    Row("thousands space", u"It lived 10,000 years.", u"Он прожил 10 000 лет.", None);
-    Row("one more", u"At 5 it is 6.", u"В 5 лет он 5 раз.", {{0, 0}, {11, 1}});
-    Row("ordinal", u"The 3rd son.", u"3-й сын.", None);
-  }
-  CHECK_TABLE(numbers, CheckId::Numbers)
-
-  void endPunctuation_data() {
-    Columns();
-    Row("full stop lost", u"It hunts.", u"Он охотится", {{10, 1}});
-    Row("full stop kept", u"It hunts.", u"Он охотится.", None);
-    Row("ellipsis for a full stop", u"It hunts.", u"Он охотится...", None);
-    Row("ellipsis sign", u"It waits...", u"Он ждёт…", None);
-    Row("exclamation lost", u"Run!", u"Беги.", {{4, 1}});
-    Row("question kept in ?!", u"Who?", u"Кто?!", None);
-    Row("quotes moved to the Russian order", u"It says \"Go away.\"", u"Он говорит: \"Уходи\".", None);
-    Row("guillemets looked through", u"It says \"Go away!\"", u"Он говорит: «Уходи!»", None);
-    Row("bracket looked through", u"(It is rare.)", u"(Встречается редко.)", None);
-    Row("trailing space looked through", u"It hunts.\n", u"Он охотится \r\n", {{10, 1}});
-    Row("English ends bare", u"Tail", u"Хвост", None);
-    Row("colon instead", u"It eats:", u"Он ест:", None);
-  }
-  CHECK_TABLE(endPunctuation, CheckId::EndPunctuation)
-
-  void edgeSpace_data() {
-    Columns();
-    Row("leading space", u"It hunts.", u"  Он охотится.", {{0, 2}});
-    Row("trailing line break", u"It hunts.", u"Он охотится.\r\n", {{12, 2}});
-    Row("as the English", u" It hunts.\n", u" Он охотится.\r\n", None);
-    Row("both", u"x", u"\tОн ", {{0, 1}, {3, 1}});
-    Row("only spaces", u"x", u"   ", {{0, 3}});
-  }
-  CHECK_TABLE(edgeSpace, CheckId::EdgeSpace)
-
-  void doubleSpace_data() {
-    Columns();
-    Row("two", u"x", u"Он  охотится.", {{2, 2}});
-    Row("three and a no-break one", u"x", u"Он   охотится \u00A0один.", {{2, 3}, {13, 2}});
-    Row("edges are not inside", u"x", u"  Он охотится.  ", None);
-    Row("space and line break", u"x", u"Он \r\n охотится.", None);
-  }
-  CHECK_TABLE(doubleSpace, CheckId::DoubleSpace)
-
-  void paragraphs_data() {
-    Columns();
-    Row("two of three lost", u"One.\n\nTwo.\n\nThree.", u"Один.", Whole);
-    Row("same, other line breaks", u"One.\n\nTwo.", u"Один.\r\n\r\nДва.", None);
-    Row("blank line with spaces", u"One.\n\nTwo.", u"Один.\r\n  \r\nДва.\r\n", None);
-    Row("line break is no paragraph", u"One.\nTwo.", u"Один.\r\nДва.", None);
-    Row("one more", u"One.", u"Один.\r\n\r\nДва.", Whole);
-  }
-  CHECK_TABLE(paragraphs, CheckId::Paragraphs)
-
-  void brackets_data() {
-    Columns();
-    Row("balanced", u"x", u"Он (очень) [редко] «злой» \"Кельва\".", None);
-    Row("unclosed", u"x", u"Он (очень злой.", {{3, 1}});
-    Row("unopened", u"x", u"Он очень] злой.", {{8, 1}});
-    Row("odd straight quote", u"x", u"Он \"злой\" и \"добрый.", {{12, 1}});
-    Row("crossed", u"x", u"([)]", {{0, 1}, {2, 1}});
-    Row("list markers and a smiley", u"x", u"1) один; а) два :)", None);
-    Row("guillemet unclosed", u"x", u"«Кто там?", {{0, 1}});
-  }
-  CHECK_TABLE(brackets, CheckId::Brackets)
-
-  void repeatedWord_data() {
-    Columns();
-    Row("doubled preposition", u"It lives in caves.", u"Живёт в в пещерах.", {{6, 3}});
-    Row("case differs", u"x", u"Он он пришёл.", {{0, 5}});
-    Row("laughter the English has", u"Ha ha ha!", u"Ха ха ха!", None);
-    Row("more than the English", u"Ha ha!", u"Ха ха ха!", {{3, 5}});
-    Row("punctuation between", u"x", u"Нет, нет и нет.", None);
-    Row("hyphenated", u"x", u"так-так", None);
-    Row("across a line break", u"x", u"Он\r\nон", {{0, 6}});
-  }
-  CHECK_TABLE(repeatedWord, CheckId::RepeatedWord)
-
-  void names_data() {
-    Columns();
-    Row("another name lost", u"It hunts the bog rat.", u"Он охотится на мышей.", {{0, 0}});
-    Row("name in another case", u"It hunts the bog rat.", u"Он охотится на болотную крысу.", None);
-    Row("name's word in the plural", u"It fears bog rats and the bog rat.", u"Боится болотных крыс.", None);
-    Row("head word alone", u"A great wyrm.", u"Этот червь огромен.", None);
-    Row("stem change by its stem", u"Kin of the great wyrm.", u"Родич великого червя.", None);
-    Row("own name is not checked", u"The ash goblin.", u"Этот зверь.", None);
-    Row("capitalised name", u"Kin of the Ancient One.", u"Родня Древнему.", None);
-    Row("two names, one lost", u"The bog rat and the great wyrm.", u"Крыса.", {{0, 0}});
-  }
-  CHECK_TABLE(names, CheckId::Names)
-
   // Forms the stems cannot reach and the dictionary can.
   void namesByDictionary_data() {
     Columns();
-    Row("fleeting vowel", u"It fears the eagle.", u"Он боится орла.", None);
-    Row("fleeting vowel and ё", u"It fears the moth.", u"Он боится мотылька.", None);
-    Row("not a form", u"It fears the eagle.", u"Он боится орлана.", {{0, 0}});
+    Row(CheckId::Names, "fleeting vowel", u"It fears the eagle.", u"Он боится орла.", None);
+    Row(CheckId::Names, "fleeting vowel and ё", u"It fears the moth.", u"Он боится мотылька.", None);
+    Row(CheckId::Names, "not a form", u"It fears the eagle.", u"Он боится орлана.", {{0, 0}});
   }
   void namesByDictionary() {
     if (!Engine().IsOn()) QSKIP("no Russian dictionary on this machine");
-    QFETCH(QString, en);
-    QFETCH(QString, ru);
-    QFETCH(QList<Place>, found);
-    QCOMPARE(Found(CheckId::Names, en, ru), found);
+    findings();
   }
-
-  void length_data() {
-    Columns();
-    const QString en = QStringLiteral("It wanders the lower caverns in search of anything that glitters.");
-    QTest::newRow("sound") << en << QString::fromUtf16(HabitsRus[0]) << None;
-    QTest::newRow("far shorter") << en << QStringLiteral("Бродит в пещерах.") << Whole;
-    QTest::newRow("far longer") << en << QString::fromUtf16(HabitsRus[0]).repeated(3) << Whole;
-    QTest::newRow("short English not judged") << QStringLiteral("Rat.") << QStringLiteral("Это очень большая крыса.") << None;
-  }
-  CHECK_TABLE(length, CheckId::Length)
-
-  void codePage_data() {
-    Columns();
-    Row("held", u"x", u"Он \"злой\" - очень.", None);
-    Row("guillemets and a dash", u"x", u"«Злой» — очень.", {{0, 1}, {5, 1}, {7, 1}});
-    Row("a run and a surrogate pair", u"x", u"Он ☺😀.", {{3, 3}});
-  }
-  CHECK_TABLE(codePage, CheckId::CodePage)
 
   void codePageSaysWhatTheFileHolds() {
     const QList<Finding> f = CheckPage(Context(), 0, Page::Male, u"x", u"«Злой»", CheckSet().With(CheckId::CodePage));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "platform/ansi_string.h"
 
@@ -65,4 +66,13 @@ class EditorView {
   virtual void SetDialogDirectory(FileDialogKind kind, const QString& directory) = 0;
   // The file name both dialogs offer next.
   virtual void SetDialogFileName(const QString& fileName) { (void)fileName; }
+
+  // A one-line notice in the status panel (the same as NavigationView's).
+  virtual void ShowNotice(const QString& text) { (void)text; }
+  // Runs work, which may take long (a whole file read or written), and
+  // returns when it is done, rethrowing what it threw. The window shows that
+  // it is busy (a wait cursor) once work has lasted BusyDelayMs, until it
+  // ends, however it ends; work touches no widget.
+  static constexpr int BusyDelayMs = 300;
+  virtual void RunBusy(const std::function<void()>& work) { work(); }
 };

@@ -23,7 +23,22 @@ QString ReportText(const PoReport& report, const QString& fileName) {
   return head + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
 }
 
+// "описание" in the form that goes with the number n.
+QString Descriptions(int n) {
+  const int lastTwo = n % 100, last = n % 10;
+  if (lastTwo >= 11 && lastTwo <= 14) return QStringLiteral("описаний");
+  if (last == 1) return QStringLiteral("описание");
+  if (last >= 2 && last <= 4) return QStringLiteral("описания");
+  return QStringLiteral("описаний");
+}
+
 }  // namespace
+
+QString PoCommands::ExportedNotice(int descriptions, const QString& fileName) {
+  return QStringLiteral("Экспортировано %1 %2 в «%3».")
+      .arg(descriptions)
+      .arg(Descriptions(descriptions), QFileInfo(fileName).fileName());
+}
 
 const QString PoCommands::TypedTextQuestion =
     QStringLiteral("Введённый, но не принятый текст будет потерян. Продолжить?");
@@ -33,8 +48,14 @@ void PoCommands::ExportPo() {
   const bool confirmed = view_.RunFileDialog(FileDialogKind::PoExport, fileName);
   view_.SetDialogDirectory(FileDialogKind::PoExport, DirectoryPart(fileName));
   if (!confirmed) return;
-  if (const QString error = ::ExportPo(fileName); !error.isEmpty())
+  QString error;
+  int descriptions = 0;
+  view_.RunBusy([&] { error = ::ExportPo(fileName, &descriptions); });
+  if (!error.isEmpty()) {
     ShowError(QStringLiteral("Не могу записать файл PO %1: %2").arg(fileName, error));
+    return;
+  }
+  view_.ShowNotice(ExportedNotice(descriptions, fileName));
 }
 
 void PoCommands::ImportPo() {
@@ -45,7 +66,8 @@ void PoCommands::ImportPo() {
   if (!confirmed) return;
 
   PoTexts texts;
-  const PoReport report = ::ImportPo(fileName, texts);
+  PoReport report;
+  view_.RunBusy([&] { report = ::ImportPo(fileName, texts); });
   if (!report.HasErrors()) {
     ApplyPoTexts(texts);
     if (view_.IsEditMode())

@@ -14,7 +14,9 @@ class PoCommands {
 
   // Asks for a file (FileDialogKind::PoExport) and writes the current
   // Russian texts and the current author's note to it; text typed but not
-  // accepted is not part of them.
+  // accepted is not part of them. Done, it says so in a notice
+  // (ExportedNotice). Reading and writing the files runs through
+  // EditorView::RunBusy.
   void ExportPo();
   // Asks first when text typed but not accepted would be lost, then for a
   // file (FileDialogKind::PoImport); puts its translations into the current
@@ -24,6 +26,8 @@ class PoCommands {
   void ImportPo();
 
   static const QString TypedTextQuestion;
+  // "Экспортировано 830 описаний в «monsters.po».", the file name without its folder.
+  static QString ExportedNotice(int descriptions, const QString& fileName);
 
  private:
   Editor& editor_;

@@ -104,15 +104,56 @@ class PoCommandsTest : public QObject {
     commands.ExportPo();
     QCOMPARE(messages.texts(), QStringList());
     QCOMPARE(view.dialogKinds, QList<FileDialogKind>{FileDialogKind::PoExport});
+    // Done, it says how much went where; the writing ran as busy work.
+    QCOMPARE(view.notices, QStringList{QStringLiteral("Экспортировано 1 описание в «out.po».")});
+    QCOMPARE(view.busyRuns, 1);
+    QVERIFY(!view.busy);
     PoTexts texts;
     QCOMPARE(::ImportPo(path, texts).Lines(path), QString());
     QCOMPARE(texts.texts[0][0], std::optional<AnsiString>("old"));
 
+    // A write that fails ends the busy work too, and says nothing of success.
     const QString missing = dir.filePath(QStringLiteral("no/such/folder/out.po"));
     view.dialogAnswers = {{true, missing}};
     commands.ExportPo();
     QCOMPARE(messages.entries.size(), 1);
     QVERIFY(messages.entries[0].text.startsWith(QStringLiteral("Не могу записать файл PO ") + missing + QStringLiteral(": ")));
+    QCOMPARE(view.notices.size(), 1);
+    QCOMPARE(view.busyRuns, 2);
+    QVERIFY(!view.busy);
+    // A dialog left unconfirmed does no work.
+    commands.ExportPo();
+    QCOMPARE(view.busyRuns, 2);
+  }
+
+  void importReadsAsBusyWork() {
+    const QString path = dir.filePath(QStringLiteral("clean.po"));
+    QVERIFY(WriteFile(path, Header + "msgctxt \"monster 0 male\"\nmsgid \"An orc.\"\nmsgstr \"Орк.\"\n"));
+    for (const QString& name : {path, dir.filePath(QStringLiteral("missing.po"))}) {
+      view.dialogAnswers = {{true, name}};
+      RecordingMessages messages;
+      view.busyRuns = 0;
+      commands.ImportPo();
+      QCOMPARE(view.busyRuns, 1);
+      QVERIFY(!view.busy);
+      QCOMPARE(messages.entries.size(), name == path ? 0 : 1);
+    }
+    QCOMPARE(Monsters[0].Text_Rus_Male, UnicodeToAnsi(QStringLiteral("Орк.")));
+  }
+
+  void exportedNoticeAgreesWithTheNumber_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("word");
+    for (const auto& [count, word] : {std::pair{1, "описание"}, {2, "описания"}, {4, "описания"}, {5, "описаний"},
+                                      {11, "описаний"}, {12, "описаний"}, {14, "описаний"}, {21, "описание"},
+                                      {22, "описания"}, {111, "описаний"}, {830, "описаний"}, {0, "описаний"}})
+      QTest::addRow("%d", count) << count << QString::fromUtf8(word);
+  }
+  void exportedNoticeAgreesWithTheNumber() {
+    QFETCH(int, count);
+    QFETCH(QString, word);
+    QCOMPARE(PoCommands::ExportedNotice(count, QStringLiteral("/home/t/Мои файлы/monsters.po")),
+             QStringLiteral("Экспортировано %1 %2 в «monsters.po».").arg(count).arg(word));
   }
 };
 

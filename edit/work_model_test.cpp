@@ -9,6 +9,7 @@
 #include <QTest>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "data/monster_table.h"
 #include "data/work_model.h"
@@ -44,13 +45,19 @@ const QByteArray PoHeader = "msgid \"\"\nmsgstr \"Content-Type: text/plain; char
 // The editor, its commands and its journal over the fake view, as the main
 // window puts them together.
 struct Bench {
-  Bench() : keeper(view, editor, folder.filePath(QStringLiteral("game")), folder.filePath(QStringLiteral("data"))) {
+  Bench() : Bench(QString()) {}
+  // An editor started again in the folder of an earlier one (root), as a
+  // restart in the same game folder with the same user finds it.
+  explicit Bench(const QString& root)
+      : root_(root.isEmpty() ? folder.path() : root),
+        keeper(view, editor, root_ + QStringLiteral("/game"), root_ + QStringLiteral("/data")) {
     view.editor = &editor;
     keeper.Begin();
   }
-  QString File(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+  QString File(const char* name) const { return root_ + QLatin1Char('/') + QString::fromLatin1(name); }
 
   QTemporaryDir folder;  // a journal of its own
+  QString root_;
   FakeView view;
   Editor editor{view};
   Navigation navigation;
@@ -317,6 +324,18 @@ class WorkModelTest : public QObject {
     QTest::newRow("replace, then kill") << QList<int>{2, 8, 10};
     QTest::newRow("import while editing") << QList<int>{0, 1, 11, 9};
     QTest::newRow("save, undo replace") << QList<int>{2, 8, 7, 9, 3, 10};
+    // The ways back, each of their roads once (random runs seldom line up
+    // edit, type, cancel and bring back).
+    QTest::newRow("cancel, bring back, accept") << QList<int>{0, 1, 3, 13, 2, 13};
+    QTest::newRow("cancel, edit, cancel untyped, bring back") << QList<int>{0, 1, 3, 0, 3, 13, 3};
+    QTest::newRow("cancel, move away and back") << QList<int>{0, 1, 3, 11, 11, 11, 11, 13};
+    QTest::newRow("cancel, texts change") << QList<int>{0, 1, 2, 0, 1, 3, 10, 13};
+    QTest::newRow("cancel, note changes") << QList<int>{0, 1, 3, 12, 13, 3};
+    QTest::newRow("import cancels typing") << QList<int>{0, 1, 10, 13};
+    QTest::newRow("close typing, bring back") << QList<int>{11, 0, 1, 14, 15, 2, 7};
+    QTest::newRow("close twice, bring back") << QList<int>{12, 14, 0, 1, 14, 15, 15};
+    QTest::newRow("close saved, nothing to bring back") << QList<int>{12, 7, 14, 15};
+    QTest::newRow("bring back over present work") << QList<int>{0, 1, 2, 14, 11, 0, 1, 15, 13};
   }
 
   void randomSequences() {
@@ -356,8 +375,9 @@ class WorkModelTest : public QObject {
  private:
   // The steps: 0 edit, 1 type, 2 accept, 3 cancel, 4 restore, 5 new,
   // 6 open, 7 save, 8 replace, 9 undo replace, 10 import, 11 move to another
-  // monster, 12 note.
-  static constexpr int StepKinds = 13;
+  // monster, 12 note, 13 bring back cancelled text, 14 close (answered Yes)
+  // and start again in the same folders, 15 bring back the closed work.
+  static constexpr int StepKinds = 16;
 
   // The reference: what each monster's current and saved texts must be.
   struct Reference {
@@ -368,6 +388,23 @@ class WorkModelTest : public QObject {
     int row = 1;
     std::vector<std::pair<int, std::array<AnsiString, 2>>> undo;
     bool canUndo = false;
+    // Counts the steps that changed a current text (Open and New always do).
+    int textsChanges = 0;
+    // What the last Cancel threw away, while it may come back.
+    struct Cancelled {
+      int monster;
+      AnsiString male, female;
+      int textsChanges;
+    };
+    std::optional<Cancelled> cancelled;
+
+    // Cancel (or a command that cancels): typed text that differs from the
+    // stored is kept; else what was kept stays.
+    void Cancel() {
+      const std::array<AnsiString, 4>& r = At(row - 1);
+      if (typed[0] != r[0] || typed[1] != r[2]) cancelled = Cancelled{row - 1, typed[0], typed[1], textsChanges};
+      editing = false;
+    }
 
     std::array<AnsiString, 4>& At(int index) { return records[index]; }
     bool Unsaved() const {
@@ -386,7 +423,13 @@ class WorkModelTest : public QObject {
     SetUpGame();
     Work().SetNote({});
     RecordingMessages messages;  // every question answered Yes
-    Bench bench;
+    // The editor runs in root's folders; a restart (step 14) ends it and
+    // starts a new one in the same storage, which bench then names.
+    QTemporaryDir root;
+    std::optional<Bench> session;
+    session.emplace(root.path());
+    Bench& bench = *session;
+    std::optional<Reference> closedWork;  // the reference at the last close that kept work
     const QString file = bench.File("seq.dat");
     const QString po = bench.File("seq.po");
     WriteFile(po, PoHeader + "msgctxt \"monster 1 male\"\nmsgid \"He 1\"\nmsgstr \"ёж кот\"\n");
@@ -415,13 +458,14 @@ class WorkModelTest : public QObject {
           bench.editor.Accept();
           ref.editing = false;
           if (ref.At(ref.row - 1)[0] != ref.typed[0] || ref.At(ref.row - 1)[2] != ref.typed[1]) ref.canUndo = false;
+          if (ref.At(ref.row - 1)[0] != ref.typed[0] || ref.At(ref.row - 1)[2] != ref.typed[1]) ++ref.textsChanges;
           ref.At(ref.row - 1)[0] = ref.typed[0];
           ref.At(ref.row - 1)[2] = ref.typed[1];
           break;
         case 3:
           if (!ref.editing) break;
           bench.editor.Cancel();
-          ref.editing = false;
+          ref.Cancel();
           break;
         case 4:
           if (!ref.editing) break;
@@ -435,6 +479,7 @@ class WorkModelTest : public QObject {
           ref.records.clear();
           ref.note = ref.savedNote = {};
           ref.canUndo = false;
+          ++ref.textsChanges;
           break;
         case 6:
           if (ref.editing) break;
@@ -453,6 +498,7 @@ class WorkModelTest : public QObject {
                                   *texts.texts[size_t(i)][1]};
           }
           ref.canUndo = false;
+          ++ref.textsChanges;
           break;
         case 7:
           if (ref.editing) break;
@@ -485,6 +531,7 @@ class WorkModelTest : public QObject {
           if (replaced > 0) {
             ref.undo = undo;
             ref.canUndo = true;
+            ++ref.textsChanges;
           }
           break;
         }
@@ -500,24 +547,86 @@ class WorkModelTest : public QObject {
               ref.At(i)[2] = texts[1];
             }
             ref.canUndo = false;
+            ++ref.textsChanges;
           }
           break;
         case 10:
           view.dialogAnswers = {{true, po}};
           bench.po.ImportPo();
           if (ref.At(1)[0] != A("ёж кот")) ref.canUndo = false;
+          if (ref.At(1)[0] != A("ёж кот")) ++ref.textsChanges;
           ref.At(1)[0] = A("ёж кот");
-          ref.editing = false;
+          // The import leaves edit mode as Cancel does, against the texts it set.
+          if (ref.editing) ref.Cancel();
           break;
         case 11:
           if (ref.editing) break;
           view.MakeRowCurrent(view.row % 4 + 1);
           ref.row = view.row;
+          ref.cancelled.reset();  // another monster
           break;
         case 12:
           CurrentCopyright().SetCopyrightText(word.left(8));
           ref.note = word.left(8);
           break;
+        case 13: {
+          const bool can = ref.cancelled && !ref.editing && ref.cancelled->monster == ref.row - 1 &&
+                           ref.cancelled->textsChanges == ref.textsChanges;
+          if (bench.editor.BringBackCancelled() != can) {
+            failure = QStringLiteral("step %1: cancelled text brought back: %2").arg(n).arg(!can);
+            return false;
+          }
+          if (can) {
+            ref.editing = true;
+            ref.typed[0] = ref.cancelled->male;
+            ref.typed[1] = ref.cancelled->female;
+            ref.cancelled.reset();
+          }
+          break;
+        }
+        case 14: {
+          if (!bench.editor.CanClose()) {
+            failure = QStringLiteral("step %1: the close was refused").arg(n);
+            return false;
+          }
+          const Seen closing = SeenOf(view);
+          bench.keeper.Closed();
+          if (ref.Unsaved()) closedWork = ref;
+          JournalState closed;
+          const bool kept = ReadJournalFile(bench.keeper.ClosedPath(), closed);
+          if (kept != closedWork.has_value() || (ref.Unsaved() && !(SeenIn(closed) == closing)) ||
+              QFile::exists(bench.keeper.JournalPath())) {
+            failure = QStringLiteral("step %1: the closed work is not what was closed").arg(n);
+            return false;
+          }
+          // A new editor in the same folders, with nothing of the old one's.
+          session.reset();
+          Work().Clear();
+          session.emplace(root.path());
+          const int changes = ref.textsChanges + 1;
+          ref = Reference();
+          ref.textsChanges = changes;
+          break;
+        }
+        case 15: {
+          const bool can = closedWork.has_value();
+          if (can && ref.editing) ref.Cancel();
+          if (bench.keeper.RestoreClosed() != can) {
+            failure = QStringLiteral("step %1: closed work brought back: %2").arg(n).arg(!can);
+            return false;
+          }
+          if (can) {
+            const auto cancelled = ref.cancelled;
+            const int changes = ref.textsChanges + 1;
+            ref = *closedWork;
+            ref.canUndo = false;
+            ref.undo.clear();
+            ref.cancelled = cancelled;
+            ref.textsChanges = changes;
+            closedWork.reset();
+          }
+          break;
+        }
       }
       const bool unsaved = bench.editor.Unsaved() != Editor::NothingUnsaved;
       if (unsaved != ref.Unsaved()) {

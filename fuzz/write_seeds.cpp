@@ -195,7 +195,7 @@ bool PoSeeds(const QString& dir) {
   const QByteArray header =
       "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
   const QList<QPair<QString, QByteArray>> seeds = {
-      {"export", header + "#. rat / крыса\nmsgctxt \"monster 0 male\"\nmsgid \"\"\n\"\\nA rat.\\n\"\n"
+      {"export", header + "#. rat / крыса\n#. Строка списка: 1\nmsgctxt \"monster 0 male\"\nmsgid \"\"\n\"\\nA rat.\\n\"\n"
                           "msgstr \"\\n\\rКрыса.\\r\\n\"\n\n#~ msgid \"old\"\n#~ msgstr \"старое\"\n"},
       {"escapes", header + "msgctxt \"monster 2 female\"\nmsgid \"Three\\n\"\nmsgstr \"a\\0b\\x00\\\\0\\\"\\n\"\n"},
       {"entries", QByteArray("\x01\xFEmonster 0 male\xFE\nA rat.\n\xFE\n\r\xD0\x9A\r\n\xFE"

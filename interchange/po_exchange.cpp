@@ -245,7 +245,7 @@ QString PoReport::Lines(const QString& path) const {
   return out;
 }
 
-QByteArray ExportPoBytes(QString* error) {
+QByteArray ExportPoBytes(QString* error, int* descriptions) {
   QList<PoEntry> entries;
   auto add = [&](std::optional<QByteArray> context, QByteArray msgid, QByteArray msgstr, QByteArray comment) {
     PoEntry e;
@@ -269,9 +269,10 @@ QByteArray ExportPoBytes(QString* error) {
       const QByteArray context = QByteArray("monster ") + QByteArray::number(i) + ' ' + PageNames[page];
       const QString english = TableToPo(*eng[page]);
       add(context, english.toUtf8(), EdgesToPo(TableToPo(*rus[page]), english).toUtf8(),
-          ToPo(m.Name_Eng) + " / " + ToPo(m.Name_Rus));
+          ToPo(m.Name_Eng) + " / " + ToPo(m.Name_Rus) + "\n" + ListRowComment + QByteArray::number(i + 1));
     }
   }
+  if (descriptions) *descriptions = int(entries.size()) - 2;
 
   // libgettextpo writes only to a named file; it goes to a temporary one and
   // the caller's write of the bytes is the one that counts.
@@ -294,9 +295,9 @@ QByteArray ExportPoBytes(QString* error) {
   return written.readAll();
 }
 
-QString ExportPo(const QString& path) {
+QString ExportPo(const QString& path, int* descriptions) {
   QString error;
-  const QByteArray bytes = ExportPoBytes(&error);
+  const QByteArray bytes = ExportPoBytes(&error, descriptions);
   if (bytes.isEmpty()) return error;
   return WriteFileAtomically(path, bytes);
 }

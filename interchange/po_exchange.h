@@ -27,6 +27,7 @@
 //             monster 1 male, ...), except those of FixedMonster, whose
 //             description the game handles by itself:
 //               #. <English name> / <Russian name>
+//               #. Строка списка: <index + 1>       (the monster's row in the list)
 //               msgctxt "monster <index> male"      (or "female"; index 0..414)
 //               msgid "<English text>"              (may be empty)
 //               msgstr "<Russian text>"             ("" when untranslated)
@@ -48,6 +49,9 @@
 //             translator who ends a line as the English does ("\n" after
 //             "\n") thus adds no line break.
 //   characters   UTF-8 in the PO, code page 1251 in the table.
+//
+// Comments are written only: import reads none of them, so a file exported
+// before the list's row stood in them imports the same.
 //
 // Import takes every entry with a non-empty, non-fuzzy msgstr whose msgctxt
 // names a description or the note; an entry whose msgstr is empty leaves the
@@ -75,12 +79,17 @@ using PoTexts = TranslationTexts;
 
 // The PO bytes for the current table: names, English texts, the current
 // Russian texts (Text_Rus_*) and the current author's note. Empty with
-// *error set when libgettextpo failed.
-QByteArray ExportPoBytes(QString* error);
+// *error set when libgettextpo failed. *descriptions, when given, is set to
+// the number of description entries (the note not counted).
+QByteArray ExportPoBytes(QString* error, int* descriptions = nullptr);
 // Writes them to path atomically (the old file is replaced only when every
 // byte was written). Returns an empty string on success, else the reason
 // (without the path).
-QString ExportPo(const QString& path);
+QString ExportPo(const QString& path, int* descriptions = nullptr);
+
+// The start of the extracted comment's line that gives a description's
+// monster as the list's row (1-based, where the context counts from 0).
+inline constexpr char ListRowComment[] = "Строка списка: ";
 
 // Reads path against the English texts in Monsters. Errors: the file cannot
 // be read or is not a regular file, a NUL in it (raw or escaped), its syntax

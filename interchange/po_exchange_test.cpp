@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +74,7 @@ class PoExchangeTest : public QObject {
         "msgstr \"Перевод: Иван\"\n"
         "\n"
         "#. orc / орк\n"
+        "#. Строка списка: 1\n"
         "msgctxt \"monster 0 male\"\n"
         "msgid \"\"\n"
         "\"A green orc.\\n\"\n"
@@ -84,25 +86,66 @@ class PoExchangeTest : public QObject {
         "\"Кусается.\"\n"
         "\n"
         "#. orc / орк\n"
+        "#. Строка списка: 1\n"
         "msgctxt \"monster 0 female\"\n"
         "msgid \"She bites.\"\n"
         "msgstr \"\"\n"
         "\n"
         "#. ghost / призрак\n"
+        "#. Строка списка: 2\n"
         "msgctxt \"monster 1 female\"\n"
         "msgid \"\"\n"
         "msgstr \"Призрачная.\"\n"
         "\n"
         "#. rat / крыса\n"
+        "#. Строка списка: 3\n"
         "msgctxt \"monster 2 male\"\n"
         "msgid \"A rat.\"\n"
         "msgstr \"\"\n"
         "\n"
         "#. rat / крыса\n"
+        "#. Строка списка: 3\n"
         "msgctxt \"monster 2 female\"\n"
         "msgid \"A \\\"big\\\" rat.\"\n"
         "msgstr \"\"\n");
     QCOMPARE(QString::fromUtf8(bytes), QString::fromUtf8(expected));
+  }
+
+  // The contexts count monsters from 0, the list its rows from 1: each
+  // description's comment gives the row, and import goes by the context
+  // whatever the comments say (or whether they are there at all, as in
+  // files exported before).
+  void listRowStandsInTheComment() {
+    Monsters[MonsterCount - 1] = {.Name_Eng = "wolf", .Name_Rus = A("волк"), .Text_Eng_Male = "A wolf.",
+                                  .Text_Rus_Male = A("Волк.")};
+    QString error;
+    int descriptions = -1;
+    const QByteArray bytes = ExportPoBytes(&error, &descriptions);
+    QCOMPARE(error, QString());
+    QCOMPARE(descriptions, int(bytes.count("msgctxt \"monster ")));
+    QCOMPARE(descriptions, 5);
+    QVERIFY(bytes.contains("#. wolf / волк\n#. Строка списка: 415\nmsgctxt \"monster 414 male\"\n"));
+    QVERIFY(bytes.contains("#. rat / крыса\n#. Строка списка: 3\nmsgctxt \"monster 2 female\"\n"));
+
+    QTemporaryDir dir;
+    for (const bool rowsKept : {true, false}) {
+      QByteArray po = bytes;
+      if (rowsKept)
+        po.replace("#. Строка списка: 415\n", "#. Строка списка: 1\n# translator's own words\n");
+      else
+        po = QString::fromUtf8(po).remove(QRegularExpression(QStringLiteral("#\\. Строка списка: \\d+\n"))).toUtf8();
+      QCOMPARE(po.contains("Строка списка"), rowsKept);
+      const QString path = dir.filePath(QStringLiteral("work.po"));
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(po);
+      file.close();
+      PoTexts texts;
+      const PoReport report = ImportPo(path, texts);
+      QCOMPARE(report.Lines(path), QString());
+      QCOMPARE(texts.texts[MonsterCount - 1][0], std::optional<AnsiString>(A("Волк.")));
+      QVERIFY(!texts.texts[0][0]);
+    }
   }
 
   void exportThenImportRestoresTexts() {

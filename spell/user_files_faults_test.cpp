@@ -68,8 +68,6 @@ struct Outcome {
   QStringList entries;
 };
 
-
-
 // Runs the save in a child after setUp (in the child, in dir) and describes
 // what followed; the entry called ignore (the test's own) is left out.
 bool SaveInChild(const Subject& subject, const QString& dir, const std::function<QString()>& setUp, Outcome& o,
@@ -96,6 +94,9 @@ bool SaveInChild(const Subject& subject, const QString& dir, const std::function
   in >> o.skipped >> o.saved >> o.target >> o.entries;
   return ended && in.status() == QDataStream::Ok;
 }
+
+// The faults a save is tried against.
+enum Fault { FullDisk, FileSizeLimit, ReadOnlyFolder };
 
 QString Why(const char* what) { return QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno)); }
 
@@ -129,61 +130,55 @@ class UserFilesFaultsTest : public QObject {
     QVERIFY(large ? s.newSize > 512 * 1024 : (s.newSize > 2048 && s.newSize < 16 * 1024));
   }
 
-  void fullDisk_data() { Subjects(); }
-  void fullDisk() {
+  // Each fault of the system against each save: the save fails, the old
+  // file stays byte for byte, and nothing is left beside it. The fault is
+  // set up in the child that saves, to which it is confined.
+  void saveFails_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<int>("fault");
+    for (const char* kind : {"journal", "words"})
+      for (const bool large : {false, true})
+        for (const auto& [fault, name] : {std::pair{FullDisk, "full disk"}, {FileSizeLimit, "file size limit"},
+                                          {ReadOnlyFolder, "read-only folder"}})
+          QTest::addRow("%s, %s, %s", kind, large ? "large" : "small", name)
+              << QString::fromLatin1(kind) << large << int(fault);
+  }
+  void saveFails() {
     QFETCH(QString, kind);
     QFETCH(bool, large);
+    QFETCH(int, fault);
     const Subject s = SubjectFor(kind, large);
     QTemporaryDir dir;
     const QString filler = QStringLiteral("filler");
-    Outcome o;
-    QVERIFY(SaveInChild(
-        s, dir.path(),
-        [&] {
+    // The limit needs no mount: the old file is written here, and stays
+    // for this process to see.
+    if (fault == FileSizeLimit) QVERIFY(WriteFile(dir.filePath(s.fileName), s.old));
+    const auto setUp = [&]() -> QString {
+      switch (fault) {
+        case FullDisk:
           if (!MountPrivateTmpfs(dir.path(), "size=256k")) return Why("cannot mount a tmpfs");
           if (!WriteFile(QDir(dir.path()).filePath(s.fileName), s.old)) return Why("write");
           if (!large && !FillDisk(dir.path(), filler)) return Why("cannot fill the disk");
           return QString();
-        },
-        o, filler));
+        case FileSizeLimit:
+          return LimitFileSize(large ? 256 * 1024 : 1024) ? QString() : Why("setrlimit");
+        case ReadOnlyFolder:
+          // Tests run as root, for whom permission bits do not stop a
+          // write; a read-only mount does.
+          if (!MountPrivateTmpfs(dir.path(), "size=1m")) return Why("cannot mount a tmpfs");
+          if (!WriteFile(QDir(dir.path()).filePath(s.fileName), s.old)) return Why("write");
+          if (!RemountReadOnly(dir.path())) return Why("cannot remount read-only");
+          return QString();
+      }
+      return QStringLiteral("no such fault");
+    };
+    Outcome o;
+    QVERIFY(SaveInChild(s, dir.path(), setUp, o, fault == FullDisk ? filler : QString()));
+    if (fault == FileSizeLimit) QCOMPARE(o.skipped, QString());
     if (!o.skipped.isEmpty()) QSKIP(qPrintable(o.skipped));
     VerifyFailed(s, o);
-  }
-
-  void fileSizeLimit_data() { Subjects(); }
-  void fileSizeLimit() {
-    QFETCH(QString, kind);
-    QFETCH(bool, large);
-    const Subject s = SubjectFor(kind, large);
-    QTemporaryDir dir;
-    QVERIFY(WriteFile(dir.filePath(s.fileName), s.old));
-    Outcome o;
-    QVERIFY(SaveInChild(s, dir.path(), [&] { return LimitFileSize(large ? 256 * 1024 : 1024) ? QString() : Why("setrlimit"); },
-                        o));
-    QCOMPARE(o.skipped, QString());
-    VerifyFailed(s, o);
-    QCOMPARE(FileBytes(dir.filePath(s.fileName)), s.old);
-  }
-
-  // Tests run as root, for whom permission bits do not stop a write; a
-  // read-only mount does.
-  void readOnlyFolder_data() { Subjects(); }
-  void readOnlyFolder() {
-    QFETCH(QString, kind);
-    QFETCH(bool, large);
-    const Subject s = SubjectFor(kind, large);
-    QTemporaryDir dir;
-    Outcome o;
-    QVERIFY(SaveInChild(s, dir.path(),
-                        [&] {
-                          if (!MountPrivateTmpfs(dir.path(), "size=1m")) return Why("cannot mount a tmpfs");
-                          if (!WriteFile(QDir(dir.path()).filePath(s.fileName), s.old)) return Why("write");
-                          if (!RemountReadOnly(dir.path())) return Why("cannot remount read-only");
-                          return QString();
-                        },
-                        o));
-    if (!o.skipped.isEmpty()) QSKIP(qPrintable(o.skipped));
-    VerifyFailed(s, o);
+    if (fault == FileSizeLimit) QCOMPARE(FileBytes(dir.filePath(s.fileName)), s.old);
   }
 
   // Without a fault each save goes through, the file holding what it wrote.

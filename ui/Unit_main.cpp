@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -65,6 +66,22 @@ void HoldMinimumWindowSize(QWidget* window, QSize& heldFrame) {
   if (frame == heldFrame) return;
   heldFrame = frame;
   window->setMinimumSize(MinimumWindowSize - frame);
+}
+
+// The largest size up to wanted at which the window, frame included, fits
+// in available; never below minimum, which then wins.
+QSize FitSize(QSize wanted, QSize minimum, QSize frame, const QRect& available) {
+  return wanted.boundedTo(available.size() - frame).expandedTo(minimum);
+}
+
+// pos moved as little as it takes for the window of size, frame included,
+// to stand in available; a window larger than available has its top left
+// corner there, so that its caption and menu stay within reach.
+QPoint KeepInside(QPoint pos, QSize size, QSize frame, const QRect& available) {
+  const QSize whole = size + frame;
+  pos.setX(qMax(available.left(), qMin(pos.x(), available.left() + available.width() - whole.width())));
+  pos.setY(qMax(available.top(), qMin(pos.y(), available.top() + available.height() - whole.height())));
+  return pos;
 }
 
 // The text colours that go with the fixed light backgrounds, whatever the
@@ -138,9 +155,12 @@ TForm_Main::TForm_Main(QWidget* parent)
 
   resize(ClientDesignSize.width(), ClientDesignSize.height() + menuBar()->sizeHint().height());
   HoldMinimumWindowSize(this, heldFrame_);
+  // Centred on the screen's free area, and shrunk to fit it when the screen
+  // is small (or scaled up) as far as the smallest window allows.
   if (const QScreen* screen = this->screen()) {
     const QRect desktop = screen->availableGeometry();
-    move(desktop.center() - QPoint(width() / 2, height() / 2));
+    resize(FitSize(size(), minimumSize(), heldFrame_, desktop));
+    move(KeepInside(desktop.center() - QPoint(width() / 2, height() / 2), size(), heldFrame_, desktop));
   }
   fittedSize_ = size();
 }
@@ -414,6 +434,14 @@ void TForm_Main::FormResize() {
 
   const QRect pages = Pages->geometry();
   clientAnchors_->SetBounds(Pages, QRect(w + 3 * Spacing, pages.y(), w, pages.height()));
+
+  // The status panel stands under the pages, never under the search box:
+  // its left edge keeps the design's distance to theirs, its right edge its
+  // distance to the window's.
+  const QRect status = Panel_Status->geometry();
+  const int statusLeft = w + 3 * Spacing + Border;
+  clientAnchors_->SetBounds(Panel_Status,
+                            QRect(statusLeft, status.y(), qMax(0, status.x() + status.width() - statusLeft), status.height()));
 }
 
 void TForm_Main::PageResize(QWidget* page, AnchorSet* anchors, QLabel* labelEng, QPlainTextEdit* memoEng,
@@ -451,9 +479,13 @@ void TForm_Main::KeepDesignedClientHeight() {
   if (size() != fittedSize_) return;
   // A window whose frame and menu bar are thinner than designed would be
   // shorter than the smallest one: there the smallest size wins.
-  const int height = qMax(ClientDesignSize.height() + menuBar()->height(), minimumHeight());
+  int height = qMax(ClientDesignSize.height() + menuBar()->height(), minimumHeight());
+  const QScreen* screen = this->screen();
+  if (screen) height = FitSize(QSize(width(), height), minimumSize(), heldFrame_, screen->availableGeometry()).height();
   if (height == this->height()) return;
-  move(x(), y() + (this->height() - height) / 2);
+  QPoint pos(x(), y() + (this->height() - height) / 2);
+  if (screen) pos = KeepInside(pos, QSize(width(), height), heldFrame_, screen->availableGeometry());
+  move(pos);
   resize(width(), height);
   fittedSize_ = size();
 }
@@ -548,6 +580,32 @@ void TForm_Main::ShowJournalState(const QString& text) {
 }
 
 void TForm_Main::ShowNotice(const QString& text) { status_->ShowNotice(text); }
+
+void TForm_Main::RunBusy(const std::function<void()>& work) {
+  // Only work on another thread lets this one put the cursor up while it
+  // lasts, and only after BusyDelayMs, so that quick work shows none. This
+  // thread keeps waiting and handles no event meanwhile, so nothing can
+  // change under work.
+  std::exception_ptr thrown;
+  const std::unique_ptr<QThread> thread(QThread::create([&] {
+    try {
+      work();
+    } catch (...) {
+      thrown = std::current_exception();
+    }
+  }));
+  thread->start();
+  if (!thread->isRunning() && !thread->isFinished()) {
+    work();  // no thread to be had: here, without the cursor
+    return;
+  }
+  if (!thread->wait(QDeadlineTimer(BusyDelayMs))) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    thread->wait();
+    QApplication::restoreOverrideCursor();
+  }
+  if (thrown) std::rethrow_exception(thrown);
+}
 
 // --- Painting ---
 

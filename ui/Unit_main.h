@@ -142,6 +142,10 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   bool RunFileDialog(FileDialogKind kind, QString& fileName) override;
   void SetDialogDirectory(FileDialogKind kind, const QString& directory) override;
   void SetDialogFileName(const QString& fileName) override;
+  // Runs work on a thread of its own while the window waits, handling no
+  // event (as though work ran here), with the wait cursor up from
+  // BusyDelayMs until work ends.
+  void RunBusy(const std::function<void()>& work) override;
 
   // NavigationView. A notice stays until the next one; an empty text clears it.
   void SetMalePageActive(bool male) override;

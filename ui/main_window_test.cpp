@@ -17,8 +17,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <atomic>
+#include <stdexcept>
 #include <unistd.h>
 
 #include "data/game_catalogue.h"
@@ -32,6 +35,7 @@
 #include "ui/look.h"
 #include "ui/monster_grid.h"
 #include "ui/page_control.h"
+#include "ui/status_panel.h"
 
 namespace {
 
@@ -100,6 +104,10 @@ class MainWindowTest : public QObject {
   void startsOnTheFirstMonster();
   void layout_data();
   void layout();
+  void statusStaysInItsPanel_data();
+  void statusStaysInItsPanel();
+  void busyWorkShowsAWaitCursor();
+  void exportPoSaysSoInTheStatusPanel();
   void editModeSettings();
   void paintsCells();
   void paintsMarks();
@@ -386,7 +394,10 @@ void MainWindowTest::layout() {
   QCOMPARE(form.Grid->geometry(), QRect(4, 76, w, clientHeight - 76 - (417 - 373)));
   QCOMPARE(form.Edit_Search->y(), clientHeight - (417 - 384));
   QCOMPARE(form.Label_Search->y(), clientHeight - (417 - 388));
-  QCOMPARE(form.Panel_Status->geometry(), QRect(348, clientHeight - (417 - 384), clientWidth - 8 - 348, 25));
+  // Under the pages, keeping the design's distances to their left edge and
+  // to the window's right edge.
+  QCOMPARE(form.Panel_Status->geometry(),
+           QRect(w + 4 * Spacing, clientHeight - (417 - 384), clientWidth - 8 - (w + 4 * Spacing), 25));
   QCOMPARE(form.Edit_Copyright->geometry(), QRect(100, 40, 237, 24));
 
   // Number and status columns keep their widths, the names share the rest.
@@ -414,6 +425,133 @@ void MainWindowTest::layout() {
     QCOMPARE(memoEng->width(), page->width());
     QCOMPARE(memoRus->width(), memoEng->width());
   }
+}
+
+void MainWindowTest::statusStaysInItsPanel_data() {
+  QTest::addColumn<QSize>("windowSize");  // frame included; empty: as designed
+  QTest::addColumn<bool>("checksShown");
+  QTest::newRow("as designed") << QSize() << false;
+  QTest::newRow("maximised") << QSize(1600, 1000) << false;
+  QTest::newRow("smallest") << QSize(640, 480) << false;
+  QTest::newRow("wide, checks panel") << QSize(1600, 1000) << true;
+  QTest::newRow("smallest, checks panel") << QSize(640, 480) << true;
+}
+
+// Whatever the window's size, the status panel stands clear of the search
+// row and of the list, and the mode, progress, notice and journal's word are
+// drawn inside it.
+void MainWindowTest::statusStaysInItsPanel() {
+  QFETCH(QSize, windowSize);
+  QFETCH(bool, checksShown);
+  ShownWindow shown;
+  TForm_Main& form = shown.form;
+  if (checksShown) form.MenuItem_ChecksClick();
+  if (windowSize.isValid()) form.resize(windowSize - (form.frameGeometry().size() - form.size()));
+  auto* status = static_cast<StatusPanel*>(form.Panel_Status);
+  form.SetEditMode(true);
+  status->ShowNotice(QStringLiteral("Экспортировано 830 описаний в «monsters.po»."));
+  status->ShowJournalState(QStringLiteral("Журнал восстановления недоступен"), false);
+  QCoreApplication::processEvents();
+  if (!windowSize.isValid()) {
+    QCOMPARE(form.centralWidget()->width(), 681);
+    QCOMPARE(form.Panel_Status->x(), 348);
+    QCOMPARE(form.Panel_Status->width(), 325);
+  }
+  QCOMPARE(form.Panel_Status->y(), form.centralWidget()->height() - (417 - 384));
+
+  const QRect panel = form.Panel_Status->geometry();
+  QVERIFY(panel.width() > 0);
+  QVERIFY(form.centralWidget()->rect().contains(panel));
+  for (QWidget* other : {static_cast<QWidget*>(form.Edit_Search), static_cast<QWidget*>(form.Label_Search),
+                         static_cast<QWidget*>(form.Grid)})
+    QVERIFY2(!panel.intersects(other->geometry()), qPrintable(other->objectName()));
+  QVERIFY(panel.left() >= form.Pages->geometry().left());
+  // The panel's own layout, down to a panel narrower than the mode's text.
+  for (const int narrower : {0, 150, 60}) {
+    if (narrower > 0) form.Panel_Status->resize(narrower, form.Panel_Status->height());
+    const QRect inside = form.Panel_Status->rect();
+    const QList<QLabel*> labels{form.Label_Status, form.Label_Journal, form.Label_Progress, form.Label_Notice};
+    for (int i = 0; i < labels.size(); ++i) {
+      const QRect at = labels[i]->geometry();
+      const QString where = QStringLiteral("%1 at %2,%3 %4x%5 in %6 wide")
+                                .arg(labels[i]->objectName())
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(at.width())
+                                .arg(at.height())
+                                .arg(inside.width());
+      QCOMPARE(labels[i]->parentWidget(), form.Panel_Status);
+      QVERIFY2(inside.contains(at), qPrintable(where));
+      for (int j = 0; j < i; ++j) QVERIFY2(!at.intersects(labels[j]->geometry()), qPrintable(where));
+    }
+  }
+}
+
+// Busy work longer than the delay has the wait cursor up while it lasts;
+// quick work never shows it; whatever work throws comes back to the caller
+// with the cursor restored.
+void MainWindowTest::busyWorkShowsAWaitCursor() {
+  TForm_Main form;
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  // Read from the work's thread while the window's thread waits for it.
+  const auto cursorDuring = [&](int sleepMs) {
+    std::atomic<int> shape = -1;
+    form.RunBusy([&] {
+      QThread::msleep(sleepMs);
+      const QCursor* cursor = QApplication::overrideCursor();
+      shape = cursor ? int(cursor->shape()) : -1;
+    });
+    return int(shape);
+  };
+  QCOMPARE(cursorDuring(0), -1);
+  QCOMPARE(cursorDuring(EditorView::BusyDelayMs + 300), int(Qt::WaitCursor));
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  for (const int sleepMs : {0, EditorView::BusyDelayMs + 100}) {
+    bool caught = false;
+    try {
+      form.RunBusy([&] {
+        QThread::msleep(sleepMs);
+        throw std::runtime_error("no room");
+      });
+    } catch (const std::runtime_error& e) {
+      caught = QByteArray(e.what()) == "no room";
+    }
+    QVERIFY(caught);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+  }
+  // The work ran before RunBusy returned.
+  int runs = 0;
+  form.RunBusy([&] { ++runs; });
+  QCOMPARE(runs, 1);
+}
+
+void MainWindowTest::exportPoSaysSoInTheStatusPanel() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("monsters.po"));
+  TForm_Main form;
+  // The PO dialog is made when first run: answered once it is up.
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, &form, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog && dialog->isVisible()) {
+        poll.stop();
+        AnswerDialog(dialog, path);
+      }
+  });
+  poll.start(20);
+  form.MenuItem_ExportPoClick();
+  QVERIFY(QFile::exists(path));
+  int descriptions = 0;
+  for (const MonsterRecord& m : Monsters)
+    descriptions += int(!m.Text_Eng_Male.isEmpty() || !m.Text_Rus_Male.isEmpty()) +
+                    int(!m.Text_Eng_Female.isEmpty() || !m.Text_Rus_Female.isEmpty());
+  const MonsterRecord& fixed = Monsters[FixedMonster];
+  descriptions -= int(!fixed.Text_Eng_Male.isEmpty() || !fixed.Text_Rus_Male.isEmpty()) +
+                  int(!fixed.Text_Eng_Female.isEmpty() || !fixed.Text_Rus_Female.isEmpty());
+  QVERIFY(descriptions > 0);
+  QCOMPARE(form.Label_Notice->toolTip(), PoCommands::ExportedNotice(descriptions, path));
+  QVERIFY(messages_.entries.isEmpty());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void MainWindowTest::editModeSettings() {

@@ -65,25 +65,33 @@ void StatusPanel::ShowProgress(const Progress& p) {
 }
 
 void StatusPanel::Layout() {
-  const QRect mode = ModeLabel->geometry();
-  int right = width() - Margin;
-  // The journal's word stays whole at the right end; the rest shares what is left.
+  // Everything stays inside the panel, however narrow: the mode first, then
+  // the journal's word, then the progress and the notice in what is left.
+  const int end = qMax(0, width() - Margin);
+  QRect mode = ModeLabel->geometry();
+  if (mode.right() + 1 > end) {
+    mode.setWidth(qMax(0, end - mode.x()));
+    ModeLabel->setGeometry(mode);
+  }
+  const int left = qMin(end, mode.right() + 1 + Gap);
+  int right = end;
+  // The journal's word stays whole at the right end while there is room.
   if (!JournalLabel->isHidden()) {
     const int wordWidth = QFontMetrics(JournalLabel->font()).horizontalAdvance(JournalLabel->text()) + 2;
-    JournalLabel->setGeometry(right - wordWidth, mode.y(), wordWidth, mode.height());
-    right -= wordWidth + Gap;
+    const int wordLeft = qMax(left, right - wordWidth);
+    JournalLabel->setGeometry(wordLeft, mode.y(), right - wordLeft, mode.height());
+    right = qMax(left, wordLeft - Gap);
   }
-  const int left = mode.right() + 1 + Gap;
   const QFontMetrics metrics(ProgressLabel->font());
-  const int room = qMax(0, right - left);
+  const int room = right - left;
   QString progress = progressFull_;
   if (metrics.horizontalAdvance(progress) > room) progress = progressShort_;
   progress = metrics.elidedText(progress, Qt::ElideRight, room);
   ProgressLabel->setText(progress);
   const int progressWidth = qMin(room, metrics.horizontalAdvance(progress) + 2);
   ProgressLabel->setGeometry(left, mode.y(), progressWidth, mode.height());
-  const int noticeLeft = left + progressWidth + (progress.isEmpty() ? 0 : Gap);
-  const int noticeRoom = qMax(0, right - noticeLeft);
+  const int noticeLeft = qMin(right, left + progressWidth + (progress.isEmpty() ? 0 : Gap));
+  const int noticeRoom = right - noticeLeft;
   NoticeLabel->setText(QFontMetrics(NoticeLabel->font()).elidedText(noticeText_, Qt::ElideRight, noticeRoom));
   NoticeLabel->setGeometry(noticeLeft, mode.y(), noticeRoom, mode.height());
 }

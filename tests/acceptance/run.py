@@ -566,26 +566,42 @@ def work_then_kill(c, data_home):
     c.editor.kill()
 
 
-def case_recover_after_kill(c):
-    """kill -9 while editing; the next start offers the work back, Yes restores it, Save keeps it."""
-    data_home = c.path(".data-shared")
-    work_then_kill(c, data_home)
+RECOVERY_YES = "recovery question, answered Yes (the default)"
+
+
+def recover_and_save(c, data_home, questions, bring_back, what, expected, saved_name="recovered.dat"):
+    """The tail every recovery road shares: the editor starts again with data_home, each
+    question in turn is answered Yes (Return), bring_back(c) brings the work back in the main
+    window, Save writes it, the file holds expected, the journal is gone after Save, and
+    Escape closes the editor."""
     c.start(data_home=data_home)
-    c.answer_box("Return", "recovery question, answered Yes (the default)")
+    for question in questions:
+        c.answer_box("Return", question)
     c.main()
-    # Back in edit mode on row 2 with the typed text: Accept takes it.
-    c.key("ctrl+a")
-    settle()
-    if not c.is_modified():
-        raise Failure("the recovered work does not count as changed")
-    saved = c.path("recovered.dat")
+    bring_back(c)
+    saved = c.path(saved_name)
     c.save_as(saved)
-    expect_equal("saved recovered work", c.dump(saved),
-                 translation("", (0, "Принятый текст.", ""), (1, "Набранный текст", "")))
+    expect_equal(what, c.dump(saved), expected)
     wait_until("the journal removed after Save", lambda: not journal_files(data_home), timeout=5)
     c.shot()
     c.key("Escape")
     c.expect_exit()
+
+
+def accept_recovered(c):
+    """Back in edit mode on row 2 with the typed text: Accept takes it."""
+    c.key("ctrl+a")
+    settle()
+    if not c.is_modified():
+        raise Failure("the recovered work does not count as changed")
+
+
+def case_recover_after_kill(c):
+    """kill -9 while editing; the next start offers the work back, Yes restores it, Save keeps it."""
+    data_home = c.path(".data-shared")
+    work_then_kill(c, data_home)
+    recover_and_save(c, data_home, [RECOVERY_YES], accept_recovered, "saved recovered work",
+                     translation("", (0, "Принятый текст.", ""), (1, "Набранный текст", "")))
 
 
 def case_recover_past_foreign_lock(c):
@@ -596,20 +612,10 @@ def case_recover_past_foreign_lock(c):
     lock = os.path.join(folder, journal_files(data_home)[0] + ".lock")
     with open(lock, "w") as f:
         f.write("4242\nmonster-editor\nfar-away-host\n")
-    c.start(data_home=data_home)
-    c.answer_box("Return", "question about the other computer's lock, answered Yes (the default)")
-    c.answer_box("Return", "recovery question, answered Yes (the default)")
-    c.main()
-    c.key("ctrl+a")
-    settle()
-    saved = c.path("recovered.dat")
-    c.save_as(saved)
-    expect_equal("saved recovered work", c.dump(saved),
-                 translation("", (0, "Принятый текст.", ""), (1, "Набранный текст", "")))
-    wait_until("the journal removed after Save", lambda: not journal_files(data_home), timeout=5)
-    c.shot()
-    c.key("Escape")
-    c.expect_exit()
+    recover_and_save(c, data_home,
+                     ["question about the other computer's lock, answered Yes (the default)", RECOVERY_YES],
+                     accept_recovered, "saved recovered work",
+                     translation("", (0, "Принятый текст.", ""), (1, "Набранный текст", "")))
 
 
 def case_recover_declined_and_deleted(c):
@@ -660,19 +666,13 @@ def case_recover_replace_after_kill(c):
     wait_until("the recovery journal", lambda: journal_files(data_home), timeout=5)
     c.shot()
     c.editor.kill()
-    c.start(data_home=data_home)
-    c.answer_box("Return", "recovery question, answered Yes (the default)")
-    c.main()
-    if not c.is_modified():
-        raise Failure("the recovered replacement does not count as changed")
-    saved = c.path("recovered.dat")
-    c.save_as(saved)
-    expect_equal("saved recovered replacement", c.dump(saved),
-                 translation("", (0, "Серый хищник.", "Самка, хищник."), (3, "Хищник у воды.", "")))  # case kept
-    wait_until("the journal removed after Save", lambda: not journal_files(data_home), timeout=5)
-    c.shot()
-    c.key("Escape")
-    c.expect_exit()
+
+    def replaced_is_changed(c):
+        if not c.is_modified():
+            raise Failure("the recovered replacement does not count as changed")
+
+    recover_and_save(c, data_home, [RECOVERY_YES], replaced_is_changed, "saved recovered replacement",
+                     translation("", (0, "Серый хищник.", "Самка, хищник."), (3, "Хищник у воды.", "")))  # case kept
 
 
 def case_save_over_unseen_change(c):
@@ -1117,22 +1117,19 @@ def case_reopen_closed_work(c):
     c.expect_exit()
     if journal_files(data_home):
         raise Failure("the journal is still there after the close")
-    c.start(data_home=data_home)
-    c.main()
-    c.editor.assert_no_box("at the start after a close answered Yes")
-    if c.is_modified():
-        raise Failure("the closed work came back by itself")
-    c.key("ctrl+shift+t")                    # nothing changed here: no question
-    settle()
-    c.editor.assert_no_box("bringing closed work back over unchanged work")
-    if not c.is_modified():
-        raise Failure("the work brought back does not count as changed")
-    saved = c.path("закрытая.dat")
-    c.save_as(saved)
-    expect_equal("saved closed work", c.dump(saved), translation("", (0, "Закрытый без сохранения.", "")))
-    c.shot()
-    c.key("Escape")
-    c.expect_exit()
+
+    def bring_back_closed(c):
+        c.editor.assert_no_box("at the start after a close answered Yes")
+        if c.is_modified():
+            raise Failure("the closed work came back by itself")
+        c.key("ctrl+shift+t")                # nothing changed here: no question
+        settle()
+        c.editor.assert_no_box("bringing closed work back over unchanged work")
+        if not c.is_modified():
+            raise Failure("the work brought back does not count as changed")
+
+    recover_and_save(c, data_home, [], bring_back_closed, "saved closed work",
+                     translation("", (0, "Закрытый без сохранения.", "")), saved_name="закрытая.dat")
 
 
 def case_line_break_key(c):

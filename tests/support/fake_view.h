@@ -68,5 +68,19 @@ class FakeView final : public EditorView {
 
   QString dialogFileName;
 
+  QStringList notices;
+  int busyRuns = 0;  // RunBusy calls
+  bool busy = false;  // inside one now
+  void ShowNotice(const QString& text) override { notices.append(text); }
+  void RunBusy(const std::function<void()>& work) override {
+    ++busyRuns;
+    busy = true;
+    struct Idle {
+      bool& busy;
+      ~Idle() { busy = false; }
+    } idle{busy};
+    work();
+  }
+
   AnsiString& Pane_(Pane p) { return panes[int(p)]; }
 };
