@@ -69,7 +69,7 @@ bool LineBreaksNormal(const AnsiString& text) {
   return true;
 }
 
-auto Key(const FindMatch& m) { return std::make_tuple(m.row, int(m.field), m.start); }
+auto Key(const FindMatch& m) { return std::make_tuple(m.monster, int(m.field), m.start); }
 
 // Replaces every non-overlapping match of lowered query in text; nothing
 // when there is none. Returns the number of matches.
@@ -92,8 +92,8 @@ int ReplaceIn(const AnsiString& text, const AnsiString& query, const AnsiString&
 
 }  // namespace
 
-const AnsiString& FieldText(int row, TextField field) {
-  const MonsterRecord& m = Monsters[row - 1];
+const AnsiString& FieldText(int monster, TextField field) {
+  const MonsterRecord& m = Monsters[size_t(monster)];
   switch (field) {
     case TextField::NameEng: return m.Name_Eng;
     case TextField::NameRus: return m.Name_Rus;
@@ -122,17 +122,16 @@ TextFinder::TextFinder() {
 
 TextFinder::~TextFinder() { QObject::disconnect(changes_); }
 
-const AnsiString& TextFinder::SearchedText(int row, TextField field) {
+const AnsiString& TextFinder::SearchedText(int monster, TextField field) {
   if (cache_.empty()) cache_.resize(MonsterCount);
-  Searched& entry = cache_[size_t(row - 1)][size_t(field)];
-  const AnsiString& source = FieldText(row, field);
-  if (entry.stale || entry.source.constData() != source.constData() || entry.source.size() != source.size()) {
+  Searched& entry = cache_[size_t(monster)][size_t(field)];
+  const AnsiString& source = FieldText(monster, field);
+  if (entry.stale) {
     entry.stale = false;
-    entry.source = source;
     entry.normal = LineBreaksNormal(source);
     entry.normalized = entry.normal ? AnsiString() : NormalizeLineBreaks(source);
   }
-  return entry.normal ? entry.source : entry.normalized;
+  return entry.normal ? source : entry.normalized;
 }
 
 namespace {
@@ -210,14 +209,14 @@ class FoldedKey {
 
 }  // namespace
 
-qsizetype TextFinder::FindInRow(int row, const AnsiString& key, unsigned scopes, qsizetype limit,
-                                std::vector<FindMatch>& out) {
+qsizetype TextFinder::FindInMonster(int monster, const AnsiString& key, unsigned scopes, qsizetype limit,
+                                    std::vector<FindMatch>& out) {
   const FoldedKey folded(key);
   qsizetype count = 0;
   for (int f = 0; f < TextFieldCount; ++f) {
     const TextField field = TextField(f);
     if (!InScope(field, scopes)) continue;
-    const AnsiString& searched = SearchedText(row, field);
+    const AnsiString& searched = SearchedText(monster, field);
     const std::string_view text(searched.constData(), size_t(searched.size()));
     if (folded.size() == 1 && qsizetype(out.size()) >= limit) {
       // Only counted: a frequent letter would otherwise cost a call per match.
@@ -225,7 +224,7 @@ qsizetype TextFinder::FindInRow(int row, const AnsiString& key, unsigned scopes,
       continue;
     }
     folded.ForEach(text, [&](size_t at) {
-      if (qsizetype(out.size()) < limit) out.push_back({row, field, qsizetype(at), key.size()});
+      if (qsizetype(out.size()) < limit) out.push_back({monster, field, qsizetype(at), key.size()});
       ++count;
       return true;
     });
@@ -237,21 +236,21 @@ FindResult TextFinder::Find(const QString& query, unsigned scopes, qsizetype lim
   FindResult result;
   const AnsiString key = LoweredQuery(query);
   if (key.isEmpty()) return result;
-  for (int row = 1; row <= MonsterCount; ++row) result.total += FindInRow(row, key, scopes, limit, result.matches);
+  for (int i = 0; i < MonsterCount; ++i) result.total += FindInMonster(i, key, scopes, limit, result.matches);
   return result;
 }
 
 bool TextFinder::Next(const QString& query, unsigned scopes, const FindMatch& from, bool forward, FindMatch& match) {
   const AnsiString key = LoweredQuery(query);
   if (key.isEmpty()) return false;
-  const int first = qBound(1, from.row, MonsterCount);
+  const int first = qBound(0, from.monster, MonsterCount - 1);
   std::vector<FindMatch> inRow;
-  // The row of from comes twice: first its matches on the near side of from,
-  // last (after wrapping) those on the far side.
+  // The monster of from comes twice: first its matches on the near side of
+  // from, last (after wrapping) those on the far side.
   for (int step = 0; step <= MonsterCount; ++step) {
-    const int row = (((forward ? first - 1 + step : first - 1 - step) % MonsterCount) + MonsterCount) % MonsterCount + 1;
+    const int monster = (((forward ? first + step : first - step) % MonsterCount) + MonsterCount) % MonsterCount;
     inRow.clear();
-    FindInRow(row, key, scopes, std::numeric_limits<qsizetype>::max(), inRow);
+    FindInMonster(monster, key, scopes, std::numeric_limits<qsizetype>::max(), inRow);
     if (inRow.empty()) continue;
     if (step > 0 && step < MonsterCount) {
       match = forward ? inRow.front() : inRow.back();
@@ -278,7 +277,7 @@ bool TextFinder::Next(const QString& query, unsigned scopes, const FindMatch& fr
 QString TextFinder::ContextLine(const FindMatch& match) {
   constexpr qsizetype Before = 30;
   constexpr qsizetype After = 50;
-  const AnsiString text = NormalizeLineBreaks(FieldText(match.row, match.field));
+  const AnsiString text = NormalizeLineBreaks(FieldText(match.monster, match.field));
   const qsizetype start = qBound(qsizetype(0), match.start, text.size());
   qsizetype lineStart = text.lastIndexOf("\r\n", start - 1);
   lineStart = lineStart < 0 || start == 0 ? 0 : lineStart + 2;
@@ -301,10 +300,10 @@ FindResult FindReplace::Find(const QString& query, unsigned scopes) {
 }
 
 void FindReplace::GoToMatch(const FindMatch& match) {
-  if (view_.IsEditMode() || match.row < 1 || match.row > MonsterCount) return;
+  if (view_.IsEditMode() || match.monster < 0 || match.monster >= MonsterCount) return;
   last_ = match;
   hasLast_ = true;
-  view_.MakeRowCurrent(match.row);
+  view_.MakeMonsterCurrent(match.monster);
   if (!IsDescription(match.field)) return;
   navigation_.SetMalePageActive(match.field == TextField::EngMale || match.field == TextField::RusMale);
   navigation_.SelectInPane(PaneOf(match.field), match.start, match.length);
@@ -312,9 +311,9 @@ void FindReplace::GoToMatch(const FindMatch& match) {
 
 bool FindReplace::FindNext(bool forward) {
   if (view_.IsEditMode() || query_.isEmpty()) return false;
-  // Moving to another row by hand starts the next find from there.
+  // Moving to another monster by hand starts the next find from there.
   FindMatch from = last_;
-  if (!hasLast_ || last_.row != view_.CurrentRow()) from = {view_.CurrentRow(), TextField::NameEng, -1, 0};
+  if (!hasLast_ || last_.monster != view_.CurrentMonster()) from = {view_.CurrentMonster(), TextField::NameEng, -1, 0};
   FindMatch match;
   if (!finder_.Next(query_, scopes_, from, forward, match)) {
     navigation_.ShowNotice(NotFoundNotice.arg(query_));
@@ -371,7 +370,7 @@ int FindReplace::ReplaceAll(const QString& query, const QString& replacement) {
   Work().ApplyTexts(replaced);
   canUndo_ = true;
   afterReplace_ = Work().TextsRevision();
-  ShowCurrentRow();
+  ShowCurrentMonster();
   return matches;
 }
 
@@ -384,10 +383,10 @@ void FindReplace::UndoReplace() {
   Work().ApplyTexts(undo_);
   undo_ = {};
   canUndo_ = false;
-  ShowCurrentRow();
+  ShowCurrentMonster();
 }
 
-void FindReplace::ShowCurrentRow() {
-  editor_.SelectMonster(view_.CurrentRow());
+void FindReplace::ShowCurrentMonster() {
+  editor_.ShowMonster(view_.CurrentMonster());
   view_.RepaintGrid();
 }

@@ -13,6 +13,7 @@
 #include "data/monster_table.h"
 #include "platform/code_page.h"
 #include "ui/look.h"
+#include "ui/monster_grid.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void SetBase(QWidget* widget, const QColor& colour) {
 }
 
 QString MatchName(const FindMatch& m) {
-  const MonsterRecord& r = Monsters[m.row - 1];
+  const MonsterRecord& r = Monsters[size_t(m.monster)];
   QString name = AnsiToUnicode(r.Name_Eng);
   if (!r.Name_Rus.isEmpty()) name += QStringLiteral(" / ") + AnsiToUnicode(r.Name_Rus);
   return name;
@@ -186,7 +187,7 @@ void FindDialog::RunFind() {
   QList<QTreeWidgetItem*> items;
   for (const FindMatch& m : shown_) {
     auto* item = new QTreeWidgetItem;
-    item->setText(0, QString::number(m.row));
+    item->setText(0, QString::number(RowOfMonster(m.monster)));
     item->setText(1, MatchName(m));
     item->setText(2, Where(m.field));
     item->setText(3, TextFinder::ContextLine(m));
