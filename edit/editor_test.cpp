@@ -463,7 +463,7 @@ class EditorTest : public QObject {
     editor_.Search(QStringLiteral("GIANT S"));
     QCOMPARE(view_.monster, 1);
     const int selections = view_.selections;
-    editor_.Search(QStringLiteral("giant sx"));  // no match: the row stays
+    editor_.Search(QStringLiteral("giant sx"));  // no match: the current monster stays
     QCOMPARE(view_.monster, 1);
     editor_.Search(QStringLiteral("GIANT SPIDER"));  // already current: no event
     QCOMPARE(view_.selections, selections);

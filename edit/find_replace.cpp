@@ -244,27 +244,27 @@ bool TextFinder::Next(const QString& query, unsigned scopes, const FindMatch& fr
   const AnsiString key = LoweredQuery(query);
   if (key.isEmpty()) return false;
   const int first = qBound(0, from.monster, MonsterCount - 1);
-  std::vector<FindMatch> inRow;
+  std::vector<FindMatch> inMonster;
   // The monster of from comes twice: first its matches on the near side of
   // from, last (after wrapping) those on the far side.
   for (int step = 0; step <= MonsterCount; ++step) {
     const int monster = (((forward ? first + step : first - step) % MonsterCount) + MonsterCount) % MonsterCount;
-    inRow.clear();
-    FindInMonster(monster, key, scopes, std::numeric_limits<qsizetype>::max(), inRow);
-    if (inRow.empty()) continue;
+    inMonster.clear();
+    FindInMonster(monster, key, scopes, std::numeric_limits<qsizetype>::max(), inMonster);
+    if (inMonster.empty()) continue;
     if (step > 0 && step < MonsterCount) {
-      match = forward ? inRow.front() : inRow.back();
+      match = forward ? inMonster.front() : inMonster.back();
       return true;
     }
     const bool near = step == 0;
     if (forward) {
-      for (const FindMatch& m : inRow)
+      for (const FindMatch& m : inMonster)
         if (near ? Key(from) < Key(m) : true) {
           match = m;
           return true;
         }
     } else {
-      for (auto it = inRow.rbegin(); it != inRow.rend(); ++it)
+      for (auto it = inMonster.rbegin(); it != inMonster.rend(); ++it)
         if (near ? Key(*it) < Key(from) : true) {
           match = *it;
           return true;
