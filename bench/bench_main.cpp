@@ -82,12 +82,14 @@ AnsiString LongText(int size, int seed) {
   return text;
 }
 
+// Every Russian text at its limit, accepted through the work model (so that
+// its listeners, the find cache among them, hear of it); nothing saved.
 void FillLargestTable() {
-  CurrentCopyright().SetCopyrightText(AnsiString(CopyrightLimit, 'a'));
-  for (int i = 0; i < MonsterCount; ++i) {
-    Monsters[i].Text_Rus_Male = LongText(DescriptionLimit, i);
-    Monsters[i].Text_Rus_Female = LongText(DescriptionLimit, i + MonsterCount);
-  }
+  TranslationTexts texts;
+  texts.note = AnsiString(CopyrightLimit, 'a');
+  for (int i = 0; i < MonsterCount; ++i)
+    texts.Set(i, LongText(DescriptionLimit, i), LongText(DescriptionLimit, i + MonsterCount));
+  Work().ApplyTexts(texts);
 }
 
 struct Setup {
@@ -188,11 +190,13 @@ void Save(const Setup& s) {
 void Journal(const Setup& s) {
   ClearTranslations();
   FillLargestTable();
+  WorkSnapshot work = Work().Snapshot();
   for (int i = 0; i < MonsterCount; ++i) {
-    Monsters[i].Saved_Rus_Male = LongText(DescriptionLimit, i + 2 * MonsterCount);
-    Monsters[i].Saved_Rus_Female = LongText(DescriptionLimit, i + 3 * MonsterCount);
+    work.records[size_t(i)].savedMale = LongText(DescriptionLimit, i + 2 * MonsterCount);
+    work.records[size_t(i)].savedFemale = LongText(DescriptionLimit, i + 3 * MonsterCount);
   }
-  Saved_Copyright = AnsiString(CopyrightLimit, 's');
+  work.savedNote = AnsiString(CopyrightLimit, 's');
+  Work().Restore(work);
   SilentView view;
   Editor editor(view);
   JournalKeeper keeper(view, editor, s.gameDir, s.gameDir);

@@ -5,13 +5,13 @@
 
 namespace bench {
 
-// The window as far as the commands ask it: the row, and nothing shown.
+// The window as far as the commands ask it: the current monster, and nothing shown.
 class SilentView final : public EditorView, public NavigationView {
  public:
   AnsiString PaneText(Pane) const override { return {}; }
   void SetPaneText(Pane, const AnsiString&) override {}
-  int CurrentRow() const override { return row; }
-  void MakeRowCurrent(int r) override { row = r; }
+  int CurrentMonster() const override { return monster; }
+  void MakeMonsterCurrent(int index) override { monster = index; }
   void SetEditMode(bool) override {}
   bool IsEditMode() const override { return false; }
   bool MalePageActive() const override { return true; }
@@ -24,7 +24,7 @@ class SilentView final : public EditorView, public NavigationView {
   void SelectInPane(Pane, qsizetype, qsizetype) override {}
   void ShowNotice(const QString&) override {}
 
-  int row = 1;
+  int monster = 0;
 };
 
 }  // namespace bench

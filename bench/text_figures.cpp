@@ -8,6 +8,7 @@
 #include "bench/bench_support.h"
 #include "bench/silent_view.h"
 #include "data/monster_table.h"
+#include "data/work_model.h"
 #include "edit/editor.h"
 #include "edit/find_replace.h"
 #include "edit/progress.h"
@@ -64,10 +65,16 @@ void FindFigures(bool quick) {
   FindReplace find(editor, view, view);
   const int reps = quick ? 1 : 15;
 
-  // The first find after a load, with a searcher that has seen no text yet.
+  // The first find after a load: the searcher has seen every text before,
+  // and the model's event of the load (untimed) makes it look at all of
+  // them again.
+  TranslationTexts table;
+  for (int i = 0; i < MonsterCount; ++i) table.Set(i, Monsters[i].Text_Rus_Male, Monsters[i].Text_Rus_Female);
   std::vector<double> cold;
+  TextFinder finder;
+  finder.Find(Queries[0], FindEverywhere);
   for (int r = 0; r < reps; ++r) {
-    TextFinder finder;
+    Work().Load(table);
     cold.push_back(TimeMicros([&] { finder.Find(Queries[0], FindEverywhere); }));
   }
 
@@ -127,16 +134,17 @@ void FindFigures(bool quick) {
 
 void UntranslatedFigures(bool quick) {
   // Worst case: every monster translated but the one just behind the
-  // current row, so the whole list is looked at.
+  // current one, so the whole table is looked at.
   const AnsiString keep = Monsters[0].Text_Rus_Male;
-  Monsters[0].Text_Rus_Male.clear();
+  const AnsiString female = Monsters[0].Text_Rus_Female;
+  Work().Accept(0, AnsiString(), female);
   const int calls = 1000;
-  int row = 0;
+  int found = NoMonster;
   volatile int floorCount = 0;
   const auto [m, f] = MeasurePair(
       quick ? 3 : 51,
       [&] {
-        for (int c = 0; c < calls; ++c) row = UntranslatedRow(2, true);
+        for (int c = 0; c < calls; ++c) found = UntranslatedMonster(1, true);
       },
       [&] {
         for (int c = 0; c < calls; ++c) {
@@ -147,9 +155,9 @@ void UntranslatedFigures(bool quick) {
           floorCount = n;
         }
       });
-  Monsters[0].Text_Rus_Male = keep;
-  if (row != 1) {
-    std::fprintf(stderr, "kmd_bench: next untranslated went to row %d\n", row);
+  Work().Accept(0, keep, female);
+  if (found != 0) {
+    std::fprintf(stderr, "kmd_bench: next untranslated went to monster %d\n", found);
     std::exit(1);
   }
   PrintTimeRatio("next untranslated worst", m / calls, f / calls);
@@ -171,12 +179,9 @@ void ReplaceFigures(bool quick) {
     before.push_back(m.Text_Rus_Female);
   }
   for (const AnsiString& t : before) unicode.push_back(AnsiToUnicode(t));
-  const auto restore = [&] {
-    for (int i = 0; i < MonsterCount; ++i) {
-      Monsters[i].Text_Rus_Male = before[size_t(2 * i)];
-      Monsters[i].Text_Rus_Female = before[size_t(2 * i + 1)];
-    }
-  };
+  TranslationTexts table;
+  for (int i = 0; i < MonsterCount; ++i) table.Set(i, before[size_t(2 * i)], before[size_t(2 * i + 1)]);
+  const auto restore = [&] { Work().ApplyTexts(table); };
   int replaced = 0;
   std::vector<QString> results(unicode.size());
   const auto [m, f] = MeasurePair(

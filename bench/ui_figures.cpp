@@ -18,6 +18,7 @@
 #include "bench/bench_support.h"
 #include "bench/figures.h"
 #include "data/monster_table.h"
+#include "data/work_model.h"
 #include "edit/journal_keeper.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
@@ -146,10 +147,9 @@ double LongestStall(bool journal, int bursts) {
   AnsiString text;
   while (text.size() < DescriptionLimit) text += line;
   text.truncate(DescriptionLimit);
-  for (MonsterRecord& m : Monsters) {
-    m.Saved_Rus_Male = m.Text_Rus_Male = text;
-    m.Saved_Rus_Female = m.Text_Rus_Female = text;
-  }
+  TranslationTexts texts;
+  for (int i = 0; i < MonsterCount; ++i) texts.Set(i, text, text);
+  Work().Load(texts);
   QTemporaryDir data;
   TForm_Main window;
   window.show();

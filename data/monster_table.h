@@ -17,7 +17,8 @@
 // the work model (data/work_model.h) writes the table and Saved_Copyright.
 
 inline constexpr int MonsterCount = 415;
-// The monster whose description the game handles by itself (list row 374).
+// The monster whose description the game handles by itself (index 373,
+// shown in list row 374).
 // Edit refuses it; the table and the file treat it like any other.
 inline constexpr int FixedMonster = 373;
 
@@ -34,10 +35,15 @@ struct MonsterRecord {
 
 extern std::array<MonsterRecord, MonsterCount> Monsters;
 
-// The record the monster list shows in row (1..MonsterCount; row 0 is the
-// list's header), or nullptr for any other row.
-inline MonsterRecord* RecordAtRow(int row) {
-  return row >= 1 && row <= MonsterCount ? &Monsters[row - 1] : nullptr;
+// Below ui/ a monster is its index in Monsters, 0..MonsterCount - 1; the
+// list's rows (its header row 0, monster i in row i + 1) are the list's alone.
+// NoMonster stands for none (no current monster, nothing found).
+inline constexpr int NoMonster = -1;
+
+// The record of the monster at index, or nullptr for an index outside
+// 0..MonsterCount - 1 (NoMonster).
+inline MonsterRecord* RecordAt(int index) {
+  return index >= 0 && index < MonsterCount ? &Monsters[size_t(index)] : nullptr;
 }
 
 // The author's note as last loaded, saved or cleared.

@@ -18,7 +18,7 @@ void CancelledText::MonsterShown(int monster) {
 }
 
 bool CancelledText::Available(const EditorView& view) const {
-  return kept_ && !view.IsEditMode() && view.CurrentRow() - 1 == kept_->monster &&
+  return kept_ && !view.IsEditMode() && view.CurrentMonster() == kept_->monster &&
          Work().TextsRevision() == kept_->textsRevision;
 }
 

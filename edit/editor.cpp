@@ -24,19 +24,19 @@ const QString ExitQuestion = QStringLiteral("Данные были измене�
 
 }  // namespace
 
-void Editor::SelectMonster(int row) {
-  const MonsterRecord* m = RecordAtRow(row);
+void Editor::ShowMonster(int index) {
+  const MonsterRecord* m = RecordAt(index);
   if (!m) return;
-  cancelled_.MonsterShown(row - 1);
+  cancelled_.MonsterShown(index);
   view_.SetPaneText(Pane::EngMale, m->Text_Eng_Male);
   view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
   view_.SetPaneText(Pane::EngFemale, m->Text_Eng_Female);
   view_.SetPaneText(Pane::RusFemale, m->Text_Rus_Female);
-  Work().SetCurrent(row - 1, view_.MalePageActive());
+  Work().SetCurrent(index, view_.MalePageActive());
 }
 
 void Editor::Edit() {
-  if (view_.CurrentRow() - 1 == FixedMonster) {
+  if (view_.CurrentMonster() == FixedMonster) {
     Messages().Show(MessageIcon::Information, FixedMonsterRefusal);
     return;
   }
@@ -52,9 +52,9 @@ void Editor::Accept() {
     return;
   }
   view_.SetEditMode(false);
-  const int row = view_.CurrentRow();
-  if (const MonsterRecord* m = RecordAtRow(row)) {
-    Work().Accept(row - 1, male, female);
+  const int current = view_.CurrentMonster();
+  if (const MonsterRecord* m = RecordAt(current)) {
+    Work().Accept(current, male, female);
     view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
     view_.SetPaneText(Pane::RusFemale, m->Text_Rus_Female);
   } else {
@@ -65,9 +65,9 @@ void Editor::Accept() {
 }
 
 void Editor::Cancel() {
-  cancelled_.Keep(view_, view_.CurrentRow() - 1, TypedTextDiffers());
+  cancelled_.Keep(view_, view_.CurrentMonster(), TypedTextDiffers());
   view_.SetEditMode(false);
-  if (const MonsterRecord* m = RecordAtRow(view_.CurrentRow())) {
+  if (const MonsterRecord* m = RecordAt(view_.CurrentMonster())) {
     view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
     view_.SetPaneText(Pane::RusFemale, m->Text_Rus_Female);
   }
@@ -76,7 +76,7 @@ void Editor::Cancel() {
 }
 
 void Editor::Restore() {
-  const MonsterRecord* m = RecordAtRow(view_.CurrentRow());
+  const MonsterRecord* m = RecordAt(view_.CurrentMonster());
   if (!m) return;
   // As an edit of the panes, so that the pane's own undo brings the typed
   // text back.
@@ -91,7 +91,7 @@ bool Editor::BringBackCancelled() {
 }
 
 bool Editor::TypedTextDiffers() const {
-  const MonsterRecord* m = RecordAtRow(view_.CurrentRow());
+  const MonsterRecord* m = RecordAt(view_.CurrentMonster());
   if (!view_.IsEditMode() || !m) return false;
   // Against the stored texts as a pane shows them: a stored bare LF or CR
   // is CR LF in the pane without anything having been typed.
@@ -114,7 +114,7 @@ void Editor::New() {
   if (!ConfirmDiscard(ContinueQuestion, MessageIcon::None)) return;
   Work().Clear();
   view_.RepaintGrid();
-  SelectMonster(view_.CurrentRow());
+  ShowMonster(view_.CurrentMonster());
 }
 
 void Editor::Open() {
@@ -133,7 +133,7 @@ void Editor::Open() {
   Work().Clear();
   if (outcome.kind != ReadOutcome::Kind::Unreadable) Work().Load(texts);
   view_.RepaintGrid();
-  SelectMonster(view_.CurrentRow());
+  ShowMonster(view_.CurrentMonster());
 }
 
 void Editor::Save() {
@@ -159,12 +159,12 @@ bool Editor::CanClose() { return ConfirmDiscard(ExitQuestion, MessageIcon::Warni
 void Editor::Search(const QString& text) {
   const AnsiString key = AnsiLowerCase(TypedUnicodeToAnsi(text));
   if (key.isEmpty()) {
-    view_.MakeRowCurrent(1);
+    view_.MakeMonsterCurrent(0);
     return;
   }
   for (int i = 0; i < MonsterCount; ++i) {
     if (AnsiLowerCase(Monsters[i].Name_Eng).startsWith(key)) {
-      view_.MakeRowCurrent(i + 1);
+      view_.MakeMonsterCurrent(i);
       return;
     }
   }

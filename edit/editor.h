@@ -20,8 +20,10 @@ class Editor {
  public:
   explicit Editor(EditorView& view) : view_(view) {}
 
-  // Fills the four panes from the record of row; row 0 does nothing.
-  void SelectMonster(int row);
+  // Fills the four panes from the record of the monster at index (the
+  // window calls it on the list's cell-selection); NoMonster, or any index
+  // outside the table, does nothing.
+  void ShowMonster(int index);
 
   void Edit();
   void Accept();

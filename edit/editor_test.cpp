@@ -13,6 +13,7 @@
 #include "platform/code_page.h"
 #include "tests/support/fake_view.h"
 #include "tests/support/in_child.h"
+#include "tests/support/journal_bytes.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/translation_bytes.h"
 
@@ -59,7 +60,7 @@ class EditorTest : public QObject {
   Editor editor_{view_};
   QTemporaryDir dir_;
 
-  MonsterRecord& Current() { return Monsters[view_.row - 1]; }
+  MonsterRecord& Current() { return Monsters[view_.monster]; }
   void Type(Pane pane, const AnsiString& text) { view_.Pane_(pane) = text; }
   QString Path(const char* name) { return dir_.filePath(QLatin1String(name)); }
   QString JournalFolder() { return dir_.filePath(QStringLiteral("data")); }
@@ -80,31 +81,30 @@ class EditorTest : public QObject {
     }
     view_ = FakeView();
     view_.editor = &editor_;
-    editor_.SelectMonster(1);
+    editor_.ShowMonster(0);
     QDir(JournalFolder()).removeRecursively();
   }
 
   void selectFillsAllFourPanes() {
     Monsters[11].Text_Rus_Male = A("самец\nвторая");
     Monsters[11].Text_Rus_Female = A("самка");
-    editor_.SelectMonster(12);
+    editor_.ShowMonster(11);
     QCOMPARE(view_.Pane_(Pane::EngMale), AnsiString("male 11"));
     QCOMPARE(view_.Pane_(Pane::EngFemale), AnsiString("female 11"));
     QCOMPARE(view_.Pane_(Pane::RusMale), A("самец\r\nвторая"));
     QCOMPARE(view_.Pane_(Pane::RusFemale), A("самка"));
-    editor_.SelectMonster(0);  // the header row leaves the panes alone
+    editor_.ShowMonster(NoMonster);  // no monster leaves the panes alone
     QCOMPARE(view_.Pane_(Pane::EngMale), AnsiString("male 11"));
   }
 
   void editRefusesTheFixedMonster() {
     RecordingMessages messages;
-    view_.row = FixedMonster + 1;
-    QCOMPARE(view_.row, 374);
+    view_.monster = FixedMonster;
     editor_.Edit();
     QCOMPARE(messages.texts(), QStringList{Refusal});
     QCOMPARE(messages.entries[0].icon, MessageIcon::Information);
     QVERIFY(!view_.editing);
-    view_.row = 373;
+    view_.monster = 372;
     editor_.Edit();
     QVERIFY(view_.editing);
   }
@@ -138,7 +138,7 @@ class EditorTest : public QObject {
     QFETCH(int, female);
     QFETCH(bool, stored);
     RecordingMessages messages;
-    view_.row = 5;
+    view_.monster = 4;
     editor_.Edit();
     view_.calls.clear();
     Type(Pane::RusMale, AnsiString(male, 'm'));
@@ -170,7 +170,7 @@ class EditorTest : public QObject {
 
   void cancelShowsTheCurrentTextsAgain() {
     Current().Text_Rus_Male = A("принятый");
-    editor_.SelectMonster(1);
+    editor_.ShowMonster(0);
     editor_.Edit();
     Type(Pane::RusMale, A("набранный"));
     editor_.Cancel();
@@ -196,8 +196,8 @@ class EditorTest : public QObject {
     QFETCH(QString, between);
     QFETCH(bool, back);
     Work().Accept(2, A("принятый"), AnsiString());
-    view_.row = 3;
-    editor_.SelectMonster(3);
+    view_.monster = 2;
+    editor_.ShowMonster(2);
     view_.malePage = false;
     editor_.Edit();
     Type(Pane::RusMale, A("он набран"));
@@ -210,8 +210,8 @@ class EditorTest : public QObject {
       editor_.Edit();
       editor_.Cancel();
     } else if (between == QLatin1String("monster")) {
-      view_.MakeRowCurrent(4);
-      view_.MakeRowCurrent(3);
+      view_.MakeMonsterCurrent(3);
+      view_.MakeMonsterCurrent(2);
     } else if (between == QLatin1String("texts")) {
       Work().Accept(9, A("другой"), AnsiString());
     } else if (between == QLatin1String("accept-same")) {
@@ -246,7 +246,7 @@ class EditorTest : public QObject {
     Current().Saved_Rus_Female = A("она");
     Current().Text_Rus_Male = A("принятый");
     Current().Text_Rus_Female = A("она");
-    editor_.SelectMonster(1);
+    editor_.ShowMonster(0);
     editor_.Edit();
     Type(Pane::RusMale, A("набранный"));
     editor_.Restore();
@@ -267,7 +267,7 @@ class EditorTest : public QObject {
   void newAsksWithoutIconAndKeepsTheMode() {
     RecordingMessages messages;
     Current().Text_Rus_Male = A("принятый");
-    editor_.SelectMonster(1);
+    editor_.ShowMonster(0);
     editor_.Edit();
     messages.answers = {false};
     editor_.New();
@@ -301,7 +301,7 @@ class EditorTest : public QObject {
   void rewrittenLineBreaksAreNoTyping() {
     Current().Text_Rus_Male = Current().Saved_Rus_Male = "one\ntwo\rthree";
     Current().Text_Rus_Female = Current().Saved_Rus_Female = "\n\r";
-    editor_.SelectMonster(1);
+    editor_.ShowMonster(0);
     editor_.Edit();
     RecordingMessages messages;
     QVERIFY(editor_.CanClose());
@@ -310,7 +310,7 @@ class EditorTest : public QObject {
     QCOMPARE(view_.dialogsRun, QStringList());
     // A real change to such a text still asks.
     Current().Text_Rus_Male = Current().Saved_Rus_Male = "one\ntwo";
-    editor_.SelectMonster(1);
+    editor_.ShowMonster(0);
     Type(Pane::RusMale, "one\r\ntwo!");
     messages.answers = {false};
     QVERIFY(!editor_.CanClose());
@@ -427,7 +427,7 @@ class EditorTest : public QObject {
 
   void saveWhileTypingWritesTheAcceptedTexts() {
     Current().Text_Rus_Male = A("принятый");
-    editor_.SelectMonster(1);
+    editor_.ShowMonster(0);
     editor_.Edit();
     Type(Pane::RusMale, A("набранный"));
     view_.dialogAnswers = {{true, Path("typing.dat")}};
@@ -455,23 +455,23 @@ class EditorTest : public QObject {
     Monsters[0].Name_Eng = "Giant rat";
     Monsters[1].Name_Eng = "giant spider";
     Monsters[2].Name_Eng = "Goblin";
-    view_.row = 50;
+    view_.monster = 49;
     editor_.Search(QStringLiteral("G"));
-    QCOMPARE(view_.row, 1);
+    QCOMPARE(view_.monster, 0);
     editor_.Search(QStringLiteral("Go"));  // each letter searches from the first monster
-    QCOMPARE(view_.row, 3);
+    QCOMPARE(view_.monster, 2);
     editor_.Search(QStringLiteral("GIANT S"));
-    QCOMPARE(view_.row, 2);
+    QCOMPARE(view_.monster, 1);
     const int selections = view_.selections;
-    editor_.Search(QStringLiteral("giant sx"));  // no match: the row stays
-    QCOMPARE(view_.row, 2);
+    editor_.Search(QStringLiteral("giant sx"));  // no match: the current monster stays
+    QCOMPARE(view_.monster, 1);
     editor_.Search(QStringLiteral("GIANT SPIDER"));  // already current: no event
     QCOMPARE(view_.selections, selections);
     QCOMPARE(view_.Pane_(Pane::EngMale), AnsiString("male 1"));
     editor_.Search(QString());
-    QCOMPARE(view_.row, 1);
+    QCOMPARE(view_.monster, 0);
     editor_.Search(QStringLiteral("monster 41"));
-    QCOMPARE(view_.row, 42);
+    QCOMPARE(view_.monster, 41);
   }
 
   // --- The recovery journal ---
@@ -485,7 +485,7 @@ class EditorTest : public QObject {
     Saved_Copyright = "saved";
     CurrentCopyright().SetCopyrightText(A("примечание"));
     view_.malePage = false;
-    view_.MakeRowCurrent(12);
+    view_.MakeMonsterCurrent(11);
     QString journal;
     const Table before = Table::Now();
     {
@@ -511,7 +511,7 @@ class EditorTest : public QObject {
     ClearTranslations();
     view_ = FakeView();
     view_.editor = &editor_;
-    editor_.SelectMonster(1);
+    editor_.ShowMonster(0);
     auto keeper = Keeper();
     keeper->Begin();
     QCOMPARE(messages.entries.size(), 1);
@@ -523,11 +523,40 @@ class EditorTest : public QObject {
         QStringLiteral("Найдена несохранённая работа от ") +
         QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy"))));
     QCOMPARE(Table::Now(), before);
-    QCOMPARE(view_.row, 12);
+    QCOMPARE(view_.monster, 11);
     QVERIFY(!view_.malePage);
     QVERIFY(view_.editing);
     QCOMPARE(view_.Pane_(Pane::RusFemale), A("набранный\r\nтекст"));
     QCOMPARE(view_.Pane_(Pane::EngMale), AnsiString("male 11"));
+  }
+
+  // A journal written while the state held the list's row brings back the
+  // monster of that row, and the journal written after it holds the same
+  // bytes (but for the time and this game folder).
+  void journalOfTheListRowRestoresItsMonster() {
+    RecordingMessages messages;
+    auto keeper = Keeper();
+    QVERIFY(QDir().mkpath(JournalFolder()));
+    {
+      QFile f(keeper->JournalPath());
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      QCOMPARE(f.write(JournalOfRow42), JournalOfRow42.size());
+    }
+    keeper->Begin();
+    QCOMPARE(messages.entries.size(), 1);
+    QCOMPARE(view_.monster, 41);
+    QCOMPARE(view_.Pane_(Pane::EngMale), AnsiString("male 41"));
+    QCOMPARE(Monsters[41].Text_Rus_Male, AnsiString("m"));
+    QVERIFY(view_.editing);
+    QVERIFY(!view_.malePage);
+    QCOMPARE(view_.Pane_(Pane::RusMale), AnsiString("t"));
+    keeper->Flush();
+    JournalState written;
+    QVERIFY(ReadJournalFile(keeper->JournalPath(), written));
+    QCOMPARE(written.gameFolder, dir_.path());
+    written.writtenAt = StateOfRow42().writtenAt;
+    written.gameFolder = StateOfRow42().gameFolder;
+    QCOMPARE(JournalBytes(written), JournalOfRow42);
   }
 
   // Nothing unsaved, no journal: after Save, after New, at close.
@@ -555,7 +584,7 @@ class EditorTest : public QObject {
     QVERIFY(!QFile::exists(keeper->JournalPath()));
 
     QVERIFY(write());
-    editor_.SelectMonster(1);
+    editor_.ShowMonster(0);
     editor_.Edit();
     editor_.Accept();  // the same text again: still unsaved
     keeper->Flush();
@@ -571,8 +600,8 @@ class EditorTest : public QObject {
       auto keeper = Keeper();
       keeper->Begin();
       Work().Accept(0, A("закрытый"), AnsiString());
-      view_.row = 2;
-      editor_.SelectMonster(2);
+      view_.monster = 1;
+      editor_.ShowMonster(1);
       editor_.Edit();
       Type(Pane::RusMale, A("набранный"));
       keeper->Closed();
@@ -583,7 +612,7 @@ class EditorTest : public QObject {
     Work().Clear();
     view_ = FakeView();
     view_.editor = &editor_;
-    editor_.SelectMonster(1);
+    editor_.ShowMonster(0);
     RecordingMessages messages;
     auto keeper = Keeper();
     keeper->Begin();
@@ -600,7 +629,7 @@ class EditorTest : public QObject {
     QCOMPARE(Monsters[0].Text_Rus_Male, A("закрытый"));
     QCOMPARE(Monsters[5].Text_Rus_Male, AnsiString());
     QVERIFY(Work().IsModified());
-    QCOMPARE(view_.row, 2);
+    QCOMPARE(view_.monster, 1);
     QVERIFY(view_.editing);
     QCOMPARE(view_.Pane_(Pane::RusMale), A("набранный"));
     keeper->Flush();

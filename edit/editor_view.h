@@ -14,8 +14,8 @@ enum class FileDialogKind { Open, Save, PoExport, PoImport };
 // What the editing commands need of the main window. The window implements
 // it with its widgets; tests implement it with a scripted fake.
 //
-// Rows are list rows: 0 is the header, row r (1..MonsterCount) shows
-// Monsters[r - 1].
+// A monster is its index 0..MonsterCount - 1 (data/monster_table.h); which
+// row of the list shows it is the window's business.
 class EditorView {
  public:
   virtual ~EditorView() = default;
@@ -30,12 +30,13 @@ class EditorView {
   // own undo, which brings the text before it back.
   virtual void ReplacePaneText(Pane pane, const AnsiString& text) { SetPaneText(pane, text); }
 
-  // The list's current row.
-  virtual int CurrentRow() const = 0;
-  // Makes row current. A row that is not current yet is scrolled into view
-  // (no further than needed) and raises the list's cell-selection event, so
-  // the panes follow; when row is already current nothing happens.
-  virtual void MakeRowCurrent(int row) = 0;
+  // The index of the monster current in the list; NoMonster when none is.
+  virtual int CurrentMonster() const = 0;
+  // Makes the monster at index current. One that is not current yet is
+  // scrolled into view (no further than needed) and raises the list's
+  // cell-selection event, so the panes follow; when it is already current,
+  // or index is no monster's, nothing happens.
+  virtual void MakeMonsterCurrent(int index) = 0;
 
   // Shows the mode in the controls (enabled and read-only states, status text).
   virtual void SetEditMode(bool editing) = 0;

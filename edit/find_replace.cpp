@@ -61,9 +61,6 @@ AnsiString FoldedQuery(const QString& query, const FindOptions& options) {
   return ansi;
 }
 
-// The table index of a match's monster.
-int IndexOf(const FindMatch& m) { return m.row - 1; }
-
 // True when every CR is followed by LF and every LF follows a CR, as most
 // texts are: they need no rewriting, which costs more than the search.
 bool LineBreaksNormal(const AnsiString& text) {
@@ -76,12 +73,12 @@ bool LineBreaksNormal(const AnsiString& text) {
   return true;
 }
 
-auto Key(const FindMatch& m) { return std::make_tuple(m.row, int(m.field), m.start); }
+auto Key(const FindMatch& m) { return std::make_tuple(m.monster, int(m.field), m.start); }
 
 }  // namespace
 
-const AnsiString& FieldText(int row, TextField field) {
-  const MonsterRecord& m = Monsters[row - 1];
+const AnsiString& FieldText(int monster, TextField field) {
+  const MonsterRecord& m = Monsters[size_t(monster)];
   switch (field) {
     case TextField::NameEng: return m.Name_Eng;
     case TextField::NameRus: return m.Name_Rus;
@@ -110,17 +107,16 @@ TextFinder::TextFinder() {
 
 TextFinder::~TextFinder() { QObject::disconnect(changes_); }
 
-const AnsiString& TextFinder::SearchedText(int row, TextField field) {
+const AnsiString& TextFinder::SearchedText(int monster, TextField field) {
   if (cache_.empty()) cache_.resize(MonsterCount);
-  Searched& entry = cache_[size_t(row - 1)][size_t(field)];
-  const AnsiString& source = FieldText(row, field);
-  if (entry.stale || entry.source.constData() != source.constData() || entry.source.size() != source.size()) {
+  Searched& entry = cache_[size_t(monster)][size_t(field)];
+  const AnsiString& source = FieldText(monster, field);
+  if (entry.stale) {
     entry.stale = false;
-    entry.source = source;
     entry.normal = LineBreaksNormal(source);
     entry.normalized = entry.normal ? AnsiString() : NormalizeLineBreaks(source);
   }
-  return entry.normal ? entry.source : entry.normalized;
+  return entry.normal ? source : entry.normalized;
 }
 
 namespace {
@@ -252,14 +248,14 @@ AnsiString CasedReplacement(const AnsiString& matched, const AnsiString& replace
   return replacement;
 }
 
-qsizetype TextFinder::FindInRow(int row, const AnsiString& key, const FindOptions& options, unsigned scopes,
-                                qsizetype limit, std::vector<FindMatch>& out) {
+qsizetype TextFinder::FindInMonster(int monster, const AnsiString& key, const FindOptions& options, unsigned scopes,
+                                    qsizetype limit, std::vector<FindMatch>& out) {
   const FoldedKey folded(key, options);
   qsizetype count = 0;
   for (int f = 0; f < TextFieldCount; ++f) {
     const TextField field = TextField(f);
     if (!InScope(field, scopes)) continue;
-    const AnsiString& searched = SearchedText(row, field);
+    const AnsiString& searched = SearchedText(monster, field);
     const std::string_view text(searched.constData(), size_t(searched.size()));
     if (folded.size() == 1 && folded.CanCount() && qsizetype(out.size()) >= limit) {
       // Only counted: a frequent letter would otherwise cost a call per match.
@@ -267,7 +263,7 @@ qsizetype TextFinder::FindInRow(int row, const AnsiString& key, const FindOption
       continue;
     }
     folded.ForEach(text, [&](size_t at) {
-      if (qsizetype(out.size()) < limit) out.push_back({row, field, qsizetype(at), key.size()});
+      if (qsizetype(out.size()) < limit) out.push_back({monster, field, qsizetype(at), key.size()});
       ++count;
       return true;
     });
@@ -279,8 +275,7 @@ FindResult TextFinder::Find(const QString& query, unsigned scopes, qsizetype lim
   FindResult result;
   const AnsiString key = FoldedQuery(query, options);
   if (key.isEmpty()) return result;
-  for (int row = 1; row <= MonsterCount; ++row)
-    result.total += FindInRow(row, key, options, scopes, limit, result.matches);
+  for (int i = 0; i < MonsterCount; ++i) result.total += FindInMonster(i, key, options, scopes, limit, result.matches);
   return result;
 }
 
@@ -288,28 +283,28 @@ bool TextFinder::Next(const QString& query, unsigned scopes, const FindMatch& fr
                       const FindOptions& options) {
   const AnsiString key = FoldedQuery(query, options);
   if (key.isEmpty()) return false;
-  const int first = qBound(1, from.row, MonsterCount);
-  std::vector<FindMatch> inRow;
-  // The row of from comes twice: first its matches on the near side of from,
-  // last (after wrapping) those on the far side.
+  const int first = qBound(0, from.monster, MonsterCount - 1);
+  std::vector<FindMatch> inMonster;
+  // The monster of from comes twice: first its matches on the near side of
+  // from, last (after wrapping) those on the far side.
   for (int step = 0; step <= MonsterCount; ++step) {
-    const int row = (((forward ? first - 1 + step : first - 1 - step) % MonsterCount) + MonsterCount) % MonsterCount + 1;
-    inRow.clear();
-    FindInRow(row, key, options, scopes, std::numeric_limits<qsizetype>::max(), inRow);
-    if (inRow.empty()) continue;
+    const int monster = (((forward ? first + step : first - step) % MonsterCount) + MonsterCount) % MonsterCount;
+    inMonster.clear();
+    FindInMonster(monster, key, options, scopes, std::numeric_limits<qsizetype>::max(), inMonster);
+    if (inMonster.empty()) continue;
     if (step > 0 && step < MonsterCount) {
-      match = forward ? inRow.front() : inRow.back();
+      match = forward ? inMonster.front() : inMonster.back();
       return true;
     }
     const bool near = step == 0;
     if (forward) {
-      for (const FindMatch& m : inRow)
+      for (const FindMatch& m : inMonster)
         if (near ? Key(from) < Key(m) : true) {
           match = m;
           return true;
         }
     } else {
-      for (auto it = inRow.rbegin(); it != inRow.rend(); ++it)
+      for (auto it = inMonster.rbegin(); it != inMonster.rend(); ++it)
         if (near ? Key(*it) < Key(from) : true) {
           match = *it;
           return true;
@@ -322,7 +317,7 @@ bool TextFinder::Next(const QString& query, unsigned scopes, const FindMatch& fr
 QString TextFinder::ContextLine(const FindMatch& match) {
   constexpr qsizetype Before = 30;
   constexpr qsizetype After = 50;
-  const AnsiString text = NormalizeLineBreaks(FieldText(match.row, match.field));
+  const AnsiString text = NormalizeLineBreaks(FieldText(match.monster, match.field));
   const qsizetype start = qBound(qsizetype(0), match.start, text.size());
   qsizetype lineStart = text.lastIndexOf("\r\n", start - 1);
   lineStart = lineStart < 0 || start == 0 ? 0 : lineStart + 2;
@@ -353,15 +348,15 @@ std::vector<FindMatch> FindReplace::ReplaceableMatches(const QString& query, con
   hasLast_ = false;
   std::vector<FindMatch> matches =
       finder_.Find(query, FindInRussian, std::numeric_limits<qsizetype>::max(), options).matches;
-  std::erase_if(matches, [](const FindMatch& m) { return IndexOf(m) == FixedMonster; });
+  std::erase_if(matches, [](const FindMatch& m) { return m.monster == FixedMonster; });
   return matches;
 }
 
 void FindReplace::GoToMatch(const FindMatch& match) {
-  if (view_.IsEditMode() || match.row < 1 || match.row > MonsterCount) return;
+  if (view_.IsEditMode() || match.monster < 0 || match.monster >= MonsterCount) return;
   last_ = match;
   hasLast_ = true;
-  view_.MakeRowCurrent(match.row);
+  view_.MakeMonsterCurrent(match.monster);
   if (!IsDescription(match.field)) return;
   navigation_.SetMalePageActive(match.field == TextField::EngMale || match.field == TextField::RusMale);
   navigation_.SelectInPane(PaneOf(match.field), match.start, match.length);
@@ -369,9 +364,9 @@ void FindReplace::GoToMatch(const FindMatch& match) {
 
 bool FindReplace::FindNext(bool forward) {
   if (view_.IsEditMode() || query_.isEmpty()) return false;
-  // Moving to another row by hand starts the next find from there.
+  // Moving to another monster by hand starts the next find from there.
   FindMatch from = last_;
-  if (!hasLast_ || last_.row != view_.CurrentRow()) from = {view_.CurrentRow(), TextField::NameEng, -1, 0};
+  if (!hasLast_ || last_.monster != view_.CurrentMonster()) from = {view_.CurrentMonster(), TextField::NameEng, -1, 0};
   FindMatch match;
   if (!finder_.Next(query_, scopes_, from, forward, match, options_)) {
     navigation_.ShowNotice(NotFoundNotice.arg(query_));
@@ -409,7 +404,7 @@ int FindReplace::Replace(const QString& query, const QString& replacement, const
   if (chosen) {
     wanted.resize(MonsterCount);
     for (const FindMatch& m : *chosen) {
-      const int index = IndexOf(m);
+      const int index = m.monster;
       if (index < 0 || index >= MonsterCount) continue;
       if (m.field == TextField::RusMale) wanted[size_t(index)][0].push_back(m.start);
       if (m.field == TextField::RusFemale) wanted[size_t(index)][1].push_back(m.start);
@@ -490,7 +485,7 @@ int FindReplace::Replace(const QString& query, const QString& replacement, const
   Work().ApplyTexts(replaced);
   canUndo_ = true;
   afterReplace_ = Work().TextsRevision();
-  ShowCurrentRow();
+  ShowCurrentMonster();
   return matches;
 }
 
@@ -503,10 +498,10 @@ void FindReplace::UndoReplace() {
   Work().ApplyTexts(undo_);
   undo_ = {};
   canUndo_ = false;
-  ShowCurrentRow();
+  ShowCurrentMonster();
 }
 
-void FindReplace::ShowCurrentRow() {
-  editor_.SelectMonster(view_.CurrentRow());
+void FindReplace::ShowCurrentMonster() {
+  editor_.ShowMonster(view_.CurrentMonster());
   view_.RepaintGrid();
 }

@@ -48,18 +48,18 @@ struct FindOptions {
 AnsiString CasedReplacement(const AnsiString& matched, const AnsiString& replacement);
 
 struct FindMatch {
-  int row = 0;  // list row, 1..MonsterCount
+  int monster = NoMonster;  // index, 0..MonsterCount - 1
   TextField field = TextField::NameEng;
   qsizetype start = 0;
   qsizetype length = 0;
 };
 
-// The text of field in Monsters[row - 1] (the current Russian texts).
-const AnsiString& FieldText(int row, TextField field);
+// The text of field in Monsters[monster] (the current Russian texts).
+const AnsiString& FieldText(int monster, TextField field);
 // "Male" or "Female" for a description, empty for a name.
 QString FieldPage(TextField field);
 
-// Matches go in list order, then field order, then offset, and do not
+// Matches go in table order, then field order, then offset, and do not
 // overlap.
 struct FindResult {
   std::vector<FindMatch> matches;  // the first ones, up to the limit asked for
@@ -76,7 +76,8 @@ inline constexpr qsizetype FindListLimit = 1000;
 // code page lacks, matches nothing.
 class TextFinder {
  public:
-  // Follows the work model: a record whose texts changed is looked at again.
+  // Follows the work model's events alone: a record whose texts changed is
+  // looked at again. Names and English texts are set before any find.
   TextFinder();
   ~TextFinder();
   TextFinder(const TextFinder&) = delete;
@@ -95,19 +96,16 @@ class TextFinder {
 
  private:
   struct Searched {
-    // Holds the source's buffer, so an equal pointer means an equal text:
-    // tests and benchmarks fill the table without the model's events.
-    AnsiString source;
     AnsiString normalized;  // only for a text whose line breaks need rewriting
     bool normal = true;
     bool stale = true;  // the model said the record changed
   };
   // The text as a pane shows it, in the table's case.
-  const AnsiString& SearchedText(int row, TextField field);
-  // Appends the matches of key in row, up to limit matches in out; returns
-  // how many there are.
-  qsizetype FindInRow(int row, const AnsiString& key, const FindOptions& options, unsigned scopes, qsizetype limit,
-                      std::vector<FindMatch>& out);
+  const AnsiString& SearchedText(int monster, TextField field);
+  // Appends the matches of key in the monster's texts, up to limit matches
+  // in out; returns how many there are.
+  qsizetype FindInMonster(int monster, const AnsiString& key, const FindOptions& options, unsigned scopes,
+                          qsizetype limit, std::vector<FindMatch>& out);
 
   std::vector<std::array<Searched, TextFieldCount>> cache_;
   QMetaObject::Connection changes_;
@@ -127,11 +125,11 @@ class FindReplace {
   // of every monster but FixedMonster), with no limit; kept for FindNext as
   // by Find.
   std::vector<FindMatch> ReplaceableMatches(const QString& query, const FindOptions& options);
-  // Makes the match's row current; for a description also turns to its page
+  // Makes the match's monster current; for a description also turns to its page
   // and selects the match in its pane.
   void GoToMatch(const FindMatch& match);
   // Finds the last query again and goes to the first match after (forward)
-  // or before the last one gone to (the current row when none), wrapping.
+  // or before the last one gone to (the current monster when none), wrapping.
   // Without a match, says so in the status panel; false then.
   bool FindNext(bool forward);
   bool HasQuery() const { return !query_.isEmpty(); }
@@ -158,7 +156,7 @@ class FindReplace {
   void UndoReplace();
 
  private:
-  void ShowCurrentRow();
+  void ShowCurrentMonster();
   int Replace(const QString& query, const QString& replacement, const FindOptions& options, bool preserveCase,
               const std::vector<FindMatch>* chosen);
 

@@ -12,12 +12,12 @@
 namespace {
 
 // A window keeping its state in plain fields: the panes follow the current
-// row as the real list makes them.
+// monster as the real list makes them.
 class FakeView final : public EditorView, public NavigationView {
  public:
   Editor* editor = nullptr;
   AnsiString panes[4];
-  int row = 1;
+  int monster = 0;
   bool editing = false;
   bool malePage = true;
   QStringList notices;
@@ -31,11 +31,11 @@ class FakeView final : public EditorView, public NavigationView {
 
   AnsiString PaneText(Pane pane) const override { return panes[int(pane)]; }
   void SetPaneText(Pane pane, const AnsiString& text) override { panes[int(pane)] = NormalizeLineBreaks(text); }
-  int CurrentRow() const override { return row; }
-  void MakeRowCurrent(int r) override {
-    if (r == row) return;
-    editor->SelectMonster(r);
-    row = r;
+  int CurrentMonster() const override { return monster; }
+  void MakeMonsterCurrent(int index) override {
+    if (index == monster) return;
+    editor->ShowMonster(index);
+    monster = index;
   }
   void SetEditMode(bool e) override { editing = e; }
   bool IsEditMode() const override { return editing; }
@@ -78,6 +78,9 @@ class FindReplaceTest : public QObject {
 
  private Q_SLOTS:
   void init() {
+    // The model's event: the finder looks at every text again, so a test
+    // may fill the table before its first find; changes after it go
+    // through Work().
     ClearTranslations();
     for (int i = 0; i < MonsterCount; ++i) {
       Monsters[i].Name_Eng = "monster " + QByteArray::number(i);
@@ -87,7 +90,7 @@ class FindReplaceTest : public QObject {
     }
     view_ = FakeView();
     view_.editor = &editor_;
-    editor_.SelectMonster(1);
+    editor_.ShowMonster(0);
     find_.Find(QString(), FindEverywhere);  // forgets the last query
   }
 
@@ -115,7 +118,7 @@ class FindReplaceTest : public QObject {
     Progress p = CountProgress();
     QCOMPARE(p.translated, MonsterCount - 1);
     QCOMPARE(p.counted, MonsterCount - 1);
-    QCOMPARE(UntranslatedRow(1, true), 0);
+    QCOMPARE(UntranslatedMonster(0, true), NoMonster);
   }
 
   void progressModifiedIsNotPresent() {
@@ -132,13 +135,15 @@ class FindReplaceTest : public QObject {
     QTest::addColumn<int>("from");
     QTest::addColumn<bool>("forward");
     QTest::addColumn<int>("expected");
-    // Untranslated: rows 3, 200 and 415 (set up in the test).
-    QTest::newRow("next") << 3 << true << 200;
-    QTest::newRow("next wraps") << 415 << true << 3;
-    QTest::newRow("previous") << 200 << false << 3;
-    QTest::newRow("previous wraps") << 3 << false << 415;
-    QTest::newRow("from a translated row") << 100 << false << 3;
-    QTest::newRow("header row") << 0 << true << 3;
+    // Untranslated: monsters 2, 199 and 414 (set up in the test).
+    QTest::newRow("next") << 2 << true << 199;
+    QTest::newRow("next wraps") << 414 << true << 2;
+    QTest::newRow("previous") << 199 << false << 2;
+    QTest::newRow("previous wraps") << 2 << false << 414;
+    QTest::newRow("from a translated monster") << 99 << false << 2;
+    QTest::newRow("from none") << int(NoMonster) << true << 2;
+    QTest::newRow("from none, backward") << int(NoMonster) << false << 414;
+    QTest::newRow("from past the table") << int(MonsterCount) << true << 2;
   }
   void untranslatedWrapsRoundTheList() {
     QFETCH(int, from);
@@ -148,7 +153,7 @@ class FindReplaceTest : public QObject {
     Monsters[2].Text_Rus_Male.clear();
     Monsters[199].Text_Rus_Female.clear();
     Monsters[414].Text_Rus_Male.clear();
-    QCOMPARE(UntranslatedRow(from, forward), expected);
+    QCOMPARE(UntranslatedMonster(from, forward), expected);
   }
 
   void goToUntranslatedTurnsToTheMissingPage() {
@@ -156,12 +161,12 @@ class FindReplaceTest : public QObject {
     Monsters[9].Text_Rus_Female.clear();
     view_.malePage = true;
     GoToUntranslated(view_, view_, true);
-    QCOMPARE(view_.row, 10);
+    QCOMPARE(view_.monster, 9);
     QVERIFY(!view_.malePage);
     QCOMPARE(view_.panes[int(Pane::EngMale)], AnsiString("male 9"));
-    // The only untranslated row, already current: it stays, and so does the page.
+    // The only untranslated monster, already current: it stays, and so does the page.
     GoToUntranslated(view_, view_, false);
-    QCOMPARE(view_.row, 10);
+    QCOMPARE(view_.monster, 9);
     QVERIFY(!view_.malePage);
     Monsters[9].Text_Rus_Male.clear();
     GoToUntranslated(view_, view_, true);
@@ -171,21 +176,21 @@ class FindReplaceTest : public QObject {
 
   void goToUntranslatedWhenNoneLeftOrEditing() {
     TranslateAll();
-    view_.row = 7;
+    view_.monster = 6;
     GoToUntranslated(view_, view_, true);
-    QCOMPARE(view_.row, 7);
+    QCOMPARE(view_.monster, 6);
     QCOMPARE(view_.notices, QStringList{QStringLiteral("Всё переведено")});
     Monsters[20].Text_Rus_Male.clear();
     view_.editing = true;
     GoToUntranslated(view_, view_, true);
-    QCOMPARE(view_.row, 7);
+    QCOMPARE(view_.monster, 6);
   }
 
   void findLooksOnlyInItsScopes_data() {
     QTest::addColumn<unsigned>("scopes");
     QTest::addColumn<QString>("query");
-    QTest::addColumn<QStringList>("expected");  // "row field start"
-    // Monster 10: English name "Ёжик Cat", Russian name "ЁЖИК"; descriptions below.
+    QTest::addColumn<QStringList>("expected");  // "monster field start"
+    // Monster 11: English name "Ёжик Cat", Russian name "ЁЖИК"; descriptions below.
     QTest::newRow("names, Cyrillic case") << unsigned(FindInNames) << QStringLiteral("ёжик")
                                           << QStringList{"11 0 0", "11 1 0"};
     QTest::newRow("English texts") << unsigned(FindInEnglish) << QStringLiteral("CAT")
@@ -203,7 +208,7 @@ class FindReplaceTest : public QObject {
     QFETCH(unsigned, scopes);
     QFETCH(QString, query);
     QFETCH(QStringList, expected);
-    MonsterRecord& m = Monsters[10];
+    MonsterRecord& m = Monsters[11];
     m.Name_Eng = A("Ёжик Cat");
     m.Name_Rus = A("ЁЖИК");
     m.Text_Eng_Male = "big cat";
@@ -212,7 +217,7 @@ class FindReplaceTest : public QObject {
     m.Text_Rus_Female = A("а ёж ааа");
     QStringList got;
     for (const FindMatch& f : find_.Find(query, scopes).matches)
-      got.append(QStringLiteral("%1 %2 %3").arg(f.row).arg(int(f.field)).arg(f.start));
+      got.append(QStringLiteral("%1 %2 %3").arg(f.monster).arg(int(f.field)).arg(f.start));
     QCOMPARE(got, expected);
   }
 
@@ -221,15 +226,22 @@ class FindReplaceTest : public QObject {
     const FindResult r = find_.Find(QStringLiteral("X"), FindInRussian);
     QCOMPARE(r.total, 1200);
     QCOMPARE(qsizetype(r.matches.size()), FindListLimit);
-    QCOMPARE(r.matches.back().row, 250);
+    QCOMPARE(r.matches.back().monster, 249);
   }
 
+  // The finder follows the model's events alone: a text whose line breaks
+  // it rewrites is looked at again after each change.
   void findSeesChangedTexts() {
     QVERIFY(find_.Find(QStringLiteral("волк"), FindInRussian).matches.empty());
-    Monsters[40].Text_Rus_Male = A("Волк");
+    Work().Accept(40, A("Волк"), AnsiString());
     QCOMPARE(find_.Find(QStringLiteral("волк"), FindInRussian).total, 1);
-    Monsters[40].Text_Rus_Male = A("Лис");
+    Work().Accept(40, A("а\nВолк"), AnsiString());
+    const std::vector<FindMatch> found = find_.Find(QStringLiteral("волк"), FindInRussian).matches;
+    QCOMPARE(found.size(), size_t(1));
+    QCOMPARE(found[0].start, 3);  // after CR LF, as the pane shows it
+    Work().Accept(40, A("Лис\nлис"), AnsiString());
     QVERIFY(find_.Find(QStringLiteral("волк"), FindInRussian).matches.empty());
+    QCOMPARE(find_.Find(QStringLiteral("лис"), FindInRussian).matches.back().start, 5);
   }
 
   void goToMatchSelectsItInItsPane() {
@@ -239,7 +251,7 @@ class FindReplaceTest : public QObject {
     const std::vector<FindMatch> found = find_.Find(QStringLiteral("строка"), FindEverywhere).matches;
     QCOMPARE(found.size(), size_t(1));
     find_.GoToMatch(found[0]);
-    QCOMPARE(view_.row, 31);
+    QCOMPARE(view_.monster, 30);
     QVERIFY(!view_.malePage);
     QCOMPARE(view_.selections.last().pane, Pane::RusFemale);
     QCOMPARE(view_.Selected(), A("Строка"));
@@ -254,34 +266,32 @@ class FindReplaceTest : public QObject {
     QCOMPARE(line, QChar(0x2026) + QString(30, 'x') + "NEEDLE" + QString(50, 'y') + QChar(0x2026));
   }
 
-  void findNextWrapsAndFollowsTheCurrentRow() {
-    Monsters[4].Text_Eng_Male = "wolf";
-    Monsters[4].Text_Eng_Female = "wolf";
-    Monsters[300].Text_Eng_Male = "a wolf";
+  void findNextWrapsAndFollowsTheCurrentMonster() {
+    Work().Accept(4, "wolf", "wolf");
+    Work().Accept(300, "a wolf", AnsiString());
     QVERIFY(!find_.FindNext(true));  // nothing asked yet
-    find_.Find(QStringLiteral("wolf"), FindInEnglish);
+    find_.Find(QStringLiteral("wolf"), FindInRussian);
     const auto at = [&] {
-      return QStringLiteral("%1 %2").arg(view_.row).arg(view_.malePage ? QStringLiteral("M") : QStringLiteral("F"));
+      return QStringLiteral("%1 %2").arg(view_.monster).arg(view_.malePage ? QStringLiteral("M") : QStringLiteral("F"));
     };
     QStringList forward;
     for (int i = 0; i < 4; ++i) {
       QVERIFY(find_.FindNext(true));
       forward.append(at());
     }
-    QCOMPARE(forward, (QStringList{"5 M", "5 F", "301 M", "5 M"}));
+    QCOMPARE(forward, (QStringList{"4 M", "4 F", "300 M", "4 M"}));
     QVERIFY(find_.FindNext(false));
-    QCOMPARE(at(), QStringLiteral("301 M"));
-    view_.MakeRowCurrent(100);  // moved by hand
+    QCOMPARE(at(), QStringLiteral("300 M"));
+    view_.MakeMonsterCurrent(99);  // moved by hand
     QVERIFY(find_.FindNext(false));
-    QCOMPARE(at(), QStringLiteral("5 F"));
-    // One row left holding matches: the search wraps back into it.
-    Monsters[300].Text_Eng_Male.clear();
+    QCOMPARE(at(), QStringLiteral("4 F"));
+    // One monster left holding matches: the search wraps back into it.
+    Work().Accept(300, AnsiString(), AnsiString());
     QVERIFY(find_.FindNext(true));
-    QCOMPARE(at(), QStringLiteral("5 M"));
+    QCOMPARE(at(), QStringLiteral("4 M"));
     QVERIFY(find_.FindNext(false));
-    QCOMPARE(at(), QStringLiteral("5 F"));
-    Monsters[4].Text_Eng_Male.clear();
-    Monsters[4].Text_Eng_Female.clear();
+    QCOMPARE(at(), QStringLiteral("4 F"));
+    Work().Accept(4, AnsiString(), AnsiString());
     QVERIFY(!find_.FindNext(true));
     QCOMPARE(view_.notices, QStringList{QStringLiteral("Не найдено: «wolf»")});
   }
@@ -301,7 +311,7 @@ class FindReplaceTest : public QObject {
     QCOMPARE(Monsters[0].Text_Rus_Male, A("пёс и пёс"));
     QCOMPARE(Monsters[1].Text_Rus_Female, A("пёси"));
     QCOMPARE(Monsters[FixedMonster].Text_Rus_Male, A("волк"));
-    QCOMPARE(view_.panes[int(Pane::RusMale)], A("пёс и пёс"));  // the current row shows it
+    QCOMPARE(view_.panes[int(Pane::RusMale)], A("пёс и пёс"));  // the current monster shows it
     QCOMPARE(StateOf(Monsters[0]), RecordState::Modified);
     QCOMPARE(CountProgress().modified, 3);  // the fixed monster's was never saved
     QVERIFY(IsModified());
@@ -320,7 +330,7 @@ class FindReplaceTest : public QObject {
     Monsters[0].Text_Rus_Male = A("кот");
     Monsters[50].Text_Rus_Male = A("кот");
     QCOMPARE(find_.ReplaceAll(QStringLiteral("кот"), QStringLiteral("кит")), 2);
-    view_.row = 80;  // accepting the same text again is no change
+    view_.monster = 79;  // accepting the same text again is no change
     view_.editing = true;
     QVERIFY(!find_.CanUndoReplace());
     view_.panes[int(Pane::RusMale)] = Monsters[79].Text_Rus_Male;
@@ -478,8 +488,8 @@ class FindReplaceTest : public QObject {
     std::vector<FindMatch> listed = find_.ReplaceableMatches(QStringLiteral("крыса"), options);
     QStringList where;
     for (const FindMatch& m : listed)
-      where.append(QStringLiteral("%1 %2 %3").arg(m.row).arg(int(m.field)).arg(m.start));
-    QCOMPARE(where, (QStringList{"1 3 0", "1 3 7", "1 3 13", "1 5 0", "10 5 0", "21 3 0"}));
+      where.append(QStringLiteral("%1 %2 %3").arg(m.monster).arg(int(m.field)).arg(m.start));
+    QCOMPARE(where, (QStringList{"0 3 0", "0 3 7", "0 3 13", "0 5 0", "9 5 0", "20 3 0"}));
     // Unchecked: the first of monster 0's Male text and monster 20's.
     std::vector<FindMatch> chosen = {listed[1], listed[2], listed[3], listed[4]};
     messages.answers = {false, true};
@@ -544,9 +554,9 @@ class FindReplaceTest : public QObject {
     Monsters[4].Text_Eng_Male = "cat";
     find_.Find(QStringLiteral("cat"), FindInEnglish, {.matchCase = true, .wholeWords = true});
     QVERIFY(find_.FindNext(true));
-    QCOMPARE(view_.row, 5);
+    QCOMPARE(view_.monster, 4);
     QVERIFY(find_.FindNext(true));
-    QCOMPARE(view_.row, 5);
+    QCOMPARE(view_.monster, 4);
   }
 };
 

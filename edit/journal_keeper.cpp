@@ -37,7 +37,7 @@ int ChangedDescriptions(const JournalState& s) {
   if (!s.editing) return n;
   const JournalRecord* typedIn = nullptr;
   for (const JournalRecord& r : s.records)
-    if (r.index == s.row - 1) typedIn = &r;
+    if (r.index == s.monster) typedIn = &r;
   const JournalRecord none;
   const JournalRecord& r = typedIn ? *typedIn : none;
   const bool typed = s.typedMale != NormalizeLineBreaks(r.textMale) || s.typedFemale != NormalizeLineBreaks(r.textFemale);
@@ -225,8 +225,8 @@ JournalState JournalKeeper::Capture() const {
   s.fileHash = stamp_.hash;
   s.note = CurrentCopyright().CopyrightText();
   s.savedNote = Saved_Copyright;
-  const int row = view_.CurrentRow();
-  s.row = row >= 1 && row <= MonsterCount ? row : 1;
+  const int monster = view_.CurrentMonster();
+  s.monster = monster >= 0 && monster < MonsterCount ? monster : 0;
   s.femalePage = !view_.MalePageActive();
   s.editing = view_.IsEditMode();
   if (s.editing) {
@@ -250,7 +250,7 @@ void JournalKeeper::Apply(const JournalState& s) {
   for (const JournalRecord& r : s.records)
     snapshot.records[size_t(r.index)] = {r.textMale, r.savedMale, r.textFemale, r.savedFemale};
   // The journal on disk is the state being restored: the model's events on
-  // the way there, before the view has its row and mode, write nothing.
+  // the way there, before the view has its monster and mode, write nothing.
   applying_ = true;
   Work().Restore(snapshot);
   applying_ = false;
@@ -261,8 +261,8 @@ void JournalKeeper::Apply(const JournalState& s) {
   stamp_.hash = s.fileHash;
   if (!fileName_.isEmpty()) view_.SetDialogFileName(fileName_);
   view_.SetMalePageActive(!s.femalePage);
-  view_.MakeRowCurrent(s.row);
-  editor_.SelectMonster(s.row);
+  view_.MakeMonsterCurrent(s.monster);
+  editor_.ShowMonster(s.monster);
   if (s.editing) {
     editor_.Edit();
     view_.SetPaneText(Pane::RusMale, s.typedMale);
@@ -286,7 +286,7 @@ void JournalKeeper::Changed() {
   // stands in for it) rather than losing the rest of the work with it.
   bool leftOut = false;
   if (state.editing) {
-    const MonsterRecord& m = Monsters[size_t(state.row - 1)];
+    const MonsterRecord& m = Monsters[size_t(state.monster)];
     for (auto [typed, accepted] : {std::pair{&state.typedMale, &m.Text_Rus_Male}, std::pair{&state.typedFemale, &m.Text_Rus_Female}})
       if (quint32(typed->size()) > JournalTextLimit) {
         *typed = NormalizeLineBreaks(*accepted);

@@ -73,7 +73,7 @@ void PoCommands::ImportPo() {
     if (view_.IsEditMode())
       editor_.Cancel();
     else
-      editor_.SelectMonster(view_.CurrentRow());
+      editor_.ShowMonster(view_.CurrentMonster());
     view_.RepaintGrid();
   }
   if (!report.issues.isEmpty())

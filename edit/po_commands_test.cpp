@@ -37,7 +37,7 @@ class PoCommandsTest : public QObject {
     Monsters[0] = {.Name_Eng = "orc", .Text_Eng_Male = "An orc.", .Saved_Rus_Male = "old", .Text_Rus_Male = "old"};
     view = FakeView();
     view.editor = &editor;
-    editor.SelectMonster(1);
+    editor.ShowMonster(0);
   }
 
   void importTakesTextsAsAcceptedAndReportsInOneBox() {

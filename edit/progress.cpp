@@ -23,25 +23,25 @@ Progress CountProgress() {
   return p;
 }
 
-int UntranslatedRow(int row, bool forward) {
-  // Start from a row inside the list, so that the header or a stray row
+int UntranslatedMonster(int index, bool forward) {
+  // Start from a monster of the table, so that NoMonster or a stray index
   // still finds the first (last) untranslated monster.
-  int index = qBound(0, row - 1, MonsterCount - 1);
-  if (row < 1) index = forward ? MonsterCount - 1 : 0;
+  int from = qBound(0, index, MonsterCount - 1);
+  if (index < 0) from = forward ? MonsterCount - 1 : 0;
   for (int step = 1; step <= MonsterCount; ++step) {
-    const int i = ((forward ? index + step : index - step) % MonsterCount + MonsterCount) % MonsterCount;
-    if (i != FixedMonster && !IsTranslated(Monsters[i])) return i + 1;
+    const int i = ((forward ? from + step : from - step) % MonsterCount + MonsterCount) % MonsterCount;
+    if (i != FixedMonster && !IsTranslated(Monsters[i])) return i;
   }
-  return 0;
+  return NoMonster;
 }
 
 void GoToUntranslated(EditorView& view, NavigationView& navigation, bool forward) {
   if (view.IsEditMode()) return;
-  const int row = UntranslatedRow(view.CurrentRow(), forward);
-  if (row == 0) {
+  const int monster = UntranslatedMonster(view.CurrentMonster(), forward);
+  if (monster == NoMonster) {
     navigation.ShowNotice(AllTranslatedNotice);
     return;
   }
-  view.MakeRowCurrent(row);
-  navigation.SetMalePageActive(MaleMissing(Monsters[row - 1]));
+  view.MakeMonsterCurrent(monster);
+  navigation.SetMalePageActive(MaleMissing(Monsters[monster]));
 }

@@ -16,13 +16,14 @@ struct Progress {
 bool IsTranslated(const MonsterRecord& record);
 Progress CountProgress();
 
-// The list row of the next (forward) or previous untranslated monster after
-// row, wrapping round the list and ending at row itself; 0 when every
-// counted monster is translated.
-int UntranslatedRow(int row, bool forward);
+// The index of the next (forward) or previous untranslated monster after
+// the one at index, wrapping round the table and ending at index itself;
+// NoMonster when every counted monster is translated. From NoMonster the
+// first (last) untranslated monster is found.
+int UntranslatedMonster(int index, bool forward);
 
 // The commands "next / previous untranslated". In view mode only: they make
-// the row current, turn to the first page whose Russian description is
+// the monster current, turn to the first page whose Russian description is
 // missing, or say so in the status panel when nothing is left.
 void GoToUntranslated(EditorView& view, NavigationView& navigation, bool forward);
 

@@ -78,12 +78,12 @@ struct Seen {
   WorkSnapshot work;
   bool editing = false;
   AnsiString typedMale, typedFemale;
-  int row = 1;
+  int monster = 0;
   bool operator==(const Seen&) const = default;
 };
 
 Seen SeenOf(const FakeView& view) {
-  Seen s{Work().Snapshot(), view.editing, {}, {}, view.row};
+  Seen s{Work().Snapshot(), view.editing, {}, {}, view.monster};
   if (view.editing) {
     s.typedMale = view.panes[int(Pane::RusMale)];
     s.typedFemale = view.panes[int(Pane::RusFemale)];
@@ -101,7 +101,7 @@ Seen SeenIn(const JournalState& state) {
   s.editing = state.editing;
   s.typedMale = state.typedMale;
   s.typedFemale = state.typedFemale;
-  s.row = state.row;
+  s.monster = state.monster;
   return s;
 }
 
@@ -164,7 +164,7 @@ class WorkModelTest : public QObject {
     QSignalSpy saved(&Work(), &WorkModel::savedStateChanged);
     FakeView& view = bench.view;
     if (command == "accept" || command == "restore and accept") {
-      view.row = 5;  // monster 4
+      view.monster = 4;
       bench.editor.Edit();
       view.panes[int(Pane::RusMale)] = A("кот учёный");
       if (command == "restore and accept") bench.editor.Restore();
@@ -206,7 +206,7 @@ class WorkModelTest : public QObject {
       QVERIFY(bench.keeper.RestoreClosed());
       QCOMPARE(Monsters[5].Text_Rus_Male, A("волк"));
     } else if (command == "bring back cancelled") {
-      view.row = 5;
+      view.monster = 4;
       bench.editor.Edit();
       view.panes[int(Pane::RusMale)] = A("кот набранный");
       bench.editor.Cancel();
@@ -267,7 +267,7 @@ class WorkModelTest : public QObject {
       t.Set(0, "one\ntwo", "three\rfour");
       return t;
     }());
-    bench.editor.SelectMonster(1);
+    bench.editor.ShowMonster(0);
     bench.editor.Edit();  // the panes show CR LF; nothing typed
     QCOMPARE(bench.editor.Unsaved(), unsigned(Editor::NothingUnsaved));
     bench.keeper.Changed();
@@ -385,7 +385,7 @@ class WorkModelTest : public QObject {
     AnsiString note, savedNote;
     bool editing = false;
     AnsiString typed[2];
-    int row = 1;
+    int monster = 0;
     std::vector<std::pair<int, std::array<AnsiString, 2>>> undo;
     bool canUndo = false;
     // Counts the steps that changed a current text (Open and New always do).
@@ -401,8 +401,8 @@ class WorkModelTest : public QObject {
     // Cancel (or a command that cancels): typed text that differs from the
     // stored is kept; else what was kept stays.
     void Cancel() {
-      const std::array<AnsiString, 4>& r = At(row - 1);
-      if (typed[0] != r[0] || typed[1] != r[2]) cancelled = Cancelled{row - 1, typed[0], typed[1], textsChanges};
+      const std::array<AnsiString, 4>& r = At(monster);
+      if (typed[0] != r[0] || typed[1] != r[2]) cancelled = Cancelled{monster, typed[0], typed[1], textsChanges};
       editing = false;
     }
 
@@ -412,7 +412,7 @@ class WorkModelTest : public QObject {
       for (const auto& [i, r] : records)
         if (r[0] != r[1] || r[2] != r[3]) return true;
       if (!editing) return false;
-      const auto it = records.find(row - 1);
+      const auto it = records.find(monster);
       const AnsiString male = it == records.end() ? AnsiString() : it->second[0];
       const AnsiString female = it == records.end() ? AnsiString() : it->second[2];
       return typed[0] != male || typed[1] != female;
@@ -442,10 +442,10 @@ class WorkModelTest : public QObject {
       switch (step) {
         case 0:
           bench.editor.Edit();
-          if (view.row - 1 != FixedMonster && !ref.editing) {
+          if (view.monster != FixedMonster && !ref.editing) {
             ref.editing = true;
-            ref.typed[0] = ref.At(ref.row - 1)[0];
-            ref.typed[1] = ref.At(ref.row - 1)[2];
+            ref.typed[0] = ref.At(ref.monster)[0];
+            ref.typed[1] = ref.At(ref.monster)[2];
           }
           break;
         case 1:
@@ -457,10 +457,10 @@ class WorkModelTest : public QObject {
           if (!ref.editing) break;
           bench.editor.Accept();
           ref.editing = false;
-          if (ref.At(ref.row - 1)[0] != ref.typed[0] || ref.At(ref.row - 1)[2] != ref.typed[1]) ref.canUndo = false;
-          if (ref.At(ref.row - 1)[0] != ref.typed[0] || ref.At(ref.row - 1)[2] != ref.typed[1]) ++ref.textsChanges;
-          ref.At(ref.row - 1)[0] = ref.typed[0];
-          ref.At(ref.row - 1)[2] = ref.typed[1];
+          if (ref.At(ref.monster)[0] != ref.typed[0] || ref.At(ref.monster)[2] != ref.typed[1]) ref.canUndo = false;
+          if (ref.At(ref.monster)[0] != ref.typed[0] || ref.At(ref.monster)[2] != ref.typed[1]) ++ref.textsChanges;
+          ref.At(ref.monster)[0] = ref.typed[0];
+          ref.At(ref.monster)[2] = ref.typed[1];
           break;
         case 3:
           if (!ref.editing) break;
@@ -470,8 +470,8 @@ class WorkModelTest : public QObject {
         case 4:
           if (!ref.editing) break;
           bench.editor.Restore();
-          ref.typed[0] = ref.At(ref.row - 1)[1];
-          ref.typed[1] = ref.At(ref.row - 1)[3];
+          ref.typed[0] = ref.At(ref.monster)[1];
+          ref.typed[1] = ref.At(ref.monster)[3];
           break;
         case 5:
           if (ref.editing) break;
@@ -561,8 +561,8 @@ class WorkModelTest : public QObject {
           break;
         case 11:
           if (ref.editing) break;
-          view.MakeRowCurrent(view.row % 4 + 1);
-          ref.row = view.row;
+          view.MakeMonsterCurrent((view.monster + 1) % 4);
+          ref.monster = view.monster;
           ref.cancelled.reset();  // another monster
           break;
         case 12:
@@ -570,7 +570,7 @@ class WorkModelTest : public QObject {
           ref.note = word.left(8);
           break;
         case 13: {
-          const bool can = ref.cancelled && !ref.editing && ref.cancelled->monster == ref.row - 1 &&
+          const bool can = ref.cancelled && !ref.editing && ref.cancelled->monster == ref.monster &&
                            ref.cancelled->textsChanges == ref.textsChanges;
           if (bench.editor.BringBackCancelled() != can) {
             failure = QStringLiteral("step %1: cancelled text brought back: %2").arg(n).arg(!can);

@@ -123,14 +123,13 @@ bool HasNul(const QByteArray& bytes) { return bytes.contains('\0'); }
 // its fields: a state outside this is never written, and a journal that
 // holds one is damaged (however well its checksum matches). No text holds a
 // NUL (no pane can show one, and the translation file ends a text at it),
-// the row of the monster whose description the game keeps is never being
-// edited, and both times are real dates.
+// the monster whose description the game keeps is never being edited, and both times are real dates.
 bool InRange(const JournalState& s) {
   auto fits = [](const QByteArray& text, quint32 limit) { return quint32(text.size()) <= limit && !HasNul(text); };
   if (!fits(s.note, JournalTextLimit) || !fits(s.savedNote, CopyrightLimit) || !fits(s.typedMale, JournalTextLimit) ||
       !fits(s.typedFemale, JournalTextLimit) || (!s.fileHash.isEmpty() && s.fileHash.size() != 8 && s.fileHash.size() != 20) ||
-      s.row < 1 || s.row > MonsterCount || s.records.size() > MonsterCount || s.fileSize < -1 ||
-      (!s.editing && (!s.typedMale.isEmpty() || !s.typedFemale.isEmpty())) || (s.editing && s.row - 1 == FixedMonster) ||
+      s.monster < 0 || s.monster >= MonsterCount || s.records.size() > MonsterCount || s.fileSize < -1 ||
+      (!s.editing && (!s.typedMale.isEmpty() || !s.typedFemale.isEmpty())) || (s.editing && s.monster == FixedMonster) ||
       s.writtenAt < 0 || s.writtenAt > LatestTime || s.fileTime < -LatestTime || s.fileTime > LatestTime ||
       s.gameFolder.contains(QChar(0)) || s.fileName.contains(QChar(0)))
     return false;
@@ -147,13 +146,15 @@ bool InRange(const JournalState& s) {
 bool Parse(Reader& in, JournalState& s) {
   qint16 count = 0;
   quint8 page = 0;
+  qint32 row = 0;
   if (!in.Int(s.writtenAt) || !in.Utf8(s.gameFolder) || !in.Utf8(s.fileName) || !in.Int(s.fileSize) ||
       !in.Int(s.fileTime) || !in.Bytes(s.fileHash, 20) || !in.Bytes(s.note, JournalTextLimit) ||
-      !in.Bytes(s.savedNote, CopyrightLimit) || !in.Int(s.row) || !in.Int(page) || !in.Flag(s.editing) ||
+      !in.Bytes(s.savedNote, CopyrightLimit) || !in.Int(row) || !in.Int(page) || !in.Flag(s.editing) ||
       !in.Bytes(s.typedMale, JournalTextLimit) || !in.Bytes(s.typedFemale, JournalTextLimit) ||
       !in.Int(count))
     return false;
-  if (page > 1 || count < 0 || count > MonsterCount) return false;
+  if (page > 1 || count < 0 || count > MonsterCount || row < 1 || row > MonsterCount) return false;
+  s.monster = row - 1;  // the row the list shows it in
   s.femalePage = page == 1;
   s.records.resize(count);
   int previous = -1;
@@ -215,7 +216,7 @@ QByteArray Emit(const JournalState& s, QIODevice* device, bool& written) {
   out.Bytes(s.fileHash);
   out.Bytes(s.note);
   out.Bytes(s.savedNote);
-  out.Int(s.row);
+  out.Int(qint32(s.monster + 1));  // the row the list shows it in
   out.Int(quint8(s.femalePage ? 1 : 0));
   out.Int(quint8(s.editing ? 1 : 0));
   out.Bytes(s.typedMale);

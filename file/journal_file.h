@@ -32,7 +32,8 @@ class QIODevice;
 //                                version 1 unless it holds an XXH3-64.
 //   ...     varies  note         string, ANSI: the current author's note
 //   ...     varies  saved note   string, ANSI, at most CopyrightLimit bytes
-//   ...     4       row          int32, the list's current row, 1..MonsterCount
+//   ...     4       row          int32, the current monster's index + 1 (the list
+//                                row showing it), 1..MonsterCount
 //   ...     1       page         0 Male, 1 Female
 //   ...     1       editing      0 viewing, 1 editing
 //   ...     varies  typed male   string, ANSI: Memo_Rus_Male's text while editing
@@ -52,13 +53,13 @@ class QIODevice;
 //
 // Fields other than the texts are checked too (a UTF-8 string must be valid
 // UTF-8, flags 0 or 1, both times between 1970 (the file time: year 1) and
-// the end of the year 9999), no string holds a NUL, the row of FixedMonster
+// the end of the year 9999), no string holds a NUL, FixedMonster
 // is never in editing, and a body must be used up exactly: anything else, a
 // cut anywhere, a flipped byte, is refused whole. The writer refuses the same
 // states, so every journal it writes reads back.
 //
-// The smallest journal (nothing written at 0, every string empty, row 1,
-// Male, viewing, no records) is 16 + 60 bytes.
+// The smallest journal (nothing written at 0, every string empty, row 1
+// (monster 0), Male, viewing, no records) is 16 + 60 bytes.
 
 inline constexpr qint32 JournalVersion = 2;
 // The largest legal table is about 13.6 MB; more is refused before reading.
@@ -86,7 +87,8 @@ struct JournalState {
   QByteArray fileHash;
   AnsiString note;
   AnsiString savedNote;
-  qint32 row = 1;
+  // The current monster's index, 0..MonsterCount - 1; stored as the row.
+  qint32 monster = 0;
   bool femalePage = false;
   bool editing = false;
   AnsiString typedMale;

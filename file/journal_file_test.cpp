@@ -18,6 +18,7 @@
 #include "file/journal_file.h"
 #include "file/translation_file.h"
 #include "tests/support/in_child.h"
+#include "tests/support/journal_bytes.h"
 
 #include <sys/stat.h>
 
@@ -35,7 +36,7 @@ JournalState Sample(int generation = 7, int records = 3, int textSize = 12) {
   s.fileHash = QByteArray(20, '\x5A');
   s.note = "note " + QByteArray::number(generation);
   s.savedNote = "saved note";
-  s.row = 42;
+  s.monster = 41;
   s.femalePage = true;
   s.editing = true;
   s.typedMale = "typed\r\n\xE0\xE1";
@@ -264,10 +265,38 @@ class JournalFileTest : public QObject {
     QVERIFY(!ReadJournalFile(dir.filePath(QStringLiteral("missing")), back));
   }
 
+  // The state holds the monster's index; the journal keeps the list's row,
+  // as it always did: the bytes written before the state changed read back
+  // as the same monster, and the same state writes them byte for byte.
+  void journalKeepsTheRowOfTheMonster_data() {
+    QTest::addColumn<int>("monster");
+    QTest::newRow("first") << 0;
+    QTest::newRow("fixed, viewing") << int(FixedMonster);
+    QTest::newRow("last") << int(MonsterCount - 1);
+  }
+  void journalKeepsTheRowOfTheMonster() {
+    QFETCH(int, monster);
+    JournalState old;
+    QVERIFY(ReadJournal(JournalOfRow42, old));
+    QCOMPARE(old, StateOfRow42());
+    QCOMPARE(old.monster, 41);
+    QCOMPARE(JournalBytes(old), JournalOfRow42);
+
+    JournalState s = Sample(2, 2);
+    s.editing = false;
+    s.typedMale = s.typedFemale = AnsiString();
+    s.monster = monster;
+    const QByteArray bytes = JournalBytes(s);
+    QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + RowOffset(s)), monster + 1);
+    JournalState back;
+    QVERIFY(ReadJournal(bytes, back));
+    QCOMPARE(back.monster, monster);
+  }
+
   void writerRefusesHostileStates() {
     QVERIFY(!JournalBytes(Sample(1, 2)).isEmpty());
     JournalState fixed = Sample(1, 2);
-    fixed.row = FixedMonster + 1;
+    fixed.monster = FixedMonster;
     QVERIFY(JournalBytes(fixed).isEmpty());
     fixed.editing = false;
     fixed.typedMale = fixed.typedFemale = AnsiString();

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
 
-  FUZZ_CHECK(fromBytes.row >= 1 && fromBytes.row <= MonsterCount);
+  FUZZ_CHECK(fromBytes.monster >= 0 && fromBytes.monster < MonsterCount);
   FUZZ_CHECK(fromBytes.records.size() <= MonsterCount);
   FUZZ_CHECK(fromBytes.savedNote.size() <= CopyrightLimit);
   for (const JournalRecord& r : fromBytes.records)

@@ -176,7 +176,7 @@ bool JournalSeeds(const QString& dir) {
   state.fileHash = QByteArray(20, 'h');
   state.note = "note";
   state.savedNote = "saved";
-  state.row = 415;
+  state.monster = 414;
   state.femalePage = true;
   state.editing = true;
   state.typedMale = "typed\r\nmale";

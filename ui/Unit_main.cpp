@@ -557,7 +557,7 @@ void TForm_Main::showEvent(QShowEvent* event) {
 
 void TForm_Main::closeEvent(QCloseEvent* event) { FormClose(event); }
 
-void TForm_Main::SelectMonster(int row) { editor_.SelectMonster(row); }
+void TForm_Main::SelectMonster(int row) { editor_.ShowMonster(MonsterAtRow(row)); }
 
 void TForm_Main::StartJournal(const QString& dataFolder) {
   if (journal_) return;
@@ -767,6 +767,13 @@ int TForm_Main::CurrentRow() const { return Grid->Row(); }
 void TForm_Main::MakeRowCurrent(int row) {
   if (row == Grid->Row()) return;
   Grid->MoveToRow(row);
+}
+
+int TForm_Main::CurrentMonster() const { return MonsterAtRow(Grid->Row()); }
+
+void TForm_Main::MakeMonsterCurrent(int index) {
+  if (index < 0 || index >= MonsterCount) return;
+  MakeRowCurrent(RowOfMonster(index));
 }
 
 void TForm_Main::SetEditMode(bool editing) {

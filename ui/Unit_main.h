@@ -68,7 +68,13 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   // the key was handled.
   bool FormShortCut(int key);
 
+  // The list's cell-selection: shows the monster of row in the panes; the
+  // header row 0 does nothing.
   void SelectMonster(int row);
+  // The list's current row (0 before any) and the window's own way to make
+  // one current: as MakeMonsterCurrent, over rows (ui/monster_grid.h).
+  int CurrentRow() const;
+  void MakeRowCurrent(int row);
   void SetStatus(const QString& text);
   // Starts keeping the recovery journal of the current directory's game in
   // dataFolder, first offering back the work an editor left unsaved there.
@@ -129,8 +135,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   AnsiString PaneText(Pane pane) const override;
   void SetPaneText(Pane pane, const AnsiString& text) override;
   void ReplacePaneText(Pane pane, const AnsiString& text) override;
-  int CurrentRow() const override;
-  void MakeRowCurrent(int row) override;
+  int CurrentMonster() const override;
+  void MakeMonsterCurrent(int index) override;
   void SetEditMode(bool editing) override;
   bool IsEditMode() const override;
   bool MalePageActive() const override;

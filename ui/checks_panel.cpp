@@ -94,7 +94,7 @@ class FindingsModel : public QAbstractTableModel {
     const Finding& f = rows_[index.row()];
     const MonsterTexts* m = f.monster >= 0 && f.monster < work_.monsters.size() ? &work_.monsters[f.monster] : nullptr;
     switch (index.column()) {
-      case ColumnRow: return m ? QVariant(f.monster + 1) : QVariant(QString());
+      case ColumnRow: return m ? QVariant(RowOfMonster(f.monster)) : QVariant(QString());
       case ColumnMonster:
         if (!m) return QStringLiteral("От автора");
         return m->russianName.trimmed().isEmpty() ? m->englishName : m->russianName;
@@ -468,11 +468,11 @@ void ChecksPanel::GoTo(int listRow) {
     window_.Edit_Copyright->setSelection(int(f.start), int(f.length));
     return;
   }
-  if (window_.IsEditMode() && f.monster != window_.CurrentRow() - 1) {
+  if (window_.IsEditMode() && f.monster != window_.CurrentMonster()) {
     window_.ShowNotice(QStringLiteral("Примите или отмените правку, чтобы перейти к другому монстру"));
     return;
   }
-  window_.MakeRowCurrent(f.monster + 1);
+  window_.MakeMonsterCurrent(f.monster);
   window_.SetMalePageActive(f.page == Page::Male);
   // The finding's place counts a CR LF as two characters, as the pane's
   // text does before it shows it.

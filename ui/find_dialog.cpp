@@ -18,6 +18,7 @@
 #include "data/work_model.h"
 #include "platform/code_page.h"
 #include "ui/look.h"
+#include "ui/monster_grid.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void SetBase(QWidget* widget, const QColor& colour) {
 }
 
 QString MatchName(const FindMatch& m) {
-  const MonsterRecord& r = Monsters[m.row - 1];
+  const MonsterRecord& r = Monsters[size_t(m.monster)];
   QString name = AnsiToUnicode(r.Name_Eng);
   if (!r.Name_Rus.isEmpty()) name += QStringLiteral(" / ") + AnsiToUnicode(r.Name_Rus);
   return name;
@@ -47,7 +48,7 @@ QString Where(TextField field) {
   return QString();
 }
 
-auto MatchKey(const FindMatch& m) { return std::make_tuple(m.row, int(m.field), m.start); }
+auto MatchKey(const FindMatch& m) { return std::make_tuple(m.monster, int(m.field), m.start); }
 
 }  // namespace
 
@@ -281,7 +282,7 @@ void FindDialog::List(bool focus) {
   QList<QTreeWidgetItem*> items;
   for (const FindMatch& m : shown_) {
     auto* item = new QTreeWidgetItem;
-    item->setText(0, QString::number(m.row));
+    item->setText(0, QString::number(RowOfMonster(m.monster)));
     item->setText(1, MatchName(m));
     item->setText(2, Where(m.field));
     item->setText(3, TextFinder::ContextLine(m));

@@ -5,6 +5,20 @@
 #include <QTableView>
 #include <functional>
 
+#include "data/monster_table.h"
+
+// The list's rows against the monsters, the one place where they meet: row 0
+// is the header, row r (1..MonsterCount) shows the monster at index r - 1.
+// Below ui/ a monster is its index; only the list and the window count rows.
+
+// The index of the monster row shows; NoMonster for the header or any row
+// outside the list.
+inline int MonsterAtRow(int row) { return row >= 1 && row <= MonsterCount ? row - 1 : NoMonster; }
+// The row showing the monster at index (0 for NoMonster: the header).
+inline int RowOfMonster(int index) { return index >= 0 && index < MonsterCount ? index + 1 : 0; }
+// The record row shows, or nullptr for the header or any row outside the list.
+inline MonsterRecord* RecordAtRow(int row) { return RecordAt(MonsterAtRow(row)); }
+
 // The monster list: a header row and one row per monster, four columns
 // (number, English name, Russian name, status), every cell painted by the
 // owner's draw-cell callback.

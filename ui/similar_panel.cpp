@@ -13,6 +13,7 @@
 #include "edit/take_text.h"
 #include "platform/code_page.h"
 #include "ui/Unit_main.h"
+#include "ui/monster_grid.h"
 #include "ui/panels.h"
 
 namespace {
@@ -79,7 +80,7 @@ QString Heading(const SimilarRow& row, int place) {
   QString heading;
   if (place < KeyedRows) heading += QStringLiteral("Ctrl+%1 · ").arg(place + 1);
   heading += QStringLiteral("%1 %2 · %3 · %4 %")
-                 .arg(row.monster + 1)
+                 .arg(RowOfMonster(row.monster))
                  .arg(AnsiToUnicode(Work().Record(row.monster).Name_Eng), PageCaption(row.page))
                  .arg(row.percent);
   if (row.numbersDiffer) heading += QStringLiteral(" · числа отличаются");

@@ -19,7 +19,7 @@ class FakeView final : public EditorView {
 
   Editor* editor = nullptr;
   AnsiString panes[4];
-  int row = 1;
+  int monster = 0;  // the current monster's index
   bool editing = false;
   bool malePage = true;
   QString focus = QStringLiteral("Grid");
@@ -33,12 +33,12 @@ class FakeView final : public EditorView {
 
   AnsiString PaneText(Pane pane) const override { return panes[int(pane)]; }
   void SetPaneText(Pane pane, const AnsiString& text) override { panes[int(pane)] = NormalizeLineBreaks(text); }
-  int CurrentRow() const override { return row; }
-  void MakeRowCurrent(int r) override {
-    if (r == row) return;
+  int CurrentMonster() const override { return monster; }
+  void MakeMonsterCurrent(int index) override {
+    if (index == monster) return;
     ++selections;
-    editor->SelectMonster(r);
-    row = r;
+    editor->ShowMonster(index);
+    monster = index;
   }
   void SetEditMode(bool e) override {
     editing = e;
