@@ -118,7 +118,8 @@ class FindReplace {
   // lacks. Returns the number of matches replaced.
   int ReplaceAll(const QString& query, const QString& replacement);
   // True while the Russian texts are as the last replacement left them (the
-  // model's TextsRevision has not moved since).
+  // model's TextsRevision has not moved since); the last replacement is
+  // LastReplacement() (edit/replacement_undo.h), whichever command made it.
   bool CanUndoReplace() const;
   // Puts back the texts the last replacement changed, as one step.
   void UndoReplace();
@@ -134,7 +135,4 @@ class FindReplace {
   unsigned scopes_ = FindEverywhere;
   FindMatch last_;
   bool hasLast_ = false;
-  TranslationTexts undo_;   // the texts the last replacement changed, as they were
-  bool canUndo_ = false;
-  quint64 afterReplace_ = 0;  // WorkModel::TextsRevision right after it
 };

@@ -16,6 +16,7 @@
 #include "edit/find_replace.h"
 #include "edit/journal_keeper.h"
 #include "edit/po_commands.h"
+#include "edit/unheld_replace.h"
 #include "file/journal_file.h"
 #include "file/translation_file.h"
 #include "interchange/po_exchange.h"
@@ -56,6 +57,7 @@ struct Bench {
   Navigation navigation;
   FindReplace find{editor, view, navigation};
   PoCommands po{editor, view};
+  UnheldReplace unheld{editor, view, navigation};
   JournalKeeper keeper;
 
   // What a restart would find: the journal on disk, or none.
@@ -129,7 +131,7 @@ class WorkModelTest : public QObject {
     QTest::addColumn<QString>("event");
     for (const char* c : {"accept", "restore and accept", "new", "open", "save", "note", "replace all",
                           "undo replace", "po import viewing", "po import editing", "recovery", "reopen closed",
-                          "bring back cancelled"}) {
+                          "bring back cancelled", "replace unheld", "undo unheld"}) {
       const QByteArray name(c);
       QTest::newRow(c) << QString::fromLatin1(c)
                        << QString::fromLatin1(name == "note"                   ? "note"
@@ -198,6 +200,21 @@ class WorkModelTest : public QObject {
       texts.clear();
       QVERIFY(bench.keeper.RestoreClosed());
       QCOMPARE(Monsters[5].Text_Rus_Male, A("волк"));
+    } else if (command == "replace unheld" || command == "undo unheld") {
+      Work().Accept(6, A("кот…"), A("«кошка»"));
+      CurrentCopyright().SetCopyrightText(A("Перевод — я"));
+      texts.clear();
+      note.clear();
+      QCOMPARE(bench.unheld.ReplaceAll(), 4);
+      QCOMPARE(Monsters[6].Text_Rus_Female, A("\"кошка\""));
+      if (command == "undo unheld") {
+        texts.clear();
+        note.clear();
+        QVERIFY(bench.find.CanUndoReplace());
+        bench.find.UndoReplace();
+        QCOMPARE(Monsters[6].Text_Rus_Male, A("кот…"));
+      }
+      QCOMPARE(note.size(), 1);
     } else if (command == "bring back cancelled") {
       view.row = 5;
       bench.editor.Edit();

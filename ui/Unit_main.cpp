@@ -114,7 +114,8 @@ TForm_Main::TForm_Main(QWidget* parent)
       dialogs_(std::make_unique<FileDialogs>(this)),
       editor_(*this),
       po_(editor_, *this),
-      find_(editor_, *this, *this) {
+      find_(editor_, *this, *this),
+      unheld_(editor_, *this, *this) {
   setObjectName(QStringLiteral("Form_Main"));
   setWindowTitle(QStringLiteral("Редактор описаний монстров"));
   setFont(UiFont());
@@ -658,6 +659,11 @@ void TForm_Main::MenuItem_ReopenClosedClick() {
   status_->RunNoticeCommand([this] {
     if (!journal_ || !journal_->RestoreClosed()) ShowNotice(QStringLiteral("Нет закрытой работы, которую можно вернуть"));
   });
+}
+
+void TForm_Main::MenuItem_ReplaceUnheldClick() {
+  if (IsEditMode()) return;
+  status_->RunNoticeCommand([this] { unheld_.ReplaceAll(); });
 }
 
 FindDialog* TForm_Main::FindWindow() {

@@ -11,6 +11,7 @@
 #include "edit/po_commands.h"
 #include "edit/find_replace.h"
 #include "edit/navigation_view.h"
+#include "edit/unheld_replace.h"
 
 class AnchorSet;
 class ChecksPanel;
@@ -119,6 +120,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_BringBackCancelledClick();
   void MenuItem_LineBreakClick();
   void MenuItem_ReopenClosedClick();
+  void MenuItem_ReplaceUnheldClick();
 
   // The translation's progress in the status panel, from the table.
   void UpdateProgress();
@@ -262,4 +264,5 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   PoCommands po_;
   FindReplace find_;
   FindDialog* findDialog_ = nullptr;
+  UnheldReplace unheld_;
 };
