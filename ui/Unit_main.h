@@ -22,6 +22,7 @@ class JournalKeeper;
 class MonsterGrid;
 class PageControl;
 class PanelHost;
+class RecentFiles;
 class SimilarPanel;
 class QAction;
 class QFileDialog;
@@ -121,6 +122,10 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_LineBreakClick();
   void MenuItem_ReopenClosedClick();
   void MenuItem_ReplaceUnheldClick();
+  // A file of the Файл menu's recent list: Open with that name, or, when it
+  // is gone, a message and its item removed.
+  void OpenRecent(const QString& fileName);
+  RecentFiles* Recent() const { return recent_; }
 
   // The translation's progress in the status panel, from the table.
   void UpdateProgress();
@@ -265,4 +270,5 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   FindReplace find_;
   FindDialog* findDialog_ = nullptr;
   UnheldReplace unheld_;
+  RecentFiles* recent_ = nullptr;
 };

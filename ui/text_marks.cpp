@@ -18,6 +18,7 @@
 #include "spell/text_words.h"
 #include "spell/word_list.h"
 #include "ui/pane_highlighter.h"
+#include "ui/pane_menu.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ void TextMarks::ReplaceAllUnheld(QPlainTextEdit* memo) {
 }
 
 QMenu* TextMarks::ContextMenu(QPlainTextEdit* memo, const QPoint& pos) {
-  QMenu* menu = memo->createStandardContextMenu(memo->viewport()->mapToGlobal(pos));
+  QMenu* menu = PaneEditMenu(memo);
   QAction* first = menu->actions().value(0);
   QList<QAction*> own;
   auto add = [&](const QString& text, bool enabled, auto handler) {
