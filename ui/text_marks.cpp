@@ -222,6 +222,19 @@ QMenu* TextMarks::ContextMenu(QPlainTextEdit* memo, const QPoint& pos) {
         target->textCursor().insertText(russian);
         target->setFocus();
       });
+      // Its case forms, as the dictionary declines it.
+      const QStringList forms = engine_ ? engine_->CaseForms(russian) : QStringList();
+      if (forms.size() > 1) {
+        auto* submenu = new QMenu(QStringLiteral("Вставить в другой форме"), menu);
+        submenu->setObjectName(QStringLiteral("CaseForms"));
+        submenu->setEnabled(!target->isReadOnly());
+        for (const QString& form : forms.mid(1))
+          connect(submenu->addAction(form), &QAction::triggered, this, [target, form] {
+            target->textCursor().insertText(form);
+            target->setFocus();
+          });
+        own.append(submenu->menuAction());
+      }
       break;
     }
   } else {
