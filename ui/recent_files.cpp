@@ -21,8 +21,6 @@ RecentFiles::RecentFiles(QMenu* menu, QAction* before, std::function<void(const 
     : QObject(menu), menu_(menu), before_(before), chosen_(std::move(chosen)) {
   separator_ = new QAction(this);
   separator_->setSeparator(true);
-  separator_->setVisible(false);
-  menu_->insertAction(before_, separator_);
   menu_->setToolTipsVisible(true);
   connect(menu_, &QMenu::aboutToShow, this, &RecentFiles::Refresh);
 }
@@ -61,7 +59,10 @@ void RecentFiles::Remove(const QString& path) {
 void RecentFiles::Refresh() {
   qDeleteAll(items_);
   items_.clear();
+  // In the menu only while there are files to list.
+  menu_->removeAction(separator_);
   const QStringList files = Files();
+  if (!files.isEmpty()) menu_->insertAction(before_, separator_);
   for (int i = 0; i < files.size(); ++i) {
     const QString& file = files[i];
     QString name = QFileInfo(file).fileName();
@@ -75,5 +76,4 @@ void RecentFiles::Refresh() {
     menu_->insertAction(before_, item);
     items_.append(item);
   }
-  separator_->setVisible(!files.isEmpty());
 }
