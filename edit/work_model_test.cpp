@@ -9,6 +9,7 @@
 #include <QTest>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "data/monster_table.h"
 #include "data/work_model.h"
@@ -334,6 +335,8 @@ class WorkModelTest : public QObject {
     QTest::newRow("replace, then kill") << QList<int>{2, 8, 10};
     QTest::newRow("import while editing") << QList<int>{0, 1, 11, 9};
     QTest::newRow("save, undo replace") << QList<int>{2, 8, 7, 9, 3, 10};
+    QTest::newRow("unheld in a text and the note, undone") << QList<int>{0, 1, 2, 12, 13, 9};
+    QTest::newRow("note typed over an unheld replacement") << QList<int>{0, 1, 2, 12, 13, 12, 9};
   }
 
   void randomSequences() {
@@ -373,8 +376,8 @@ class WorkModelTest : public QObject {
  private:
   // The steps: 0 edit, 1 type, 2 accept, 3 cancel, 4 restore, 5 new,
   // 6 open, 7 save, 8 replace, 9 undo replace, 10 import, 11 move to another
-  // monster, 12 note.
-  static constexpr int StepKinds = 13;
+  // monster, 12 note, 13 replace the characters the file cannot hold.
+  static constexpr int StepKinds = 14;
 
   // The reference: what each monster's current and saved texts must be.
   struct Reference {
@@ -384,6 +387,7 @@ class WorkModelTest : public QObject {
     AnsiString typed[2];
     int row = 1;
     std::vector<std::pair<int, std::array<AnsiString, 2>>> undo;
+    std::optional<AnsiString> undoNote;  // when the last replacement changed the note
     bool canUndo = false;
 
     std::array<AnsiString, 4>& At(int index) { return records[index]; }
@@ -412,7 +416,9 @@ class WorkModelTest : public QObject {
     int typedCount = 0;
     for (qsizetype n = 0; n < steps.size(); ++n) {
       const int step = steps[n];
-      const AnsiString word = "w" + AnsiString::number(typedCount++) + A(" кот");
+      // Every other word ends in a character the file cannot hold.
+      const AnsiString word = "w" + AnsiString::number(typedCount) + A(typedCount % 2 ? " кот…" : " кот");
+      ++typedCount;
       switch (step) {
         case 0:
           bench.editor.Edit();
@@ -501,6 +507,36 @@ class WorkModelTest : public QObject {
           }
           if (replaced > 0) {
             ref.undo = undo;
+            ref.undoNote.reset();
+            ref.canUndo = true;
+          }
+          break;
+        }
+        case 13: {
+          if (ref.editing) break;
+          const AnsiString ellipsis = A("…");
+          int replaced = 0;
+          decltype(ref.undo) undo;
+          for (auto& [i, r] : ref.records) {
+            if (i == FixedMonster || (!r[0].contains(ellipsis) && !r[2].contains(ellipsis))) continue;
+            undo.push_back({i, {r[0], r[2]}});
+            r[0] = QByteArray(r[0]).replace(ellipsis, "...");
+            r[2] = QByteArray(r[2]).replace(ellipsis, "...");
+            ++replaced;
+          }
+          std::optional<AnsiString> undoNote;
+          if (ref.note.contains(ellipsis)) {
+            undoNote = ref.note;
+            ref.note = QByteArray(ref.note).replace(ellipsis, "...");
+            ++replaced;
+          }
+          if ((bench.unheld.ReplaceAll() > 0) != (replaced > 0)) {
+            failure = QStringLiteral("step %1: unheld characters replaced differently from the reference").arg(n);
+            return false;
+          }
+          if (replaced > 0) {
+            ref.undo = undo;
+            ref.undoNote = undoNote;
             ref.canUndo = true;
           }
           break;
@@ -516,6 +552,7 @@ class WorkModelTest : public QObject {
               ref.At(i)[0] = texts[0];
               ref.At(i)[2] = texts[1];
             }
+            if (ref.undoNote) ref.note = *ref.undoNote;
             ref.canUndo = false;
           }
           break;
@@ -532,8 +569,9 @@ class WorkModelTest : public QObject {
           ref.row = view.row;
           break;
         case 12:
-          CurrentCopyright().SetCopyrightText(word.left(8));
-          ref.note = word.left(8);
+          CurrentCopyright().SetCopyrightText(word);
+          if (ref.undoNote && word != ref.note) ref.canUndo = false;  // the note the replacement left is gone
+          ref.note = word;
           break;
       }
       const bool unsaved = bench.editor.Unsaved() != Editor::NothingUnsaved;
