@@ -100,6 +100,28 @@ void FindFigures(bool quick) {
   }
   std::printf("# find worst query: \"%s\"\n", qUtf8Printable(worstQuery));
   PrintTimeRatio("find worst", worst, worstFloor);
+
+  // The window's options: е = ё (four first bytes for "е") and whole words,
+  // against the same floor (which tells е from ё, so only the time is
+  // compared).
+  double optionsWorst = 0, optionsFloor = 0;
+  volatile qsizetype sink = 0;
+  for (const QString& q : Queries + QStringList{QStringLiteral("е"), QStringLiteral("зверь")}) {
+    const AnsiString key = AnsiLowerCase(UnicodeToAnsi(q));
+    const auto [m, f] = MeasurePair(
+        reps, [&] { find.Find(q, FindEverywhere, {.wholeWords = true, .yoIsE = true}); },
+        [&] {
+          qsizetype n = 0;
+          for (const AnsiString& t : lowered)
+            for (qsizetype at = t.indexOf(key); at >= 0; at = t.indexOf(key, at + key.size())) ++n;
+          sink = n;
+        });
+    if (m > optionsWorst) {
+      optionsWorst = m;
+      optionsFloor = f;
+    }
+  }
+  PrintTimeRatio("find worst, whole words, е = ё", optionsWorst, optionsFloor);
   PrintTime("find first after load", Median(cold), "goal: under 10000 us, also for find worst");
 }
 
@@ -178,6 +200,24 @@ void ReplaceFigures(bool quick) {
   }
   restore();
   PrintTimeRatio("replace all", m, f);
+
+  // As the window does it: the list of every match, all of them chosen, the
+  // case kept, е = ё.
+  const FindOptions options{.yoIsE = true};
+  const auto [mc, fc] = MeasurePair(
+      quick ? 3 : 21,
+      [&] {
+        replaced = find.ReplaceChosen(query, replacement, find.ReplaceableMatches(query, options), options, true);
+      },
+      [&] {
+        for (size_t i = 0; i < unicode.size(); ++i) {
+          results[i] = unicode[i];
+          results[i].replace(query, replacement, Qt::CaseInsensitive);
+        }
+      },
+      restore);
+  restore();
+  PrintTimeRatio("replace listed, case kept", mc, fc);
   std::printf("# goal: ratio 2 or less\n");
 }
 

@@ -22,6 +22,7 @@ const QString NothingToReplace = QStringLiteral("Совпадений в рус�
 const QString ReplaceQuestion = QStringLiteral("Найдено совпадений: %1, монстров: %2.\nЗаменить все?");
 const QString ReplacementUnfit = QStringLiteral(
     "Замена не выполнена: в тексте замены есть символы, которых не может быть в описании.");
+const QString NothingChosen = QStringLiteral("Не отмечено ни одного совпадения.");
 const QString ReplaceTooLong = QStringLiteral(
     "Замена не выполнена: описание монстра \"%1\" стало бы длиннее %2 символов.");
 
@@ -51,12 +52,18 @@ Pane PaneOf(TextField field) {
   }
 }
 
-// The query as the texts hold it, lower-cased; empty when it cannot occur.
-AnsiString LoweredQuery(const QString& query) {
-  const AnsiString ansi = TypedUnicodeToAnsi(query);
+// The query as the texts hold it, folded as options compare; empty when it
+// cannot occur.
+AnsiString FoldedQuery(const QString& query, const FindOptions& options) {
+  AnsiString ansi = TypedUnicodeToAnsi(query);
   if (AnsiToUnicode(ansi) != query) return {};
-  return AnsiLowerCase(ansi);
+  const std::uint8_t* fold = AnsiFoldBytes(options.matchCase, options.yoIsE);
+  for (char& c : ansi) c = char(fold[std::uint8_t(c)]);
+  return ansi;
 }
+
+// The table index of a match's monster.
+int IndexOf(const FindMatch& m) { return m.row - 1; }
 
 // True when every CR is followed by LF and every LF follows a CR, as most
 // texts are: they need no rewriting, which costs more than the search.
@@ -71,25 +78,6 @@ bool LineBreaksNormal(const AnsiString& text) {
 }
 
 auto Key(const FindMatch& m) { return std::make_tuple(m.row, int(m.field), m.start); }
-
-// Replaces every non-overlapping match of lowered query in text; nothing
-// when there is none. Returns the number of matches.
-int ReplaceIn(const AnsiString& text, const AnsiString& query, const AnsiString& replacement, AnsiString& result) {
-  const AnsiString lowered = AnsiLowerCase(text);
-  qsizetype at = lowered.indexOf(query);
-  if (at < 0) return 0;
-  int count = 0;
-  qsizetype done = 0;
-  result.clear();
-  result.reserve(text.size());
-  for (; at >= 0; at = lowered.indexOf(query, at + query.size())) {
-    result.append(text.constData() + done, at - done).append(replacement);
-    done = at + query.size();
-    ++count;
-  }
-  result.append(text.constData() + done, text.size() - done);
-  return count;
-}
 
 }  // namespace
 
@@ -138,16 +126,21 @@ const AnsiString& TextFinder::SearchedText(int row, TextField field) {
 
 namespace {
 
-// A lowered key and how its first byte is looked for: every byte that lowers
-// to it (one or two for any letter of the code page), each found by memchr,
-// which outruns a loop that lowers byte by byte.
+// A folded key and how its first byte is looked for: every byte that folds
+// to it (one or two for most letters of the code page, four for е with ё),
+// each found by memchr, which outruns a loop that folds byte by byte.
 class FoldedKey {
  public:
-  explicit FoldedKey(const AnsiString& key) : lower_(AnsiLowerBytes()), key_(key.constData(), size_t(key.size())) {
+  FoldedKey(const AnsiString& key, const FindOptions& options)
+      : lower_(AnsiFoldBytes(options.matchCase, options.yoIsE)),
+        key_(key.constData(), size_t(key.size())),
+        wholeWords_(options.wholeWords) {
     for (int b = 0; b < 256; ++b)
-      if (lower_[b] == std::uint8_t(key_[0]) && firstCount_ < 3) first_[firstCount_++] = char(b);
+      if (lower_[b] == std::uint8_t(key_[0]) && firstCount_ <= MemchrBytes) first_[firstCount_++] = char(b);
   }
   size_t size() const { return key_.size(); }
+  // Whether CountByte counts what ForEach would find.
+  bool CanCount() const { return !wholeWords_; }
 
   // Calls on(offset) for every match in text, left to right, without
   // overlaps, as a search of the lowered text would find them; on returns
@@ -157,17 +150,17 @@ class FoldedKey {
     if (text.size() < key_.size()) return;
     const char* begin = text.data();
     const char* last = begin + (text.size() - key_.size());  // the last place a match can start
-    if (firstCount_ > 2) {
+    if (firstCount_ > MemchrBytes) {
       for (const char* p = begin; p <= last; ++p)
-        if (lower_[std::uint8_t(*p)] == std::uint8_t(key_[0]) && RestMatches(p)) {
+        if (lower_[std::uint8_t(*p)] == std::uint8_t(key_[0]) && RestMatches(p) && Whole(text, p)) {
           if (!on(size_t(p - begin))) return;
           p += key_.size() - 1;
         }
       return;
     }
     // The next place of each first byte at or after p; null when none is left.
-    const char* next[2] = {nullptr, nullptr};
-    bool known[2] = {false, false};
+    const char* next[MemchrBytes] = {};
+    bool known[MemchrBytes] = {};
     for (const char* p = begin; p <= last;) {
       const char* at = nullptr;
       for (int i = 0; i < firstCount_; ++i) {
@@ -178,7 +171,7 @@ class FoldedKey {
         if (next[i] && (!at || next[i] < at)) at = next[i];
       }
       if (!at) return;
-      if (RestMatches(at)) {
+      if (RestMatches(at) && Whole(text, at)) {
         if (!on(size_t(at - begin))) return;
         p = at + key_.size();
       } else {
@@ -189,7 +182,7 @@ class FoldedKey {
   // How many bytes of text fold to a one-byte key.
   qsizetype CountByte(std::string_view text) const {
     qsizetype n = 0;
-    if (firstCount_ > 2) {
+    if (firstCount_ > MemchrBytes) {
       for (char c : text) n += lower_[std::uint8_t(c)] == std::uint8_t(key_[0]);
       return n;
     }
@@ -203,24 +196,73 @@ class FoldedKey {
       if (lower_[std::uint8_t(at[j])] != std::uint8_t(key_[j])) return false;
     return true;
   }
+  // Without whole words, always; with them, when no word byte touches the
+  // match at either end (the text's ends touch nothing).
+  bool Whole(std::string_view text, const char* at) const {
+    if (!wholeWords_) return true;
+    const char* end = at + key_.size();
+    if (at > text.data() && IsAnsiWordByte(std::uint8_t(at[-1]))) return false;
+    return end == text.data() + text.size() || !IsAnsiWordByte(std::uint8_t(*end));
+  }
   const std::uint8_t* lower_;
   std::string_view key_;
-  char first_[3] = {};
+  bool wholeWords_ = false;
+  // Up to this many first bytes are found by memchr; more are scanned for.
+  static constexpr int MemchrBytes = 4;
+  char first_[MemchrBytes + 1] = {};
   int firstCount_ = 0;
 };
 
+// Every match of a folded key in text, left to right.
+std::vector<qsizetype> MatchesIn(const AnsiString& text, const AnsiString& key, const FindOptions& options) {
+  std::vector<qsizetype> starts;
+  FoldedKey(key, options).ForEach(std::string_view(text.constData(), size_t(text.size())), [&](size_t at) {
+    starts.push_back(qsizetype(at));
+    return true;
+  });
+  return starts;
+}
+
 }  // namespace
 
-qsizetype TextFinder::FindInRow(int row, const AnsiString& key, unsigned scopes, qsizetype limit,
-                                std::vector<FindMatch>& out) {
-  const FoldedKey folded(key);
+AnsiString CasedReplacement(const AnsiString& matched, const AnsiString& replacement) {
+  const std::uint8_t* lower = AnsiLowerBytes();
+  const std::uint8_t* upper = AnsiUpperBytes();
+  int cased = 0;
+  int capitals = 0;
+  bool firstIsCapital = false;
+  for (char c : matched) {
+    const std::uint8_t b = std::uint8_t(c);
+    if (lower[b] == b && upper[b] == b) continue;  // no case: a sign, a digit
+    const bool capital = lower[b] != b;
+    if (cased == 0) firstIsCapital = capital;
+    ++cased;
+    capitals += capital;
+  }
+  if (cased >= 2 && capitals == cased) return AnsiUpperCase(replacement);
+  if (cased > 0 && capitals == 0) return AnsiLowerCase(replacement);
+  if (capitals == 1 && firstIsCapital) {
+    AnsiString result = replacement;
+    for (char& c : result)
+      if (const std::uint8_t b = std::uint8_t(c); lower[b] != b || upper[b] != b) {
+        c = char(upper[b]);
+        break;
+      }
+    return result;
+  }
+  return replacement;
+}
+
+qsizetype TextFinder::FindInRow(int row, const AnsiString& key, const FindOptions& options, unsigned scopes,
+                                qsizetype limit, std::vector<FindMatch>& out) {
+  const FoldedKey folded(key, options);
   qsizetype count = 0;
   for (int f = 0; f < TextFieldCount; ++f) {
     const TextField field = TextField(f);
     if (!InScope(field, scopes)) continue;
     const AnsiString& searched = SearchedText(row, field);
     const std::string_view text(searched.constData(), size_t(searched.size()));
-    if (folded.size() == 1 && qsizetype(out.size()) >= limit) {
+    if (folded.size() == 1 && folded.CanCount() && qsizetype(out.size()) >= limit) {
       // Only counted: a frequent letter would otherwise cost a call per match.
       count += folded.CountByte(text);
       continue;
@@ -234,16 +276,18 @@ qsizetype TextFinder::FindInRow(int row, const AnsiString& key, unsigned scopes,
   return count;
 }
 
-FindResult TextFinder::Find(const QString& query, unsigned scopes, qsizetype limit) {
+FindResult TextFinder::Find(const QString& query, unsigned scopes, qsizetype limit, const FindOptions& options) {
   FindResult result;
-  const AnsiString key = LoweredQuery(query);
+  const AnsiString key = FoldedQuery(query, options);
   if (key.isEmpty()) return result;
-  for (int row = 1; row <= MonsterCount; ++row) result.total += FindInRow(row, key, scopes, limit, result.matches);
+  for (int row = 1; row <= MonsterCount; ++row)
+    result.total += FindInRow(row, key, options, scopes, limit, result.matches);
   return result;
 }
 
-bool TextFinder::Next(const QString& query, unsigned scopes, const FindMatch& from, bool forward, FindMatch& match) {
-  const AnsiString key = LoweredQuery(query);
+bool TextFinder::Next(const QString& query, unsigned scopes, const FindMatch& from, bool forward, FindMatch& match,
+                      const FindOptions& options) {
+  const AnsiString key = FoldedQuery(query, options);
   if (key.isEmpty()) return false;
   const int first = qBound(1, from.row, MonsterCount);
   std::vector<FindMatch> inRow;
@@ -252,7 +296,7 @@ bool TextFinder::Next(const QString& query, unsigned scopes, const FindMatch& fr
   for (int step = 0; step <= MonsterCount; ++step) {
     const int row = (((forward ? first - 1 + step : first - 1 - step) % MonsterCount) + MonsterCount) % MonsterCount + 1;
     inRow.clear();
-    FindInRow(row, key, scopes, std::numeric_limits<qsizetype>::max(), inRow);
+    FindInRow(row, key, options, scopes, std::numeric_limits<qsizetype>::max(), inRow);
     if (inRow.empty()) continue;
     if (step > 0 && step < MonsterCount) {
       match = forward ? inRow.front() : inRow.back();
@@ -293,12 +337,25 @@ QString TextFinder::ContextLine(const FindMatch& match) {
   return line;
 }
 
-FindResult FindReplace::Find(const QString& query, unsigned scopes) {
+FindResult FindReplace::Find(const QString& query, unsigned scopes, const FindOptions& options) {
   if (view_.IsEditMode()) return {};
   query_ = query;
   scopes_ = scopes;
+  options_ = options;
   hasLast_ = false;
-  return finder_.Find(query, scopes);
+  return finder_.Find(query, scopes, FindListLimit, options);
+}
+
+std::vector<FindMatch> FindReplace::ReplaceableMatches(const QString& query, const FindOptions& options) {
+  if (view_.IsEditMode()) return {};
+  query_ = query;
+  scopes_ = FindInRussian;
+  options_ = options;
+  hasLast_ = false;
+  std::vector<FindMatch> matches =
+      finder_.Find(query, FindInRussian, std::numeric_limits<qsizetype>::max(), options).matches;
+  std::erase_if(matches, [](const FindMatch& m) { return IndexOf(m) == FixedMonster; });
+  return matches;
 }
 
 void FindReplace::GoToMatch(const FindMatch& match) {
@@ -317,7 +374,7 @@ bool FindReplace::FindNext(bool forward) {
   FindMatch from = last_;
   if (!hasLast_ || last_.row != view_.CurrentRow()) from = {view_.CurrentRow(), TextField::NameEng, -1, 0};
   FindMatch match;
-  if (!finder_.Next(query_, scopes_, from, forward, match)) {
+  if (!finder_.Next(query_, scopes_, from, forward, match, options_)) {
     navigation_.ShowNotice(NotFoundNotice.arg(query_));
     return false;
   }
@@ -325,14 +382,72 @@ bool FindReplace::FindNext(bool forward) {
   return true;
 }
 
-int FindReplace::ReplaceAll(const QString& query, const QString& replacement) {
+int FindReplace::ReplaceAll(const QString& query, const QString& replacement, const FindOptions& options,
+                            bool preserveCase) {
+  return Replace(query, replacement, options, preserveCase, nullptr);
+}
+
+int FindReplace::ReplaceChosen(const QString& query, const QString& replacement, const std::vector<FindMatch>& chosen,
+                               const FindOptions& options, bool preserveCase) {
+  return Replace(query, replacement, options, preserveCase, &chosen);
+}
+
+int FindReplace::Replace(const QString& query, const QString& replacement, const FindOptions& options,
+                         bool preserveCase, const std::vector<FindMatch>* chosen) {
   if (view_.IsEditMode()) return 0;
-  const AnsiString key = LoweredQuery(query);
+  const AnsiString key = FoldedQuery(query, options);
   const AnsiString with = TypedUnicodeToAnsi(replacement);
   if (AnsiToUnicode(with) != replacement) {
     ShowError(ReplacementUnfit);
     return 0;
   }
+  if (chosen && chosen->empty()) {
+    Messages().Show(MessageIcon::Information, NothingChosen);
+    return 0;
+  }
+  // The chosen starts of each description, in pane offsets.
+  std::vector<std::array<std::vector<qsizetype>, 2>> wanted;
+  if (chosen) {
+    wanted.resize(MonsterCount);
+    for (const FindMatch& m : *chosen) {
+      const int index = IndexOf(m);
+      if (index < 0 || index >= MonsterCount) continue;
+      if (m.field == TextField::RusMale) wanted[size_t(index)][0].push_back(m.start);
+      if (m.field == TextField::RusFemale) wanted[size_t(index)][1].push_back(m.start);
+    }
+    for (auto& pages : wanted)
+      for (auto& starts : pages) std::sort(starts.begin(), starts.end());
+  }
+  // Replaces the matches of key in text (those chosen of page), into result;
+  // returns how many.
+  const auto replaceIn = [&](int index, int page, const AnsiString& text, AnsiString& result) {
+    const std::vector<qsizetype> starts = MatchesIn(text, key, options);
+    std::vector<bool> take(starts.size(), true);
+    if (chosen) {
+      // The list's offsets are the pane's: the n-th match there is the n-th
+      // here, whatever the line breaks (a query holds none).
+      const std::vector<qsizetype>& want = wanted[size_t(index)][size_t(page)];
+      const std::vector<qsizetype> shown =
+          LineBreaksNormal(text) ? starts : MatchesIn(NormalizeLineBreaks(text), key, options);
+      for (size_t n = 0; n < take.size(); ++n)
+        take[n] = n < shown.size() && std::binary_search(want.begin(), want.end(), shown[n]);
+    }
+    int count = 0;
+    qsizetype done = 0;
+    result.clear();
+    result.reserve(text.size());
+    for (size_t n = 0; n < starts.size(); ++n) {
+      if (!take[n]) continue;
+      const qsizetype at = starts[n];
+      result.append(text.constData() + done, at - done);
+      result.append(preserveCase ? CasedReplacement(text.mid(at, key.size()), with) : with);
+      done = at + key.size();
+      ++count;
+    }
+    if (count == 0) return 0;
+    result.append(text.constData() + done, text.size() - done);
+    return count;
+  };
   struct Change {
     int index;
     AnsiString male;
@@ -343,10 +458,14 @@ int FindReplace::ReplaceAll(const QString& query, const QString& replacement) {
   if (!key.isEmpty()) {
     for (int i = 0; i < MonsterCount; ++i) {
       if (i == FixedMonster) continue;
+      if (chosen && wanted[size_t(i)][0].empty() && wanted[size_t(i)][1].empty()) continue;
       const MonsterRecord& m = Monsters[i];
       Change c{i, m.Text_Rus_Male, m.Text_Rus_Female};
-      const int inMale = ReplaceIn(m.Text_Rus_Male, key, with, c.male);
-      const int inFemale = ReplaceIn(m.Text_Rus_Female, key, with, c.female);
+      AnsiString replaced;
+      const int inMale = replaceIn(i, 0, m.Text_Rus_Male, replaced);
+      if (inMale > 0) c.male = replaced;
+      const int inFemale = replaceIn(i, 1, m.Text_Rus_Female, replaced);
+      if (inFemale > 0) c.female = replaced;
       if (inMale + inFemale == 0) continue;
       if (c.male.size() > DescriptionLimit || c.female.size() > DescriptionLimit) {
         ShowError(ReplaceTooLong.arg(AnsiToUnicode(m.Name_Eng)).arg(DescriptionLimit));

@@ -13,9 +13,10 @@
 // Find across every text of the table, and replace-all in the current
 // Russian descriptions, as commands over the view.
 //
-// Matching is case-insensitive by AnsiLowerCase, as the name search is. The
-// descriptions are searched with their line breaks normalized, so a match's
-// offsets are those of the pane showing the text (PaneText).
+// Matching is case-insensitive by AnsiLowerCase, as the name search is,
+// unless FindOptions say otherwise. The descriptions are searched with their
+// line breaks normalized, so a match's offsets are those of the pane showing
+// the text (PaneText).
 
 // The texts of one record, in the order a match list goes through them.
 enum class TextField { NameEng, NameRus, EngMale, RusMale, EngFemale, RusFemale };
@@ -28,6 +29,23 @@ enum FindScope : unsigned {
   FindInNames = 4,    // English and Russian names
   FindEverywhere = 7,
 };
+
+// How a query matches. The defaults are the plain search: the case ignored,
+// ё and е told apart, any part of a word. Every comparison goes through
+// AnsiFoldBytes (platform/ansi_case.h).
+struct FindOptions {
+  bool matchCase = false;   // "Учитывать регистр"
+  bool wholeWords = false;  // "Только слова целиком": no word byte (IsAnsiWordByte) just before or after
+  bool yoIsE = false;       // "Не различать е и ё": ё, Ё match е, Е and the other way round
+};
+
+// The replacement for one matched text under "Сохранять регистр", by the
+// form of the match's cased letters: all capitals (two or more) give the
+// replacement in capitals, all lower case in lower case; a first letter that
+// is the only capital gives the replacement's first letter a capital, the
+// rest as typed; mixed forms ("кРыСа") and matches without letters give it
+// as typed.
+AnsiString CasedReplacement(const AnsiString& matched, const AnsiString& replacement);
 
 struct FindMatch {
   int row = 0;  // list row, 1..MonsterCount
@@ -64,10 +82,12 @@ class TextFinder {
   TextFinder(const TextFinder&) = delete;
   TextFinder& operator=(const TextFinder&) = delete;
 
-  FindResult Find(const QString& query, unsigned scopes, qsizetype limit = FindListLimit);
+  FindResult Find(const QString& query, unsigned scopes, qsizetype limit = FindListLimit,
+                  const FindOptions& options = {});
   // The first match after (forward) or before from, wrapping round the list;
   // false when there is none.
-  bool Next(const QString& query, unsigned scopes, const FindMatch& from, bool forward, FindMatch& match);
+  bool Next(const QString& query, unsigned scopes, const FindMatch& from, bool forward, FindMatch& match,
+            const FindOptions& options = {});
 
   // The line of the text holding the match, cut to a few dozen characters
   // round it ("…" where cut), for a result list.
@@ -86,7 +106,8 @@ class TextFinder {
   const AnsiString& SearchedText(int row, TextField field);
   // Appends the matches of key in row, up to limit matches in out; returns
   // how many there are.
-  qsizetype FindInRow(int row, const AnsiString& key, unsigned scopes, qsizetype limit, std::vector<FindMatch>& out);
+  qsizetype FindInRow(int row, const AnsiString& key, const FindOptions& options, unsigned scopes, qsizetype limit,
+                      std::vector<FindMatch>& out);
 
   std::vector<std::array<Searched, TextFieldCount>> cache_;
   QMetaObject::Connection changes_;
@@ -99,8 +120,13 @@ class FindReplace {
   FindReplace(Editor& editor, EditorView& view, NavigationView& navigation)
       : editor_(editor), view_(view), navigation_(navigation) {}
 
-  // Runs a find and keeps the query for FindNext (an empty one forgets it).
-  FindResult Find(const QString& query, unsigned scopes);
+  // Runs a find and keeps the query and its options for FindNext (an empty
+  // one forgets it).
+  FindResult Find(const QString& query, unsigned scopes, const FindOptions& options = {});
+  // Every match a replacement can change (the current Russian descriptions
+  // of every monster but FixedMonster), with no limit; kept for FindNext as
+  // by Find.
+  std::vector<FindMatch> ReplaceableMatches(const QString& query, const FindOptions& options);
   // Makes the match's row current; for a description also turns to its page
   // and selects the match in its pane.
   void GoToMatch(const FindMatch& match);
@@ -115,8 +141,16 @@ class FindReplace {
   // record had been accepted, after telling how many matches in how many
   // monsters and asking. Refuses the whole replacement when a text would pass
   // DescriptionLimit or the replacement holds a character the code page
-  // lacks. Returns the number of matches replaced.
-  int ReplaceAll(const QString& query, const QString& replacement);
+  // lacks. Returns the number of matches replaced. With preserveCase each
+  // match gets CasedReplacement.
+  int ReplaceAll(const QString& query, const QString& replacement, const FindOptions& options = {},
+                 bool preserveCase = false);
+  // The same for the chosen matches only (those of ReplaceableMatches the
+  // user kept), telling and asking with their counts; one that no longer
+  // matches where it was (its text changed since) is left alone. Nothing
+  // chosen is said so.
+  int ReplaceChosen(const QString& query, const QString& replacement, const std::vector<FindMatch>& chosen,
+                    const FindOptions& options, bool preserveCase);
   // True while the Russian texts are as the last replacement left them (the
   // model's TextsRevision has not moved since); the last replacement is
   // LastReplacement() (edit/replacement_undo.h), whichever command made it.
@@ -126,6 +160,8 @@ class FindReplace {
 
  private:
   void ShowCurrentRow();
+  int Replace(const QString& query, const QString& replacement, const FindOptions& options, bool preserveCase,
+              const std::vector<FindMatch>* chosen);
 
   Editor& editor_;
   EditorView& view_;
@@ -133,6 +169,7 @@ class FindReplace {
   TextFinder finder_;
   QString query_;
   unsigned scopes_ = FindEverywhere;
+  FindOptions options_;
   FindMatch last_;
   bool hasLast_ = false;
 };

@@ -402,6 +402,152 @@ class FindReplaceTest : public QObject {
     QCOMPARE(messages.entries.size(), 4);
     QCOMPARE(Monsters[0].Text_Rus_Male, A("нет"));
   }
+
+  // The matching rules, seen through what a replacement makes of monster 0's
+  // Male text; the find list agrees on the count. Flags: case, words, yo, keep.
+  void matchingRules_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("flags");
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("expected");
+    const QString rats = QStringLiteral("Крыса, крыса и КРЫСА");
+    QTest::newRow("case ignored") << rats << "крыса" << "" << "мышь" << "мышь, мышь и мышь";
+    QTest::newRow("case matched") << rats << "крыса" << "case" << "мышь" << "Крыса, мышь и КРЫСА";
+    QTest::newRow("case matched, capital query") << rats << "Крыса" << "case" << "мышь" << "мышь, крыса и КРЫСА";
+    QTest::newRow("forms kept") << rats << "крыса" << "keep" << "мышь" << "Мышь, мышь и МЫШЬ";
+    QTest::newRow("forms kept, capital query") << rats << "КРЫСА" << "keep" << "мышь" << "Мышь, мышь и МЫШЬ";
+    QTest::newRow("forms kept with case matched") << rats << "КРЫСА" << "case keep" << "мышь" << "Крыса, крыса и МЫШЬ";
+    QTest::newRow("mixed forms as typed") << "кРыСа КРЫСа" << "крыса" << "keep" << "мЫшь" << "мЫшь мЫшь";
+    QTest::newRow("lower match, replacement in lower case") << "крыса" << "крыса" << "keep" << "МыШь" << "мышь";
+    QTest::newRow("typed capital kept as typed without keeping") << "крыса" << "крыса" << "" << "МыШь" << "МыШь";
+    QTest::newRow("capitalised: the rest as typed") << "Крыса" << "крыса" << "keep" << "мыШь" << "МыШь";
+    QTest::newRow("one capital letter") << "Я и я" << "я" << "keep" << "ты" << "Ты и ты";
+    QTest::newRow("first letter after a sign") << "Крыса" << "крыса" << "keep" << "«мышь»" << "«Мышь»";
+    QTest::newRow("capitals with ё") << "ЕЖ" << "еж" << "keep" << "ёлка" << "ЁЛКА";
+    QTest::newRow("no letters in the match") << "10 и 10" << "10" << "keep" << "ten" << "ten и ten";
+    QTest::newRow("Latin forms") << "Rat RAT rat" << "rat" << "keep" << "mouse" << "Mouse MOUSE mouse";
+    QTest::newRow("parts of words") << "крысам крыса" << "крыса" << "" << "мышь" << "мышьм мышь";
+    QTest::newRow("whole words") << "крысам, крыса. Крыса!" << "крыса" << "words" << "мышь"
+                                 << "крысам, мышь. мышь!";
+    QTest::newRow("whole words at the text's ends") << "крыса" << "крыса" << "words" << "мышь" << "мышь";
+    QTest::newRow("whole words round CR LF") << "крыса\r\nкрыса\r\nкрысаа" << "крыса" << "words" << "мышь"
+                                             << "мышь\r\nмышь\r\nкрысаа";
+    QTest::newRow("whole words round a lone LF") << "крыса\nКрыса" << "крыса" << "words keep" << "мышь"
+                                                 << "мышь\nМышь";
+    QTest::newRow("digits and Latin letters are word characters")
+        << "1крыса xкрыса крысаZ _крыса-" << "крыса" << "words" << "мышь" << "1крыса xкрыса крысаZ _мышь-";
+    QTest::newRow("whole words: a longer run is passed by") << "аа ааа аа" << "аа" << "words" << "б" << "б ааа б";
+    QTest::newRow("ё and е told apart") << "ёж еж" << "еж" << "" << "X" << "ёж X";
+    QTest::newRow("е finds ё") << "ёж еж Ёж ЕЖ" << "еж" << "yo" << "X" << "X X X X";
+    QTest::newRow("ё finds е") << "ёж еж Ёж ЕЖ" << "ёж" << "yo" << "X" << "X X X X";
+    QTest::newRow("ё with case matched") << "ёж еж Ёж ЕЖ" << "ёж" << "yo case" << "X" << "X X Ёж ЕЖ";
+    QTest::newRow("ё, whole words, forms kept") << "Ёлка ёлкам ЕЛКА" << "елка" << "yo words keep" << "сосна"
+                                                << "Сосна ёлкам СОСНА";
+    QTest::newRow("one letter, whole words") << "е ё Ё ее" << "е" << "yo words keep" << "и" << "и и И ее";
+  }
+  void matchingRules() {
+    QFETCH(QString, text);
+    QFETCH(QString, query);
+    QFETCH(QString, flags);
+    QFETCH(QString, replacement);
+    QFETCH(QString, expected);
+    const QStringList f = flags.split(' ', Qt::SkipEmptyParts);
+    const FindOptions options{
+        .matchCase = f.contains("case"), .wholeWords = f.contains("words"), .yoIsE = f.contains("yo")};
+    RecordingMessages messages;
+    messages.answers = {true};
+    Monsters[0].Text_Rus_Male = UnicodeToAnsi(text);
+    const qsizetype listed = find_.Find(query, FindInRussian, options).total;
+    QCOMPARE(qsizetype(find_.ReplaceableMatches(query, options).size()), listed);
+    const int replaced = find_.ReplaceAll(query, replacement, options, f.contains("keep"));
+    QCOMPARE(replaced, int(listed));
+    QCOMPARE(AnsiToUnicode(Monsters[0].Text_Rus_Male), expected);
+  }
+
+  // The chosen matches only, counted in the question, as one undo step; the
+  // list's offsets are the pane's, also past a lone LF.
+  void replaceChosenOnly() {
+    RecordingMessages messages;
+    Monsters[0].Text_Rus_Male = A("крыса\nКрыса крыса");
+    Monsters[0].Text_Rus_Female = A("КРЫСА");
+    Monsters[9].Text_Rus_Female = A("крыса");
+    Monsters[FixedMonster].Text_Rus_Male = A("крыса");  // never listed
+    Monsters[20].Text_Rus_Male = A("крыса");
+    const FindOptions options{.yoIsE = true};
+    std::vector<FindMatch> listed = find_.ReplaceableMatches(QStringLiteral("крыса"), options);
+    QStringList where;
+    for (const FindMatch& m : listed)
+      where.append(QStringLiteral("%1 %2 %3").arg(m.row).arg(int(m.field)).arg(m.start));
+    QCOMPARE(where, (QStringList{"1 3 0", "1 3 7", "1 3 13", "1 5 0", "10 5 0", "21 3 0"}));
+    // Unchecked: the first of monster 0's Male text and monster 20's.
+    std::vector<FindMatch> chosen = {listed[1], listed[2], listed[3], listed[4]};
+    messages.answers = {false, true};
+    QCOMPARE(find_.ReplaceChosen(QStringLiteral("крыса"), QStringLiteral("мышь"), chosen, options, true), 0);
+    QCOMPARE(Monsters[0].Text_Rus_Male, A("крыса\nКрыса крыса"));
+    QCOMPARE(find_.ReplaceChosen(QStringLiteral("крыса"), QStringLiteral("мышь"), chosen, options, true), 4);
+    QCOMPARE(messages.texts().value(1), QStringLiteral("Найдено совпадений: 4, монстров: 2.\nЗаменить все?"));
+    QCOMPARE(Monsters[0].Text_Rus_Male, A("крыса\nМышь мышь"));
+    QCOMPARE(Monsters[0].Text_Rus_Female, A("МЫШЬ"));
+    QCOMPARE(Monsters[9].Text_Rus_Female, A("мышь"));
+    QCOMPARE(Monsters[20].Text_Rus_Male, A("крыса"));
+    QCOMPARE(StateOf(Monsters[9]), RecordState::Modified);
+    QVERIFY(find_.CanUndoReplace());
+    find_.UndoReplace();
+    QCOMPARE(Monsters[0].Text_Rus_Male, A("крыса\nКрыса крыса"));
+    QCOMPARE(Monsters[0].Text_Rus_Female, A("КРЫСА"));
+    QCOMPARE(Monsters[9].Text_Rus_Female, A("крыса"));
+    QVERIFY(!find_.CanUndoReplace());
+
+    // A text changed since it was listed keeps what no longer matches there.
+    listed = find_.ReplaceableMatches(QStringLiteral("крыса"), options);
+    Work().ApplyTexts([] {
+      TranslationTexts t;
+      t.Set(9, A("ой, крыса"), {});
+      return t;
+    }());
+    messages.answers = {true};
+    QCOMPARE(find_.ReplaceChosen(QStringLiteral("крыса"), QStringLiteral("мышь"), listed, options, false), 5);
+    QCOMPARE(Monsters[9].Text_Rus_Male, A("ой, крыса"));
+    QCOMPARE(Monsters[20].Text_Rus_Male, A("мышь"));
+
+    // Nothing chosen is said so; nothing changes.
+    const int shown = messages.entries.size();
+    QCOMPARE(find_.ReplaceChosen(QStringLiteral("мышь"), QStringLiteral("кот"), {}, options, true), 0);
+    QCOMPARE(messages.texts().value(shown), QStringLiteral("Не отмечено ни одного совпадения."));
+    QCOMPARE(Monsters[20].Text_Rus_Male, A("мышь"));
+  }
+
+  // The chosen matches keep the limit rules of the whole replacement.
+  void replaceChosenKeepsTheLimits() {
+    RecordingMessages messages;
+    Monsters[7].Name_Eng = "Giant";
+    Monsters[7].Text_Rus_Female = AnsiString(DescriptionLimit - 2, 'x') + "ab";
+    Monsters[8].Text_Rus_Male = "ab";
+    const std::vector<FindMatch> listed = find_.ReplaceableMatches(QStringLiteral("ab"), {});
+    QCOMPARE(listed.size(), size_t(2));
+    QCOMPARE(find_.ReplaceChosen(QStringLiteral("ab"), QStringLiteral("abc"), listed, {}, false), 0);
+    QCOMPARE(messages.texts().last(),
+             QStringLiteral("Замена не выполнена: описание монстра \"Giant\" стало бы длиннее 8191 символов."));
+    QCOMPARE(find_.ReplaceChosen(QStringLiteral("ab"), QStringLiteral("✓"), {listed[1]}, {}, false), 0);
+    QCOMPARE(messages.texts().last(),
+             QStringLiteral("Замена не выполнена: в тексте замены есть символы, которых не может быть в описании."));
+    messages.answers = {true};
+    QCOMPARE(find_.ReplaceChosen(QStringLiteral("ab"), QStringLiteral("abc"), {listed[1]}, {}, false), 1);
+    QCOMPARE(Monsters[8].Text_Rus_Male, AnsiString("abc"));
+  }
+
+  // F3 finds with the options of the last find.
+  void findNextKeepsTheOptions() {
+    Monsters[2].Text_Eng_Male = "cats";
+    Monsters[3].Text_Eng_Male = "Cat";
+    Monsters[4].Text_Eng_Male = "cat";
+    find_.Find(QStringLiteral("cat"), FindInEnglish, {.matchCase = true, .wholeWords = true});
+    QVERIFY(find_.FindNext(true));
+    QCOMPARE(view_.row, 5);
+    QVERIFY(find_.FindNext(true));
+    QCOMPARE(view_.row, 5);
+  }
 };
 
 QTEST_GUILESS_MAIN(FindReplaceTest)

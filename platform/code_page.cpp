@@ -132,19 +132,30 @@ const Table& AnsiToOemTable() {
   return table;
 }
 
+Table BuildCaseTable(bool upper);
+
 const Table& AnsiLowerTable() {
-  static const Table table = [] {
-    Table t{};
-    for (int b = 0; b < 256; ++b) {
-      t[b] = std::uint8_t(b);
-      const char16_t u = UnicodeOf(AnsiUpper, b);
-      if (u == Undefined) continue;
-      const char16_t lower = QChar(u).toLower().unicode();
-      const int mapped = ByteOf(AnsiUpper, lower);
-      if (mapped >= 0) t[b] = std::uint8_t(mapped);
-    }
-    return t;
-  }();
+  static const Table table = BuildCaseTable(false);
+  return table;
+}
+
+// The byte the same letter has in the other case by Unicode's rule, where
+// the page has it.
+Table BuildCaseTable(bool upper) {
+  Table t{};
+  for (int b = 0; b < 256; ++b) {
+    t[b] = std::uint8_t(b);
+    const char16_t u = UnicodeOf(AnsiUpper, b);
+    if (u == Undefined) continue;
+    const char16_t other = upper ? QChar(u).toUpper().unicode() : QChar(u).toLower().unicode();
+    const int mapped = ByteOf(AnsiUpper, other);
+    if (mapped >= 0) t[b] = std::uint8_t(mapped);
+  }
+  return t;
+}
+
+const Table& AnsiUpperTable() {
+  static const Table table = BuildCaseTable(true);
   return table;
 }
 
@@ -299,6 +310,52 @@ AnsiString UnicodeToAnsi(const QString& text) { return ToAnsi(text, '\0'); }
 AnsiString TypedUnicodeToAnsi(const QString& text) { return ToAnsi(text, '?'); }
 
 const std::uint8_t* AnsiLowerBytes() { return AnsiLowerTable().data(); }
+
+const std::uint8_t* AnsiUpperBytes() { return AnsiUpperTable().data(); }
+
+const std::uint8_t* AnsiFoldBytes(bool matchCase, bool yoIsE) {
+  static const std::array<Table, 4> tables = [] {
+    std::array<Table, 4> all{};
+    const std::uint8_t yo = std::uint8_t(ByteOf(AnsiUpper, u'ё'));
+    const std::uint8_t capitalYo = std::uint8_t(ByteOf(AnsiUpper, u'Ё'));
+    const std::uint8_t e = std::uint8_t(ByteOf(AnsiUpper, u'е'));
+    const std::uint8_t capitalE = std::uint8_t(ByteOf(AnsiUpper, u'Е'));
+    for (int i = 0; i < 4; ++i) {
+      const bool byCase = i & 1;
+      const bool yoAsE = i & 2;
+      Table& t = all[size_t(i)];
+      for (int b = 0; b < 256; ++b) t[b] = byCase ? std::uint8_t(b) : AnsiLowerTable()[b];
+      if (yoAsE) {
+        for (std::uint8_t& to : t) {
+          if (to == yo) to = e;
+          if (to == capitalYo) to = capitalE;
+        }
+      }
+    }
+    return all;
+  }();
+  return tables[size_t((matchCase ? 1 : 0) | (yoIsE ? 2 : 0))].data();
+}
+
+bool IsAnsiWordByte(std::uint8_t byte) {
+  static const std::array<bool, 256> words = [] {
+    std::array<bool, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+      const char16_t u = UnicodeOf(AnsiUpper, b);
+      const bool latin = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+      const bool cyrillic = u >= 0x0400 && u <= 0x04FF && QChar(u).isLetter();
+      t[size_t(b)] = latin || cyrillic || (u >= u'0' && u <= u'9');
+    }
+    return t;
+  }();
+  return words[byte];
+}
+
+AnsiString AnsiUpperCase(const AnsiString& text) {
+  AnsiString result = text;
+  Convert(AnsiUpperTable(), result.data(), result.size());
+  return result;
+}
 
 AnsiString AnsiLowerCase(const AnsiString& text) {
   AnsiString result = text;

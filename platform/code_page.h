@@ -64,3 +64,5 @@ AnsiString TypedUnicodeToAnsi(const QString& text);
 // Lower-cases an ANSI text as the Russian locale does: Latin A-Z, the
 // Cyrillic letters of code page 1251 (Ё and the non-Russian ones included).
 AnsiString AnsiLowerCase(const AnsiString& text);
+// Upper-cases it by the same rule, the other way round (ё becomes Ё).
+AnsiString AnsiUpperCase(const AnsiString& text);

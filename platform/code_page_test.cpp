@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "platform/ansi_case.h"
 #include "platform/code_page.h"
 #include "tests/support/charmap.h"
 
@@ -271,6 +272,61 @@ class CodePageTest : public QObject {
       const QString expected = AnsiToUnicode(one).toLower();
       QCOMPARE(AnsiToUnicode(AnsiLowerCase(one)), expected);
     }
+  }
+
+  void upperCase_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("latin") << QStringLiteral("Cave goblin 42") << QStringLiteral("CAVE GOBLIN 42");
+    QTest::newRow("russian") << QStringLiteral("пещерный Гоблин") << QStringLiteral("ПЕЩЕРНЫЙ ГОБЛИН");
+    QTest::newRow("yo") << QStringLiteral("ёжик") << QStringLiteral("ЁЖИК");
+    QTest::newRow("other cyrillic") << QStringLiteral("ђѓљњќћџўјґєїіѕ") << QStringLiteral("ЂЃЉЊЌЋЏЎЈҐЄЇІЅ");
+    QTest::newRow("micro sign has no capital here") << QStringLiteral("µ«№» —") << QStringLiteral("µ«№» —");
+  }
+  void upperCase() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(AnsiToUnicode(AnsiUpperCase(UnicodeToAnsi(text))), expected);
+  }
+
+  // Upper-casing agrees with Unicode's own for every byte whose capital the
+  // page holds, and leaves the others; the two tables undo each other on
+  // every letter that has both cases.
+  void upperCaseAgreesWithUnicode() {
+    for (int b = 0; b < 256; ++b) {
+      const AnsiString one(1, char(b));
+      const QString unicode = AnsiToUnicode(one);
+      const QString upper = unicode.toUpper();
+      const QString expected = AnsiToUnicode(UnicodeToAnsi(upper)) == upper ? upper : unicode;
+      QCOMPARE(AnsiToUnicode(AnsiUpperCase(one)), expected);
+      const std::uint8_t up = AnsiUpperBytes()[b];
+      QCOMPARE(up, std::uint8_t(AnsiUpperCase(one)[0]));
+      if (up != b) QCOMPARE(int(AnsiLowerBytes()[up]), b);
+    }
+  }
+
+  // The search's folding: case and ё/е as asked, every other byte itself.
+  void foldBytes() {
+    const auto byte = [](const char16_t* c) { return std::uint8_t(UnicodeToAnsi(QString::fromUtf16(c))[0]); };
+    const std::uint8_t yo = byte(u"ё"), capitalYo = byte(u"Ё"), e = byte(u"е"), capitalE = byte(u"Е");
+    for (int b = 0; b < 256; ++b) {
+      const std::uint8_t lower = AnsiLowerBytes()[b];
+      QCOMPARE(AnsiFoldBytes(false, false)[b], lower);
+      QCOMPARE(int(AnsiFoldBytes(true, false)[b]), b);
+      QCOMPARE(AnsiFoldBytes(false, true)[b], lower == yo ? e : lower);
+      QCOMPARE(int(AnsiFoldBytes(true, true)[b]), b == yo ? e : b == capitalYo ? capitalE : b);
+    }
+  }
+
+  // Word bytes: Latin and Cyrillic letters and digits, every byte looked at.
+  void wordBytes() {
+    for (int b = 0; b < 256; ++b) {
+      const QChar c = AnsiToUnicode(AnsiString(1, char(b))).at(0);
+      const bool expected = (c.isLetter() && (c.unicode() < 0x80 || c.script() == QChar::Script_Cyrillic)) ||
+                            (c >= u'0' && c <= u'9');
+      QVERIFY2(IsAnsiWordByte(std::uint8_t(b)) == expected, qPrintable(QString::number(b, 16)));
+    }
+    QVERIFY(!IsAnsiWordByte(std::uint8_t(UnicodeToAnsi(QStringLiteral("µ"))[0])));
   }
 };
 

@@ -7,10 +7,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <set>
+#include <tuple>
 
 #include "data/monster_table.h"
+#include "data/work_model.h"
 #include "platform/code_page.h"
 #include "ui/look.h"
 
@@ -41,6 +46,8 @@ QString Where(TextField field) {
   }
   return QString();
 }
+
+auto MatchKey(const FindMatch& m) { return std::make_tuple(m.row, int(m.field), m.start); }
 
 }  // namespace
 
@@ -86,6 +93,25 @@ FindDialog::FindDialog(FindReplace& find, QWidget* parent) : QDialog(parent), fi
   Check_English = check("Check_English", QStringLiteral("английских описаниях"));
   Check_Russian = check("Check_Russian", QStringLiteral("русских описаниях"));
   Check_Names = check("Check_Names", QStringLiteral("именах"));
+  // Each option is kept in the settings as it is changed.
+  auto option = [this](const char* name, const QString& text, const char* key, bool byDefault) {
+    auto* c = new QCheckBox(text, this);
+    c->setObjectName(QLatin1String(name));
+    const QString setting = QStringLiteral("find/") + QLatin1String(key);
+    c->setChecked(QSettings().value(setting, byDefault).toBool());
+    connect(c, &QCheckBox::toggled, this, [this, setting](bool on) {
+      QSettings().setValue(setting, on);
+      // The list follows the options, keeping the focus where it is.
+      if (listed_) List(false);
+    });
+    return c;
+  };
+  Check_MatchCase = option("Check_MatchCase", QStringLiteral("Учитывать &регистр"), "matchCase", false);
+  Check_WholeWords = option("Check_WholeWords", QStringLiteral("Только слова &целиком"), "wholeWords", false);
+  Check_PreserveCase = option("Check_PreserveCase", QStringLiteral("&Сохранять регистр"), "preserveCase", true);
+  Check_PreserveCase->setToolTip(QStringLiteral("«Крыса» → «Мышь», «КРЫСА» → «МЫШЬ», «крыса» → «мышь»"));
+  Check_YoIsE = option("Check_YoIsE", QStringLiteral("Не различать &е и ё"), "yoIsE", true);
+  Check_YoIsE->setToolTip(QStringLiteral("е = ё: «еж» находит и «ёж»"));
   Btn_Find = button("Btn_Find", QStringLiteral("Найти"));
   Btn_ReplaceAll = button("Btn_ReplaceAll", QStringLiteral("Заменить всё"));
   Btn_Close = button("Btn_Close", QStringLiteral("Закрыть"));
@@ -119,17 +145,24 @@ FindDialog::FindDialog(FindReplace& find, QWidget* parent) : QDialog(parent), fi
   scopes->addWidget(Check_Russian);
   scopes->addWidget(Check_Names);
   scopes->addStretch();
+  auto* options = new QHBoxLayout;
+  for (QCheckBox* c : {Check_MatchCase, Check_WholeWords, Check_PreserveCase, Check_YoIsE}) options->addWidget(c);
+  options->addStretch();
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(Label_Found, 1);
   bottom->addWidget(Btn_Close);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fields);
   layout->addLayout(scopes);
+  layout->addLayout(options);
   layout->addWidget(List_Found, 1);
   layout->addLayout(bottom);
   resize(620, 360);
-  setTabOrder(Edit_Find, Edit_Replace);
-  setTabOrder(Edit_Replace, Check_English);
+  // The fields, the options, the list, the buttons (the hidden ones passed by).
+  QWidget* const order[] = {Edit_Find,       Edit_Replace,     Check_English,      Check_Russian, Check_Names,
+                            Check_MatchCase, Check_WholeWords, Check_PreserveCase, Check_YoIsE,   List_Found,
+                            Btn_Find,        Btn_ReplaceAll,   Btn_Close};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   connect(Edit_Find, &QLineEdit::returnPressed, this, &FindDialog::RunFind);
   connect(Btn_Find, &QPushButton::clicked, this, &FindDialog::RunFind);
@@ -138,12 +171,48 @@ FindDialog::FindDialog(FindReplace& find, QWidget* parent) : QDialog(parent), fi
   connect(Btn_Close, &QPushButton::clicked, this, &QDialog::reject);
   // Enter and a double click.
   connect(List_Found, &QTreeWidget::itemActivated, this, [this] { GoToCurrent(); });
+  connect(List_Found, &QTreeWidget::itemChanged, this, [this] {
+    if (replacing_ && listed_) ShowCount();
+  });
+  // A list of another text would replace what the user never saw checked.
+  connect(Edit_Find, &QLineEdit::textEdited, this, [this] {
+    if (!replacing_ || !listed_) return;
+    listed_ = false;
+    all_.clear();
+    shown_.clear();
+    List_Found->clear();
+    Label_Found->clear();
+  });
+  // Texts changed elsewhere: the replacing list is found again, the matches
+  // unchecked before staying unchecked where they still are.
+  connect(&Work(), &WorkModel::textsChanged, this, [this] {
+    // A hidden window lists again when it opens.
+    if (!replacing_ || !listed_ || relistPending_ || !isVisible()) return;
+    relistPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      relistPending_ = false;
+      Relist();
+    });
+  });
+}
+
+void FindDialog::Relist() {
+  // In edit mode nothing is found: the list waits for the view mode.
+  if (!replacing_ || !listed_ || !Edit_Find->isEnabled()) return;
+  std::set<std::tuple<int, int, qsizetype>> unchecked;
+  for (int i = 0; i < List_Found->topLevelItemCount() && size_t(i) < shown_.size(); ++i)
+    if (List_Found->topLevelItem(i)->checkState(0) != Qt::Checked) unchecked.insert(MatchKey(shown_[size_t(i)]));
+  List(false);
+  for (int i = 0; i < List_Found->topLevelItemCount() && size_t(i) < shown_.size(); ++i)
+    if (unchecked.count(MatchKey(shown_[size_t(i)]))) List_Found->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
 }
 
 void FindDialog::Open(bool replacing) {
   if (replacing != replacing_) {
     // The matches were found elsewhere.
     shown_.clear();
+    all_.clear();
+    listed_ = false;
     List_Found->clear();
     Label_Found->clear();
   }
@@ -155,6 +224,11 @@ void FindDialog::Open(bool replacing) {
   for (QWidget* w : {static_cast<QWidget*>(label_Where_), static_cast<QWidget*>(Check_English),
                      static_cast<QWidget*>(Check_Russian), static_cast<QWidget*>(Check_Names)})
     w->setVisible(!replacing);
+  for (QWidget* w : {static_cast<QWidget*>(Check_MatchCase), static_cast<QWidget*>(Check_WholeWords),
+                     static_cast<QWidget*>(Check_PreserveCase)})
+    w->setVisible(replacing);
+  List_Found->setColumnWidth(0, replacing ? 60 : 40);  // room for the check box
+  Relist();
   show();
   raise();
   activateWindow();
@@ -167,6 +241,7 @@ void FindDialog::SetEditMode(bool editing) {
   // the view mode.
   for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (w != Btn_Close) w->setEnabled(!editing);
+  if (!editing) Relist();
 }
 
 unsigned FindDialog::Scopes() const {
@@ -179,8 +254,28 @@ unsigned FindDialog::Scopes() const {
   return scopes;
 }
 
-void FindDialog::RunFind() {
-  const FindResult result = find_.Find(Edit_Find->text(), Scopes());
+FindOptions FindDialog::Options() const {
+  FindOptions options;
+  options.yoIsE = Check_YoIsE->isChecked();
+  if (replacing_) {
+    options.matchCase = Check_MatchCase->isChecked();
+    options.wholeWords = Check_WholeWords->isChecked();
+  }
+  return options;
+}
+
+void FindDialog::RunFind() { List(true); }
+
+void FindDialog::List(bool focus) {
+  FindResult result;
+  if (replacing_) {
+    all_ = find_.ReplaceableMatches(Edit_Find->text(), Options());
+    result.total = qsizetype(all_.size());
+    result.matches.assign(all_.begin(), all_.begin() + qMin(all_.size(), size_t(FindListLimit)));
+  } else {
+    result = find_.Find(Edit_Find->text(), Scopes(), Options());
+  }
+  listed_ = !Edit_Find->text().isEmpty() && Edit_Find->isEnabled();
   shown_ = result.matches;
   List_Found->clear();
   QList<QTreeWidgetItem*> items;
@@ -190,26 +285,59 @@ void FindDialog::RunFind() {
     item->setText(1, MatchName(m));
     item->setText(2, Where(m.field));
     item->setText(3, TextFinder::ContextLine(m));
+    if (replacing_) {
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(0, Qt::Checked);
+    }
     items.append(item);
   }
   List_Found->addTopLevelItems(items);
-  if (result.total == 0)
-    Label_Found->setText(Edit_Find->text().isEmpty() ? QString() : QStringLiteral("Не найдено"));
-  else if (result.total > qsizetype(shown_.size()))
-    Label_Found->setText(QStringLiteral("Найдено: %1, показаны первые %2").arg(result.total).arg(shown_.size()));
-  else
-    Label_Found->setText(QStringLiteral("Найдено: %1").arg(result.total));
+  total_ = result.total;
+  ShowCount();
   if (!items.isEmpty()) {
     List_Found->setCurrentItem(items.first());
-    List_Found->setFocus();
+    if (focus) List_Found->setFocus();
   }
 }
 
+void FindDialog::ShowCount() {
+  const qsizetype shown = qsizetype(shown_.size());
+  QString text;
+  if (total_ == 0)
+    text = Edit_Find->text().isEmpty() ? QString() : QStringLiteral("Не найдено");
+  else if (total_ > shown && replacing_)
+    text = QStringLiteral("Найдено: %1, показаны первые %2 (остальные заменяются тоже)").arg(total_).arg(shown);
+  else if (total_ > shown)
+    text = QStringLiteral("Найдено: %1, показаны первые %2").arg(total_).arg(shown);
+  else
+    text = QStringLiteral("Найдено: %1").arg(total_);
+  if (replacing_ && total_ > 0) {
+    qsizetype checked = total_ - shown;
+    for (int i = 0; i < List_Found->topLevelItemCount(); ++i)
+      checked += List_Found->topLevelItem(i)->checkState(0) == Qt::Checked;
+    if (checked < total_) text += QStringLiteral(", отмечено: %1").arg(checked);
+  }
+  Label_Found->setText(text);
+}
+
+std::vector<FindMatch> FindDialog::Chosen() const {
+  std::vector<FindMatch> chosen;
+  for (size_t i = 0; i < all_.size(); ++i) {
+    const QTreeWidgetItem* item = i < shown_.size() ? List_Found->topLevelItem(int(i)) : nullptr;
+    if (!item || item->checkState(0) == Qt::Checked) chosen.push_back(all_[i]);
+  }
+  return chosen;
+}
+
 void FindDialog::ReplaceAll() {
-  const int replaced = find_.ReplaceAll(Edit_Find->text(), Edit_Replace->text());
+  const bool keep = Check_PreserveCase->isChecked();
+  const int replaced = listed_ ? find_.ReplaceChosen(Edit_Find->text(), Edit_Replace->text(), Chosen(), Options(), keep)
+                               : find_.ReplaceAll(Edit_Find->text(), Edit_Replace->text(), Options(), keep);
   if (replaced > 0) {
     // The list's offsets no longer hold.
     shown_.clear();
+    all_.clear();
+    listed_ = false;
     List_Found->clear();
     Label_Found->setText(QStringLiteral("Заменено: %1").arg(replaced));
     if (textsChanged) textsChanged();

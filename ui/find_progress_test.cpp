@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -43,10 +44,15 @@ class FindProgressTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir gameDir_;
+  QTemporaryDir settings_;
 
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(gameDir_.isValid());
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("kmd-test"));
+    QCoreApplication::setApplicationName(QStringLiteral("find_progress_test"));
     QString error;
     QVERIFY2(WriteSampleGame(gameDir_.path(), &error), qPrintable(error));
     QVERIFY(LoadGameNames(gameDir_.path()));
@@ -211,7 +217,7 @@ class FindProgressTest : public QObject {
     Key(Qt::Key_Return);
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Найдено совпадений: 2, монстров: 1.\nЗаменить все?")});
     QCOMPARE(Monsters[2].Text_Rus_Male, A("Серый лиск"));
-    QCOMPARE(Monsters[2].Text_Rus_Female, A("лисчица"));
+    QCOMPARE(Monsters[2].Text_Rus_Female, A("Лисчица"));  // the match's capital kept
     QCOMPARE(form.Memo_Rus_Male->toPlainText(), QStringLiteral("Серый лиск"));
     QCOMPARE(form.Label_Progress->text(), QStringLiteral("Переведено: 1 из 414, изменено: 1"));
     QCOMPARE(find->Label_Found->text(), QStringLiteral("Заменено: 2"));
@@ -226,6 +232,98 @@ class FindProgressTest : public QObject {
     QCOMPARE(form.Label_Progress->text(), QStringLiteral("Переведено: 1 из 414"));
     form.MenuItem_UndoReplace->trigger();  // once only
     QCOMPARE(form.Label_Notice->toolTip(), QStringLiteral("Нет замены, которую можно отменить"));
+  }
+
+  // The replace window's options: their defaults, which of them finding
+  // shows, the list they re-run, its check boxes, and what they leave in the
+  // settings for the next window.
+  void replaceOptionsAndCheckedMatches() {
+    QSettings().clear();
+    RecordingMessages messages;
+    Monsters[2].Text_Rus_Male = A("Крыса и крысам");
+    Monsters[3].Text_Rus_Male = A("КРЫСА");
+    Monsters[4].Text_Rus_Female = A("крыса, ёж");
+    Monsters[FixedMonster].Text_Rus_Male = A("крыса");
+    ShownWindow shown;
+    TForm_Main& form = shown.form;
+    form.Grid->setFocus();
+    Key(Qt::Key_H, Qt::ControlModifier);
+    FindDialog* find = form.FindWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), find);
+    for (QCheckBox* c : {find->Check_MatchCase, find->Check_WholeWords, find->Check_PreserveCase, find->Check_YoIsE})
+      QVERIFY2(c->isVisible(), qPrintable(c->objectName()));
+    QVERIFY(!find->Check_MatchCase->isChecked());
+    QVERIFY(!find->Check_WholeWords->isChecked());
+    QVERIFY(find->Check_PreserveCase->isChecked());
+    QVERIFY(find->Check_YoIsE->isChecked());
+
+    Type(find->Edit_Find, QStringLiteral("крыса"));
+    Key(Qt::Key_Return);
+    const auto rows = [find] {
+      QStringList got;
+      for (int i = 0; i < find->List_Found->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = find->List_Found->topLevelItem(i);
+        got.append(item->text(0) + (item->checkState(0) == Qt::Checked ? QStringLiteral(" +") : QStringLiteral(" -")));
+      }
+      return got;
+    };
+    QCOMPARE(rows(), (QStringList{"3 +", "3 +", "4 +", "5 +"}));  // not the fixed monster's
+    QCOMPARE(find->List_Found->topLevelItem(1)->text(3), QStringLiteral("Крыса и крысам"));
+    find->Check_WholeWords->setFocus();
+    QTest::keyClick(find->Check_WholeWords, Qt::Key_Space);
+    QVERIFY(find->Check_WholeWords->isChecked());
+    QCOMPARE(rows(), (QStringList{"3 +", "4 +", "5 +"}));
+    QCOMPARE(QApplication::focusWidget(), find->Check_WholeWords);
+    // From the list, by the keyboard: Space unchecks the current match, and
+    // Shift+Tab goes back over the options to the replacement.
+    find->List_Found->setFocus();
+    find->List_Found->setCurrentItem(find->List_Found->topLevelItem(2));
+    Key(Qt::Key_Space);
+    QCOMPARE(rows(), (QStringList{"3 +", "4 +", "5 -"}));
+    QCOMPARE(find->Label_Found->text(), QStringLiteral("Найдено: 3, отмечено: 2"));
+    for (int i = 0; i < 5; ++i) Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), find->Edit_Replace);
+    Type(find->Edit_Replace, QStringLiteral("мышь"));
+    messages.answers = {true};
+    Key(Qt::Key_Return);
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Найдено совпадений: 2, монстров: 2.\nЗаменить все?")});
+    QCOMPARE(Monsters[2].Text_Rus_Male, A("Мышь и крысам"));
+    QCOMPARE(Monsters[3].Text_Rus_Male, A("МЫШЬ"));
+    QCOMPARE(Monsters[4].Text_Rus_Female, A("крыса, ёж"));
+    QCOMPARE(Monsters[FixedMonster].Text_Rus_Male, A("крыса"));
+    QCOMPARE(find->Label_Found->text(), QStringLiteral("Заменено: 2"));
+    QCOMPARE(QSettings().value(QStringLiteral("find/wholeWords")).toBool(), true);
+    form.MenuItem_UndoReplaceClick();
+    QCOMPARE(Monsters[2].Text_Rus_Male, A("Крыса и крысам"));
+    QCOMPARE(Monsters[3].Text_Rus_Male, A("КРЫСА"));
+
+    // A list of an edited query is gone; a change of the texts elsewhere
+    // finds the list again, an unchecked match staying unchecked.
+    find->RunFind();
+    QCOMPARE(rows(), (QStringList{"3 +", "4 +", "5 +"}));
+    find->List_Found->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    TranslationTexts more;
+    more.Set(6, A("крыса"), {});
+    Work().ApplyTexts(more);
+    QTRY_COMPARE(rows(), (QStringList{"3 -", "4 +", "5 +", "7 +"}));
+    find->Edit_Find->setFocus();
+    QTest::keyClick(find->Edit_Find, Qt::Key_Backspace);
+    QCOMPARE(find->List_Found->topLevelItemCount(), 0);
+
+    // Finding shows only е = ё of them, and it finds ё for е.
+    find->reject();
+    form.MenuItem_Find->trigger();
+    QVERIFY(find->Check_YoIsE->isVisible());
+    QVERIFY(!find->Check_MatchCase->isVisible());
+    QVERIFY(!find->Check_PreserveCase->isVisible());
+    find->Edit_Find->setText(QStringLiteral("еж"));
+    find->RunFind();
+    QCOMPARE(find->Label_Found->text(), QStringLiteral("Найдено: 1"));
+    find->Check_YoIsE->setChecked(false);
+    QCOMPARE(find->Label_Found->text(), QStringLiteral("Не найдено"));
+    find->reject();
+
+    QCOMPARE(QSettings().value(QStringLiteral("find/yoIsE")).toBool(), false);
   }
 };
 

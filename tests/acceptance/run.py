@@ -668,7 +668,7 @@ def case_recover_replace_after_kill(c):
     saved = c.path("recovered.dat")
     c.save_as(saved)
     expect_equal("saved recovered replacement", c.dump(saved),
-                 translation("", (0, "Серый хищник.", "Самка, хищник."), (3, "хищник у воды.", "")))
+                 translation("", (0, "Серый хищник.", "Самка, хищник."), (3, "Хищник у воды.", "")))  # case kept
     wait_until("the journal removed after Save", lambda: not journal_files(data_home), timeout=5)
     c.shot()
     c.key("Escape")
@@ -801,9 +801,51 @@ def case_progress_find_replace(c):
     c.focus_main()
     saved = c.path("progress.dat")
     c.save_as(saved)
-    expected = [(i, f"Серый хищник номер {i}.", f"Самка, хищник {i}.") for i in range(5)]
+    # "Сохранять регистр" is on: the capital of "Зверь" stays.
+    expected = [(i, f"Серый хищник номер {i}.", f"Самка, Хищник {i}.") for i in range(5)]
     expected += [(5, "Этот хищник уже описан.", "Самка бродит одна."), (354, "", "Ночная моль.")]
     expect_equal("saved translation", c.dump(saved), translation("", *expected))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
+def case_replace_keeping_case(c):
+    """Ctrl+H lists the matches of a pasted, accepted text; Space unchecks one;
+    Replace All with "Сохранять регистр" gives each match the replacement in
+    its form; Save keeps it."""
+    c.start()
+    c.main()
+    c.key("Return")                          # Edit on row 1
+    settle()
+    c.paste("Крыса бежит, за ней крыса и КРЫСА. Старая крыса спит.")
+    c.key("Return")                          # Accept
+    settle()
+    c.key("ctrl+h")
+    replace = find_window(c, "Замена в русских описаниях")
+    c.paste("крыса")
+    c.key("Tab")
+    c.paste("Мышь")
+    c.key("shift+Tab")
+    c.key("Return")                          # the list of the four matches gets the focus
+    settle(0.3)
+    c.key("Down", "Down", "Down", "space")   # the fourth left unchecked
+    settle()
+    snap(c, "list")
+    c.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")  # back over the options
+    c.key("Return")                          # Replace All, from the replacement
+    box = c.editor.wait_box()
+    box.focus()
+    c.key("Return")                          # Yes
+    c.editor.wait_gone(box, "replace question")
+    replace.focus()
+    c.key("Escape")
+    c.editor.wait_gone(replace, "replace window")
+    c.focus_main()
+    saved = c.path("мыши.dat")
+    c.save_as(saved)
+    expect_equal("saved translation", c.dump(saved),
+                 translation("", (0, "Мышь бежит, за ней мышь и МЫШЬ. Старая крыса спит.", "")))
     c.shot()
     c.key("Escape")
     c.expect_exit()
@@ -1216,6 +1258,7 @@ CASES = {
     "save_over_unseen_change": case_save_over_unseen_change,
     "restore_then_undo": case_restore_then_undo,
     "progress_find_replace": case_progress_find_replace,
+    "replace_keeping_case": case_replace_keeping_case,
     "marks_and_replacement": case_marks_and_replacement,
     "po_round_trip": case_po_round_trip,
     "checks_panel": case_checks_panel,
