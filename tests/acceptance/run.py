@@ -1238,6 +1238,26 @@ def case_recent_files(c):
     c.expect_exit()
 
 
+def case_pane_clipboard_keys(c):
+    """In a Russian pane Ctrl+Insert copies, Shift+Insert pastes and Shift+Delete cuts; Save keeps the result."""
+    c.start()
+    c.main()
+    c.key("Return")                          # Edit on row 1
+    settle()
+    c.type("abc")
+    c.key("shift+Home", "ctrl+Insert", "End", "shift+Insert")
+    c.key("shift+Home", "shift+Delete", "shift+Insert", "shift+Insert")
+    settle()
+    c.key("Return")                          # Accept
+    settle()
+    saved = c.path("keys.dat")
+    c.save_as(saved)
+    expect_equal("text after copy, paste and cut", c.dump(saved), translation("", (0, "abcabcabcabc", "")))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
 CASES = {
     "start_up": case_start_up,
     "missing_kelva": missing_game_file("KELVA.exe"),
@@ -1268,6 +1288,7 @@ CASES = {
     "line_break_key": case_line_break_key,
     "replace_unheld_everywhere": case_replace_unheld_everywhere,
     "recent_files": case_recent_files,
+    "pane_clipboard_keys": case_pane_clipboard_keys,
 }
 
 
