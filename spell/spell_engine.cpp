@@ -24,24 +24,26 @@ namespace {
 // generate(), so which model fits which name is this table's; every form it
 // makes is offered only when the dictionary then accepts it. Longer endings
 // come first; of two rows for one ending the first whose genitive the
-// dictionary accepts wins.
+// dictionary accepts wins. An adjective's row says so: in a name the words
+// are declined up to the first that is not one.
 struct Declension {
   const char16_t* ending;
   const char16_t* model;
   int strip;
   const char16_t* forms[12];
+  bool adjective = false;
 };
 
 const Declension Declensions[] = {
     {u"ец", u"купец", 2, {u"ец", u"ца", u"цу", u"ца", u"цом", u"це", u"цы", u"цов", u"цам", u"цов", u"цами", u"цах"}},
     {u"ия", u"армия", 2, {u"ия", u"ии", u"ии", u"ию", u"ией", u"ии", u"ии", u"ий", u"иям", u"ии", u"иями", u"иях"}},
-    {u"ая", u"новая", 2, {u"ая", u"ой", u"ой", u"ую", u"ой", u"ой", u"ые", u"ых", u"ым", u"ых", u"ыми", u"ых"}},
-    {u"яя", u"синяя", 2, {u"яя", u"ей", u"ей", u"юю", u"ей", u"ей", u"ие", u"их", u"им", u"их", u"ими", u"их"}},
+    {u"ая", u"новая", 2, {u"ая", u"ой", u"ой", u"ую", u"ой", u"ой", u"ые", u"ых", u"ым", u"ых", u"ыми", u"ых"}, true},
+    {u"яя", u"синяя", 2, {u"яя", u"ей", u"ей", u"юю", u"ей", u"ей", u"ие", u"их", u"им", u"их", u"ими", u"их"}, true},
     {u"ий", u"гений", 2, {u"ий", u"ия", u"ию", u"ия", u"ием", u"ии", u"ии", u"иев", u"иям", u"иев", u"иями", u"иях"}},
-    {u"кий", u"великий", 2, {u"ий", u"ого", u"ому", u"ого", u"им", u"ом", u"ие", u"их", u"им", u"их", u"ими", u"их"}},
-    {u"ий", u"синий", 2, {u"ий", u"его", u"ему", u"его", u"им", u"ем", u"ие", u"их", u"им", u"их", u"ими", u"их"}},
-    {u"ый", u"новый", 2, {u"ый", u"ого", u"ому", u"ого", u"ым", u"ом", u"ые", u"ых", u"ым", u"ых", u"ыми", u"ых"}},
-    {u"ой", u"злой", 2, {u"ой", u"ого", u"ому", u"ого", u"ым", u"ом", u"ые", u"ых", u"ым", u"ых", u"ыми", u"ых"}},
+    {u"кий", u"великий", 2, {u"ий", u"ого", u"ому", u"ого", u"им", u"ом", u"ие", u"их", u"им", u"их", u"ими", u"их"}, true},
+    {u"ий", u"синий", 2, {u"ий", u"его", u"ему", u"его", u"им", u"ем", u"ие", u"их", u"им", u"их", u"ими", u"их"}, true},
+    {u"ый", u"новый", 2, {u"ый", u"ого", u"ому", u"ого", u"ым", u"ом", u"ые", u"ых", u"ым", u"ых", u"ыми", u"ых"}, true},
+    {u"ой", u"злой", 2, {u"ой", u"ого", u"ому", u"ого", u"ым", u"ом", u"ые", u"ых", u"ым", u"ых", u"ыми", u"ых"}, true},
     {u"ка", u"собака", 1, {u"а", u"и", u"е", u"у", u"ой", u"е", u"и", u"", u"ам", u"", u"ами", u"ах"}},
     {u"га", u"нога", 1, {u"а", u"и", u"е", u"у", u"ой", u"е", u"и", u"", u"ам", u"", u"ами", u"ах"}},
     {u"ха", u"муха", 1, {u"а", u"и", u"е", u"у", u"ой", u"е", u"и", u"", u"ам", u"", u"ами", u"ах"}},
@@ -210,26 +212,31 @@ void SpellEngine::AddKnownWords(const QStringList& texts) {
   if (added) cache_.clear();
 }
 
-QString SpellEngine::CaseForm(const QString& word, int grammaticalCase) {
+int SpellEngine::DeclensionRow(const QString& word) {
   const QString lower = word.toLower();
-  for (const Declension& d : Declensions) {
-    if (!Fits(d, lower) || !IsCorrect(FormOf(d, word, 1))) continue;
-    const QString form = FormOf(d, word, grammaticalCase);
-    return IsCorrect(form) ? form : QString();
-  }
-  return {};
+  for (size_t i = 0; i < std::size(Declensions); ++i)
+    if (Fits(Declensions[i], lower) && IsCorrect(FormOf(Declensions[i], word, 1))) return int(i);
+  return -1;
 }
 
 QStringList SpellEngine::CaseForms(const QString& name) {
   QStringList forms{name};
   if (!hunspell_) return forms;
-  const QList<WordSpan> words = CheckedWords(name);
+  // The words declined and their rows: up to the first noun.
+  QList<std::pair<WordSpan, int>> declined;
+  for (const WordSpan& w : CheckedWords(name)) {
+    const int row = DeclensionRow(name.mid(w.start, w.length));
+    declined.append({w, row});
+    if (row >= 0 && !Declensions[size_t(row)].adjective) break;
+  }
   for (int c = 1; c < CaseCount; ++c) {
     QString form = name;
     // From the last word back, so that the places of the others stay put.
-    for (auto w = words.crbegin(); w != words.crend(); ++w) {
-      const QString inCase = CaseForm(name.mid(w->start, w->length), c);
-      if (!inCase.isEmpty()) form.replace(w->start, w->length, inCase);
+    for (auto it = declined.crbegin(); it != declined.crend(); ++it) {
+      const auto& [w, row] = *it;
+      if (row < 0) continue;
+      const QString inCase = FormOf(Declensions[size_t(row)], name.mid(w.start, w.length), c);
+      if (IsCorrect(inCase)) form.replace(w.start, w.length, inCase);
     }
     if (!forms.contains(form)) forms += form;
   }

@@ -47,10 +47,12 @@ class SpellEngine {
   // declines as "слон", "кикимора" as "рыба"). A word written with a capital
   // first letter is taken in small letters too, as it stands in a sentence.
   void AddKnownWords(const QStringList& texts);
-  // The case forms of name (each word declined by the same table, each form
-  // one the dictionary accepts, a word left as it is where none is), the
-  // singular's six cases and then the plural's, each once; name itself
-  // first. Just name when the engine is off.
+  // The case forms of name, the singular's six cases and then the
+  // plural's, each once, name itself first: its words declined by the same
+  // table up to its first noun (the adjectives before it agree with it, the
+  // words after it, "короля гоблинов", stay as they are), each form one the
+  // dictionary accepts, a word left as it is where none is. Just name when
+  // the engine is off.
   QStringList CaseForms(const QString& name);
 
   // Loads the user's list from path (see word_list.h) and takes its words as
@@ -92,10 +94,9 @@ class SpellEngine {
   // Adds word with the affix rules of example; a plain AddWord when the
   // dictionary lacks example.
   void AddWordLike(const QString& word, const QString& example);
-  // word in the case (0..11: singular nominative..prepositional, then
-  // plural) by the first row of the ending table that fits and whose
-  // genitive the dictionary accepts; empty when none does.
-  QString CaseForm(const QString& word, int grammaticalCase);
+  // The row of the ending table word declines by: the first that fits its
+  // ending and whose genitive the dictionary accepts; -1 when none does.
+  int DeclensionRow(const QString& word);
 
   std::unique_ptr<Hunspell> hunspell_;
   std::unique_ptr<QStringEncoder> encoder_;

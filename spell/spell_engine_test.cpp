@@ -135,6 +135,10 @@ class SpellEngineTest : public QObject {
     for (const char* form : {"Болотного бехолдера", "Болотному бехолдеру", "Болотным бехолдером",
                              "Болотном бехолдере", "Болотные бехолдеры"})
       QVERIFY2(two.contains(QString::fromUtf8(form)), form);
+    // The words after the first noun stay as they are.
+    russian_.AddKnownWords({QStringLiteral("король гоблинов")});
+    const QStringList king = russian_.CaseForms(QStringLiteral("король гоблинов"));
+    QCOMPARE(king.mid(0, 4), (QStringList{"король гоблинов", "короля гоблинов", "королю гоблинов", "королем гоблинов"}));
     // A word with no forms (not Russian) stays as it is in each.
     QCOMPARE(russian_.CaseForms(QStringLiteral("ADOM")), QStringList{QStringLiteral("ADOM")});
     QCOMPARE(SpellEngine().CaseForms(QStringLiteral("Гоблин")), QStringList{QStringLiteral("Гоблин")});
