@@ -123,6 +123,16 @@ void Editor::Open() {
   const bool confirmed = view_.RunFileDialog(FileDialogKind::Open, fileName);
   view_.SetDialogDirectory(FileDialogKind::Open, DirectoryPart(fileName));
   if (!confirmed) return;
+  ReadFile(fileName);
+}
+
+void Editor::Open(const QString& fileName) {
+  if (!ConfirmDiscard(ContinueQuestion, MessageIcon::Warning)) return;
+  view_.SetDialogDirectory(FileDialogKind::Open, DirectoryPart(fileName));
+  ReadFile(fileName);
+}
+
+void Editor::ReadFile(const QString& fileName) {
   TranslationTexts texts;
   FileStamp stamp;
   const ReadOutcome outcome = ReadTranslations(fileName, texts, fileSeen ? &stamp : nullptr);
@@ -134,6 +144,7 @@ void Editor::Open() {
   if (outcome.kind != ReadOutcome::Kind::Unreadable) Work().Load(texts);
   view_.RepaintGrid();
   ShowMonster(view_.CurrentMonster());
+  if (outcome.kind != ReadOutcome::Kind::Unreadable && fileUsed) fileUsed(fileName);
 }
 
 void Editor::Save() {
@@ -149,6 +160,7 @@ void Editor::Save() {
   const QString error = StoreTranslations(fileName, fileSeen ? &stamp : nullptr);
   if (!error.isEmpty()) ShowError(error);
   if (error.isEmpty() && fileSeen) fileSeen(fileName, stamp);
+  if (error.isEmpty() && fileUsed) fileUsed(fileName);
   view_.RepaintGrid();
   // A save that changed nothing still leaves the journal behind it.
   if (error.isEmpty()) StateChanged();

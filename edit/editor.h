@@ -34,6 +34,9 @@ class Editor {
   bool BringBackCancelled();
   void New();
   void Open();
+  // Open without its dialog: fileName read as if chosen there, after the
+  // same question when work would be lost (a recent file).
+  void Open(const QString& fileName);
   void Save();
   // The close guard: true when the window may close.
   bool CanClose();
@@ -63,10 +66,15 @@ class Editor {
   std::function<void()> stateChanged;
   std::function<void(const QString& fileName, const FileStamp& stamp)> fileSeen;
   std::function<bool(const QString& fileName)> mayOverwrite;
+  // Follows a translation file opened (read at least in part) or saved; the
+  // list of recent files hears it.
+  std::function<void(const QString& fileName)> fileUsed;
 
  private:
   // True when the user may go on discarding unsaved work (asks if needed).
   bool ConfirmDiscard(const QString& question, MessageIcon icon);
+  // Open's reading of a file once it is chosen.
+  void ReadFile(const QString& fileName);
   void StateChanged() {
     if (stateChanged) stateChanged();
   }

@@ -9,6 +9,7 @@
 #include "data/monster_table.h"
 #include "data/work_model.h"
 #include "edit/multiline.h"
+#include "edit/replacement_undo.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
 #include "platform/ansi_case.h"
@@ -475,29 +476,24 @@ int FindReplace::Replace(const QString& query, const QString& replacement, const
   }
   if (!Messages().AskYesNo(MessageIcon::None, ReplaceQuestion.arg(matches).arg(changes.size()))) return 0;
 
-  undo_ = {};
+  TranslationTexts undo;
   TranslationTexts replaced;
   for (Change& c : changes) {
     const MonsterRecord& m = Monsters[c.index];
-    undo_.Set(c.index, m.Text_Rus_Male, m.Text_Rus_Female);
+    undo.Set(c.index, m.Text_Rus_Male, m.Text_Rus_Female);
     replaced.Set(c.index, c.male, c.female);
   }
   Work().ApplyTexts(replaced);
-  canUndo_ = true;
-  afterReplace_ = Work().TextsRevision();
+  LastReplacement().Record(std::move(undo));
   ShowCurrentMonster();
   return matches;
 }
 
-bool FindReplace::CanUndoReplace() const {
-  return canUndo_ && !view_.IsEditMode() && Work().TextsRevision() == afterReplace_;
-}
+bool FindReplace::CanUndoReplace() const { return !view_.IsEditMode() && LastReplacement().CanUndo(); }
 
 void FindReplace::UndoReplace() {
   if (!CanUndoReplace()) return;
-  Work().ApplyTexts(undo_);
-  undo_ = {};
-  canUndo_ = false;
+  LastReplacement().Undo();
   ShowCurrentMonster();
 }
 

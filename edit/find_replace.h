@@ -150,7 +150,8 @@ class FindReplace {
   int ReplaceChosen(const QString& query, const QString& replacement, const std::vector<FindMatch>& chosen,
                     const FindOptions& options, bool preserveCase);
   // True while the Russian texts are as the last replacement left them (the
-  // model's TextsRevision has not moved since).
+  // model's TextsRevision has not moved since); the last replacement is
+  // LastReplacement() (edit/replacement_undo.h), whichever command made it.
   bool CanUndoReplace() const;
   // Puts back the texts the last replacement changed, as one step.
   void UndoReplace();
@@ -169,7 +170,4 @@ class FindReplace {
   FindOptions options_;
   FindMatch last_;
   bool hasLast_ = false;
-  TranslationTexts undo_;   // the texts the last replacement changed, as they were
-  bool canUndo_ = false;
-  quint64 afterReplace_ = 0;  // WorkModel::TextsRevision right after it
 };

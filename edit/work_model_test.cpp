@@ -17,6 +17,7 @@
 #include "edit/find_replace.h"
 #include "edit/journal_keeper.h"
 #include "edit/po_commands.h"
+#include "edit/unheld_replace.h"
 #include "file/journal_file.h"
 #include "file/translation_file.h"
 #include "interchange/po_exchange.h"
@@ -63,6 +64,7 @@ struct Bench {
   Navigation navigation;
   FindReplace find{editor, view, navigation};
   PoCommands po{editor, view};
+  UnheldReplace unheld{editor, view, navigation};
   JournalKeeper keeper;
 
   // What a restart would find: the journal on disk, or none.
@@ -136,7 +138,7 @@ class WorkModelTest : public QObject {
     QTest::addColumn<QString>("event");
     for (const char* c : {"accept", "restore and accept", "new", "open", "save", "note", "replace all",
                           "undo replace", "po import viewing", "po import editing", "recovery", "reopen closed",
-                          "bring back cancelled"}) {
+                          "bring back cancelled", "replace unheld", "undo unheld"}) {
       const QByteArray name(c);
       QTest::newRow(c) << QString::fromLatin1(c)
                        << QString::fromLatin1(name == "note"                   ? "note"
@@ -205,6 +207,21 @@ class WorkModelTest : public QObject {
       texts.clear();
       QVERIFY(bench.keeper.RestoreClosed());
       QCOMPARE(Monsters[5].Text_Rus_Male, A("волк"));
+    } else if (command == "replace unheld" || command == "undo unheld") {
+      Work().Accept(6, A("кот…"), A("«кошка»"));
+      CurrentCopyright().SetCopyrightText(A("Перевод — я"));
+      texts.clear();
+      note.clear();
+      QCOMPARE(bench.unheld.ReplaceAll(), 4);
+      QCOMPARE(Monsters[6].Text_Rus_Female, A("\"кошка\""));
+      if (command == "undo unheld") {
+        texts.clear();
+        note.clear();
+        QVERIFY(bench.find.CanUndoReplace());
+        bench.find.UndoReplace();
+        QCOMPARE(Monsters[6].Text_Rus_Male, A("кот…"));
+      }
+      QCOMPARE(note.size(), 1);
     } else if (command == "bring back cancelled") {
       view.monster = 4;
       bench.editor.Edit();
@@ -336,6 +353,10 @@ class WorkModelTest : public QObject {
     QTest::newRow("close twice, bring back") << QList<int>{12, 14, 0, 1, 14, 15, 15};
     QTest::newRow("close saved, nothing to bring back") << QList<int>{12, 7, 14, 15};
     QTest::newRow("bring back over present work") << QList<int>{0, 1, 2, 14, 11, 0, 1, 15, 13};
+    QTest::newRow("unheld in a text and the note, undone") << QList<int>{0, 1, 2, 12, 16, 9};
+    QTest::newRow("note typed over an unheld replacement") << QList<int>{0, 1, 2, 12, 16, 12, 9};
+    QTest::newRow("cancel, unheld replaced, bring back") << QList<int>{0, 1, 2, 0, 1, 3, 16, 13};
+    QTest::newRow("unheld replaced, closed, brought back, undo") << QList<int>{0, 1, 2, 12, 16, 14, 15, 9};
   }
 
   void randomSequences() {
@@ -376,8 +397,9 @@ class WorkModelTest : public QObject {
   // The steps: 0 edit, 1 type, 2 accept, 3 cancel, 4 restore, 5 new,
   // 6 open, 7 save, 8 replace, 9 undo replace, 10 import, 11 move to another
   // monster, 12 note, 13 bring back cancelled text, 14 close (answered Yes)
-  // and start again in the same folders, 15 bring back the closed work.
-  static constexpr int StepKinds = 16;
+  // and start again in the same folders, 15 bring back the closed work,
+  // 16 replace the characters the file cannot hold.
+  static constexpr int StepKinds = 17;
 
   // The reference: what each monster's current and saved texts must be.
   struct Reference {
@@ -387,6 +409,7 @@ class WorkModelTest : public QObject {
     AnsiString typed[2];
     int monster = 0;
     std::vector<std::pair<int, std::array<AnsiString, 2>>> undo;
+    std::optional<AnsiString> undoNote;  // when the last replacement changed the note
     bool canUndo = false;
     // Counts the steps that changed a current text (Open and New always do).
     int textsChanges = 0;
@@ -438,7 +461,9 @@ class WorkModelTest : public QObject {
     int typedCount = 0;
     for (qsizetype n = 0; n < steps.size(); ++n) {
       const int step = steps[n];
-      const AnsiString word = "w" + AnsiString::number(typedCount++) + A(" кот");
+      // Every other word ends in a character the file cannot hold.
+      const AnsiString word = "w" + AnsiString::number(typedCount) + A(typedCount % 2 ? " кот…" : " кот");
+      ++typedCount;
       switch (step) {
         case 0:
           bench.editor.Edit();
@@ -530,8 +555,39 @@ class WorkModelTest : public QObject {
           }
           if (replaced > 0) {
             ref.undo = undo;
+            ref.undoNote.reset();
             ref.canUndo = true;
             ++ref.textsChanges;
+          }
+          break;
+        }
+        case 16: {
+          if (ref.editing) break;
+          const AnsiString ellipsis = A("…");
+          int replaced = 0;
+          decltype(ref.undo) undo;
+          for (auto& [i, r] : ref.records) {
+            if (i == FixedMonster || (!r[0].contains(ellipsis) && !r[2].contains(ellipsis))) continue;
+            undo.push_back({i, {r[0], r[2]}});
+            r[0] = QByteArray(r[0]).replace(ellipsis, "...");
+            r[2] = QByteArray(r[2]).replace(ellipsis, "...");
+            ++replaced;
+          }
+          std::optional<AnsiString> undoNote;
+          if (ref.note.contains(ellipsis)) {
+            undoNote = ref.note;
+            ref.note = QByteArray(ref.note).replace(ellipsis, "...");
+            ++replaced;
+          }
+          if ((bench.unheld.ReplaceAll() > 0) != (replaced > 0)) {
+            failure = QStringLiteral("step %1: unheld characters replaced differently from the reference").arg(n);
+            return false;
+          }
+          if (replaced > 0) {
+            ref.undo = undo;
+            ref.undoNote = undoNote;
+            ref.canUndo = true;
+            if (!undo.empty()) ++ref.textsChanges;
           }
           break;
         }
@@ -546,8 +602,9 @@ class WorkModelTest : public QObject {
               ref.At(i)[0] = texts[0];
               ref.At(i)[2] = texts[1];
             }
+            if (ref.undoNote) ref.note = *ref.undoNote;
             ref.canUndo = false;
-            ++ref.textsChanges;
+            if (!ref.undo.empty()) ++ref.textsChanges;
           }
           break;
         case 10:
@@ -566,8 +623,9 @@ class WorkModelTest : public QObject {
           ref.cancelled.reset();  // another monster
           break;
         case 12:
-          CurrentCopyright().SetCopyrightText(word.left(8));
-          ref.note = word.left(8);
+          CurrentCopyright().SetCopyrightText(word);
+          if (ref.undoNote && word != ref.note) ref.canUndo = false;  // the note the replacement left is gone
+          ref.note = word;
           break;
         case 13: {
           const bool can = ref.cancelled && !ref.editing && ref.cancelled->monster == ref.monster &&
@@ -621,6 +679,7 @@ class WorkModelTest : public QObject {
             ref = *closedWork;
             ref.canUndo = false;
             ref.undo.clear();
+            ref.undoNote.reset();
             ref.cancelled = cancelled;
             ref.textsChanges = changes;
             closedWork.reset();

@@ -13,6 +13,88 @@
 #include "spell/text_words.h"
 #include "spell/word_list.h"
 
+namespace {
+
+// How a Russian noun or adjective declines, by its last letters: a word of
+// the dictionary declined alike (whose affix rules a name takes) and the
+// endings of its twelve forms, singular nominative, genitive, dative,
+// accusative, instrumental and prepositional, then the plural's, each put in
+// place of the last `strip` letters. Hunspell can only copy a word's affix
+// rules (add_with_affix) and the system's dictionary holds no morphology for
+// generate(), so which model fits which name is this table's; every form it
+// makes is offered only when the dictionary then accepts it. Longer endings
+// come first; of two rows for one ending the first whose genitive the
+// dictionary accepts wins. An adjective's row says so: in a name the words
+// are declined up to the first that is not one.
+struct Declension {
+  const char16_t* ending;
+  const char16_t* model;
+  int strip;
+  const char16_t* forms[12];
+  bool adjective = false;
+};
+
+const Declension Declensions[] = {
+    {u"ец", u"купец", 2, {u"ец", u"ца", u"цу", u"ца", u"цом", u"це", u"цы", u"цов", u"цам", u"цов", u"цами", u"цах"}},
+    {u"ия", u"армия", 2, {u"ия", u"ии", u"ии", u"ию", u"ией", u"ии", u"ии", u"ий", u"иям", u"ии", u"иями", u"иях"}},
+    {u"ая", u"новая", 2, {u"ая", u"ой", u"ой", u"ую", u"ой", u"ой", u"ые", u"ых", u"ым", u"ых", u"ыми", u"ых"}, true},
+    {u"яя", u"синяя", 2, {u"яя", u"ей", u"ей", u"юю", u"ей", u"ей", u"ие", u"их", u"им", u"их", u"ими", u"их"}, true},
+    {u"ий", u"гений", 2, {u"ий", u"ия", u"ию", u"ия", u"ием", u"ии", u"ии", u"иев", u"иям", u"иев", u"иями", u"иях"}},
+    {u"кий", u"великий", 2, {u"ий", u"ого", u"ому", u"ого", u"им", u"ом", u"ие", u"их", u"им", u"их", u"ими", u"их"}, true},
+    {u"ий", u"синий", 2, {u"ий", u"его", u"ему", u"его", u"им", u"ем", u"ие", u"их", u"им", u"их", u"ими", u"их"}, true},
+    {u"ый", u"новый", 2, {u"ый", u"ого", u"ому", u"ого", u"ым", u"ом", u"ые", u"ых", u"ым", u"ых", u"ыми", u"ых"}, true},
+    {u"ой", u"злой", 2, {u"ой", u"ого", u"ому", u"ого", u"ым", u"ом", u"ые", u"ых", u"ым", u"ых", u"ыми", u"ых"}, true},
+    {u"ка", u"собака", 1, {u"а", u"и", u"е", u"у", u"ой", u"е", u"и", u"", u"ам", u"", u"ами", u"ах"}},
+    {u"га", u"нога", 1, {u"а", u"и", u"е", u"у", u"ой", u"е", u"и", u"", u"ам", u"", u"ами", u"ах"}},
+    {u"ха", u"муха", 1, {u"а", u"и", u"е", u"у", u"ой", u"е", u"и", u"", u"ам", u"", u"ами", u"ах"}},
+    {u"ча", u"туча", 1, {u"а", u"и", u"е", u"у", u"ей", u"е", u"и", u"", u"ам", u"", u"ами", u"ах"}},
+    {u"ша", u"каша", 1, {u"а", u"и", u"е", u"у", u"ей", u"е", u"и", u"", u"ам", u"", u"ами", u"ах"}},
+    {u"жа", u"лужа", 1, {u"а", u"и", u"е", u"у", u"ей", u"е", u"и", u"", u"ам", u"", u"ами", u"ах"}},
+    {u"ща", u"роща", 1, {u"а", u"и", u"е", u"у", u"ей", u"е", u"и", u"", u"ам", u"", u"ами", u"ах"}},
+    {u"ца", u"птица", 1, {u"а", u"ы", u"е", u"у", u"ей", u"е", u"ы", u"", u"ам", u"", u"ами", u"ах"}},
+    {u"а", u"рыба", 1, {u"а", u"ы", u"е", u"у", u"ой", u"е", u"ы", u"", u"ам", u"", u"ами", u"ах"}},
+    {u"я", u"буря", 1, {u"я", u"и", u"е", u"ю", u"ей", u"е", u"и", u"ь", u"ям", u"ь", u"ями", u"ях"}},
+    {u"о", u"болото", 1, {u"о", u"а", u"у", u"о", u"ом", u"е", u"а", u"", u"ам", u"а", u"ами", u"ах"}},
+    {u"е", u"чудовище", 1, {u"е", u"а", u"у", u"е", u"ем", u"е", u"а", u"", u"ам", u"а", u"ами", u"ах"}},
+    {u"ь", u"зверь", 1, {u"ь", u"я", u"ю", u"я", u"ем", u"е", u"и", u"ей", u"ям", u"ей", u"ями", u"ях"}},
+    {u"ь", u"тень", 1, {u"ь", u"и", u"и", u"ь", u"ью", u"и", u"и", u"ей", u"ям", u"и", u"ями", u"ях"}},
+    {u"й", u"герой", 1, {u"й", u"я", u"ю", u"я", u"ем", u"е", u"и", u"ев", u"ям", u"ев", u"ями", u"ях"}},
+    {u"к", u"паук", 0, {u"", u"а", u"у", u"а", u"ом", u"е", u"и", u"ов", u"ам", u"ов", u"ами", u"ах"}},
+    {u"г", u"враг", 0, {u"", u"а", u"у", u"а", u"ом", u"е", u"и", u"ов", u"ам", u"ов", u"ами", u"ах"}},
+    {u"х", u"монах", 0, {u"", u"а", u"у", u"а", u"ом", u"е", u"и", u"ов", u"ам", u"ов", u"ами", u"ах"}},
+    {u"ж", u"морж", 0, {u"", u"а", u"у", u"а", u"ом", u"е", u"и", u"ей", u"ам", u"ей", u"ами", u"ах"}},
+    {u"ш", u"малыш", 0, {u"", u"а", u"у", u"а", u"ом", u"е", u"и", u"ей", u"ам", u"ей", u"ами", u"ах"}},
+    {u"ч", u"врач", 0, {u"", u"а", u"у", u"а", u"ом", u"е", u"и", u"ей", u"ам", u"ей", u"ами", u"ах"}},
+    {u"щ", u"плащ", 0, {u"", u"а", u"у", u"а", u"ом", u"е", u"и", u"ей", u"ам", u"ей", u"ами", u"ах"}},
+    // Any other consonant.
+    {u"", u"слон", 0, {u"", u"а", u"у", u"а", u"ом", u"е", u"ы", u"ов", u"ам", u"ов", u"ами", u"ах"}},
+};
+
+constexpr int CaseCount = 12;
+
+bool IsCyrillicConsonantEnd(const QString& word) {
+  if (word.isEmpty()) return false;
+  const QChar last = word.back().toLower();
+  return last >= u'а' && last <= u'я' && !QStringView(u"аеёиоуыэюяьй").contains(last);
+}
+
+bool Fits(const Declension& d, const QString& lower) {
+  const QString ending = QString::fromUtf16(d.ending);
+  if (ending.isEmpty()) return IsCyrillicConsonantEnd(lower);
+  return lower.size() > ending.size() && lower.endsWith(ending);
+}
+
+QString FormOf(const Declension& d, const QString& word, int grammaticalCase) {
+  return word.left(word.size() - d.strip) + QString::fromUtf16(d.forms[grammaticalCase]);
+}
+
+// "Гоблин": a capital and small letters after it.
+bool IsCapitalised(const QString& word) {
+  return word.size() > 1 && word.front().isUpper() && word.mid(1) == word.mid(1).toLower();
+}
+
+}  // namespace
+
 SpellEngine::SpellEngine() = default;
 SpellEngine::~SpellEngine() = default;
 
@@ -94,12 +176,71 @@ void SpellEngine::AddWord(const QString& word) {
   if (hunspell_ && Encode(word, encoded)) hunspell_->add(encoded);
 }
 
+void SpellEngine::AddWordLike(const QString& word, const QString& example) {
+  cache_.remove(word);
+  std::string encoded;
+  std::string model;
+  if (!hunspell_ || !Encode(word, encoded)) return;
+  if (Encode(example, model) && hunspell_->spell(model))
+    hunspell_->add_with_affix(encoded, model);
+  else
+    hunspell_->add(encoded);
+}
+
 void SpellEngine::AddKnownWords(const QStringList& texts) {
+  bool added = false;
   for (const QString& text : texts)
     for (const WordSpan& w : CheckedWords(text)) {
       const QString word = text.mid(w.start, w.length);
-      if (!IsCorrect(word)) AddWord(word);
+      if (IsCorrect(word)) continue;
+      // Taken in small letters, the dictionary also takes it capitalised.
+      const QString taken = IsCapitalised(word) ? word.toLower() : word;
+      const QString lower = word.toLower();
+      const Declension* model = nullptr;
+      for (const Declension& d : Declensions)
+        if (Fits(d, lower)) {
+          model = &d;
+          break;
+        }
+      if (model)
+        AddWordLike(taken, QString::fromUtf16(model->model));
+      else
+        AddWord(taken);
+      added = true;
     }
+  // Forms of the words added may have been looked at before.
+  if (added) cache_.clear();
+}
+
+int SpellEngine::DeclensionRow(const QString& word) {
+  const QString lower = word.toLower();
+  for (size_t i = 0; i < std::size(Declensions); ++i)
+    if (Fits(Declensions[i], lower) && IsCorrect(FormOf(Declensions[i], word, 1))) return int(i);
+  return -1;
+}
+
+QStringList SpellEngine::CaseForms(const QString& name) {
+  QStringList forms{name};
+  if (!hunspell_) return forms;
+  // The words declined and their rows: up to the first noun.
+  QList<std::pair<WordSpan, int>> declined;
+  for (const WordSpan& w : CheckedWords(name)) {
+    const int row = DeclensionRow(name.mid(w.start, w.length));
+    declined.append({w, row});
+    if (row >= 0 && !Declensions[size_t(row)].adjective) break;
+  }
+  for (int c = 1; c < CaseCount; ++c) {
+    QString form = name;
+    // From the last word back, so that the places of the others stay put.
+    for (auto it = declined.crbegin(); it != declined.crend(); ++it) {
+      const auto& [w, row] = *it;
+      if (row < 0) continue;
+      const QString inCase = FormOf(Declensions[size_t(row)], name.mid(w.start, w.length), c);
+      if (IsCorrect(inCase)) form.replace(w.start, w.length, inCase);
+    }
+    if (!forms.contains(form)) forms += form;
+  }
+  return forms;
 }
 
 bool SpellEngine::LoadPersonalList(const QString& path, QString& error) {

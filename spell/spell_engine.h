@@ -41,8 +41,19 @@ class SpellEngine {
   QString Problem() const { return problem_; }
 
   // The checked words of each of texts become right for the session (the
-  // names of the game's monsters, which no dictionary has).
+  // names of the game's monsters, which no dictionary has), in every case
+  // form: a word the dictionary lacks takes the affix rules of a dictionary
+  // word of the same ending (a small table of Russian endings: "гоблин"
+  // declines as "слон", "кикимора" as "рыба"). A word written with a capital
+  // first letter is taken in small letters too, as it stands in a sentence.
   void AddKnownWords(const QStringList& texts);
+  // The case forms of name, the singular's six cases and then the
+  // plural's, each once, name itself first: its words declined by the same
+  // table up to its first noun (the adjectives before it agree with it, the
+  // words after it, "короля гоблинов", stay as they are), each form one the
+  // dictionary accepts, a word left as it is where none is. Just name when
+  // the engine is off.
+  QStringList CaseForms(const QString& name);
 
   // Loads the user's list from path (see word_list.h) and takes its words as
   // right. A damaged list is refused whole: false with error set, and words
@@ -80,6 +91,12 @@ class SpellEngine {
 
  private:
   void AddWord(const QString& word);
+  // Adds word with the affix rules of example; a plain AddWord when the
+  // dictionary lacks example.
+  void AddWordLike(const QString& word, const QString& example);
+  // The row of the ending table word declines by: the first that fits its
+  // ending and whose genitive the dictionary accepts; -1 when none does.
+  int DeclensionRow(const QString& word);
 
   std::unique_ptr<Hunspell> hunspell_;
   std::unique_ptr<QStringEncoder> encoder_;

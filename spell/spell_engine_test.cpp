@@ -92,6 +92,58 @@ class SpellEngineTest : public QObject {
     QVERIFY(russian_.IsCorrect(QStringLiteral("пещерный")));
   }
 
+  // A name the dictionary lacks is right in its case forms too, declined
+  // as a dictionary word of its ending; each word of a longer name alike.
+  void monsterNamesInEveryCase_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("right");
+    QTest::addColumn<QStringList>("wrong");
+    QTest::newRow("masculine, capitalised")
+        << QStringLiteral("Гоблин")
+        << QStringList{"гоблина", "гоблин", "гоблину", "гоблином", "гоблине", "гоблины", "гоблинов", "Гоблина"}
+        << QStringList{"гоблинщ", "гоблиной"};
+    QTest::newRow("feminine in -а") << QStringLiteral("мракомора")
+                                    << QStringList{"мракоморы", "мракоморе", "мракомору", "мракоморой", "мракоморам"}
+                                    << QStringList{"мракоморов", "мракомором"};
+    QTest::newRow("two words") << QStringLiteral("Болотный бехолдер")
+                               << QStringList{"бехолдера", "бехолдерам", "Болотного", "болотным"}
+                               << QStringList{"бехолдерой"};
+    QTest::newRow("in -ь") << QStringLiteral("мракозверь") << QStringList{"мракозверя", "мракозверем"}
+                           << QStringList{"мракозверью"};
+  }
+  void monsterNamesInEveryCase() {
+    if (!russian_.IsOn()) QSKIP("no Russian dictionary on this system");
+    QFETCH(QString, name);
+    QFETCH(QStringList, right);
+    QFETCH(QStringList, wrong);
+    QVERIFY(!russian_.IsCorrect(right.first()));  // unknown before
+    russian_.AddKnownWords({name});
+    for (const QString& w : right) QVERIFY2(russian_.IsCorrect(w), qPrintable(w));
+    for (const QString& w : wrong) QVERIFY2(!russian_.IsCorrect(w), qPrintable(w));
+  }
+
+  // The forms the glossary offers to insert: the name first, then each case
+  // once, every word in agreement where the dictionary knows its forms.
+  void caseFormsOfNames() {
+    if (!russian_.IsOn()) QSKIP("no Russian dictionary on this system");
+    russian_.AddKnownWords({QStringLiteral("Гоблин"), QStringLiteral("Болотный бехолдер")});
+    QCOMPARE(russian_.CaseForms(QStringLiteral("Гоблин")),
+             (QStringList{"Гоблин", "Гоблина", "Гоблину", "Гоблином", "Гоблине", "Гоблины", "Гоблинов", "Гоблинам",
+                          "Гоблинами", "Гоблинах"}));
+    const QStringList two = russian_.CaseForms(QStringLiteral("Болотный бехолдер"));
+    QCOMPARE(two.value(0), QStringLiteral("Болотный бехолдер"));
+    for (const char* form : {"Болотного бехолдера", "Болотному бехолдеру", "Болотным бехолдером",
+                             "Болотном бехолдере", "Болотные бехолдеры"})
+      QVERIFY2(two.contains(QString::fromUtf8(form)), form);
+    // The words after the first noun stay as they are.
+    russian_.AddKnownWords({QStringLiteral("король гоблинов")});
+    const QStringList king = russian_.CaseForms(QStringLiteral("король гоблинов"));
+    QCOMPARE(king.mid(0, 4), (QStringList{"король гоблинов", "короля гоблинов", "королю гоблинов", "королем гоблинов"}));
+    // A word with no forms (not Russian) stays as it is in each.
+    QCOMPARE(russian_.CaseForms(QStringLiteral("ADOM")), QStringList{QStringLiteral("ADOM")});
+    QCOMPARE(SpellEngine().CaseForms(QStringLiteral("Гоблин")), QStringList{QStringLiteral("Гоблин")});
+  }
+
   void dictionaryFromDicPath() {
     QTemporaryDir dir;
     WriteSmallDictionary(dir.path());

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,7 @@
 #include "ui/monster_grid.h"
 #include "ui/page_control.h"
 #include "ui/panels.h"
+#include "ui/recent_files.h"
 #include "ui/similar_panel.h"
 #include "ui/status_panel.h"
 #include "ui/text_marks.h"
@@ -131,7 +133,8 @@ TForm_Main::TForm_Main(QWidget* parent)
       dialogs_(std::make_unique<FileDialogs>(this)),
       editor_(*this),
       po_(editor_, *this),
-      find_(editor_, *this, *this) {
+      find_(editor_, *this, *this),
+      unheld_(editor_, *this, *this) {
   setObjectName(QStringLiteral("Form_Main"));
   setWindowTitle(QStringLiteral("Редактор описаний монстров"));
   setFont(UiFont());
@@ -339,6 +342,12 @@ void TForm_Main::CreateMenus() {
   Popup = new QMenu(this);
   Popup->setObjectName(QStringLiteral("Popup"));
   commandControls_ = MakeCommandControls(*this);
+  // The recent files stand above Exit and its separator.
+  const QList<QAction*> fileItems = Menu_File->actions();
+  const qsizetype exit = fileItems.indexOf(MenuItem_Exit);
+  QAction* before = exit > 0 && fileItems[exit - 1]->isSeparator() ? fileItems[exit - 1] : MenuItem_Exit;
+  recent_ = new RecentFiles(Menu_File, before, [this](const QString& fileName) { OpenRecent(fileName); });
+  editor_.fileUsed = [](const QString& fileName) { RecentFiles::Add(fileName); };
 }
 
 QFileDialog* TForm_Main::OpenDialog() { return dialogs_->Dialog(FileDialogKind::Open); }
@@ -716,6 +725,21 @@ void TForm_Main::MenuItem_ReopenClosedClick() {
   status_->RunNoticeCommand([this] {
     if (!journal_ || !journal_->RestoreClosed()) ShowNotice(QStringLiteral("Нет закрытой работы, которую можно вернуть"));
   });
+}
+
+void TForm_Main::MenuItem_ReplaceUnheldClick() {
+  if (IsEditMode()) return;
+  status_->RunNoticeCommand([this] { unheld_.ReplaceAll(); });
+}
+
+void TForm_Main::OpenRecent(const QString& fileName) {
+  if (!QFileInfo::exists(fileName)) {
+    ShowError(QStringLiteral("Файл «%1» не найден.\nОн убран из списка последних файлов.")
+                  .arg(QDir::toNativeSeparators(fileName)));
+    RecentFiles::Remove(fileName);
+    return;
+  }
+  editor_.Open(fileName);
 }
 
 FindDialog* TForm_Main::FindWindow() {

@@ -11,6 +11,7 @@
 #include "edit/po_commands.h"
 #include "edit/find_replace.h"
 #include "edit/navigation_view.h"
+#include "edit/unheld_replace.h"
 
 class AnchorSet;
 class ChecksPanel;
@@ -21,6 +22,7 @@ class JournalKeeper;
 class MonsterGrid;
 class PageControl;
 class PanelHost;
+class RecentFiles;
 class SimilarPanel;
 class QAction;
 class QFileDialog;
@@ -125,6 +127,11 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_BringBackCancelledClick();
   void MenuItem_LineBreakClick();
   void MenuItem_ReopenClosedClick();
+  void MenuItem_ReplaceUnheldClick();
+  // A file of the Файл menu's recent list: Open with that name, or, when it
+  // is gone, a message and its item removed.
+  void OpenRecent(const QString& fileName);
+  RecentFiles* Recent() const { return recent_; }
 
   // The translation's progress in the status panel, from the table.
   void UpdateProgress();
@@ -272,4 +279,6 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   PoCommands po_;
   FindReplace find_;
   FindDialog* findDialog_ = nullptr;
+  UnheldReplace unheld_;
+  RecentFiles* recent_ = nullptr;
 };

@@ -96,6 +96,8 @@ class KeysTest : public QObject {
         {"Edit_Copyright", false, Qt::Key_A, Qt::ControlModifier, "none"},
         {"Edit_Search", false, Qt::Key_U, Qt::ControlModifier, "none"},
         {"Memo_Eng_Male", false, Qt::Key_R, Qt::ControlModifier, "none"},
+        {"Grid", false, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, "none"},  // nothing to replace
+        {"Memo_Rus_Male", true, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, "none"},
         // Keys that are no shortcut reach the control
         {"Grid", false, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, "none"},
     };

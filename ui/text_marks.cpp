@@ -18,6 +18,7 @@
 #include "spell/text_words.h"
 #include "spell/word_list.h"
 #include "ui/pane_highlighter.h"
+#include "ui/pane_menu.h"
 
 namespace {
 
@@ -198,7 +199,7 @@ void TextMarks::ReplaceAllUnheld(QPlainTextEdit* memo) {
 }
 
 QMenu* TextMarks::ContextMenu(QPlainTextEdit* memo, const QPoint& pos) {
-  QMenu* menu = memo->createStandardContextMenu(memo->viewport()->mapToGlobal(pos));
+  QMenu* menu = PaneEditMenu(memo);
   QAction* first = menu->actions().value(0);
   QList<QAction*> own;
   auto add = [&](const QString& text, bool enabled, auto handler) {
@@ -221,6 +222,19 @@ QMenu* TextMarks::ContextMenu(QPlainTextEdit* memo, const QPoint& pos) {
         target->textCursor().insertText(russian);
         target->setFocus();
       });
+      // Its case forms, as the dictionary declines it.
+      const QStringList forms = engine_ ? engine_->CaseForms(russian) : QStringList();
+      if (forms.size() > 1) {
+        auto* submenu = new QMenu(QStringLiteral("Вставить в другой форме"), menu);
+        submenu->setObjectName(QStringLiteral("CaseForms"));
+        submenu->setEnabled(!target->isReadOnly());
+        for (const QString& form : forms.mid(1))
+          connect(submenu->addAction(form), &QAction::triggered, this, [target, form] {
+            target->textCursor().insertText(form);
+            target->setFocus();
+          });
+        own.append(submenu->menuAction());
+      }
       break;
     }
   } else {

@@ -242,6 +242,22 @@ class TextMarksTest : public QObject {
     QCOMPARE(memo->toPlainText(), QStringLiteral("Охотится на ") + russian + QStringLiteral(" ночью."));
     memo->undo();
     QCOMPARE(memo->toPlainText(), QStringLiteral("Охотится на  ночью."));
+
+    // With the dictionary, the name's case forms too.
+    form.Marks()->WaitForSpelling();
+    if (form.Marks()->Engine()->IsOn()) {
+      menu.reset(form.Marks()->ContextMenu(english, CentreOf(english, at, at + 1)));
+      auto* forms = menu->findChild<QMenu*>(QStringLiteral("CaseForms"));
+      QVERIFY(forms);
+      QVERIFY(forms->isEnabled());
+      QStringList offered;
+      for (const QAction* a : forms->actions()) offered << a->text();
+      const QStringList expected = form.Marks()->Engine()->CaseForms(russian).mid(1);
+      QVERIFY(expected.size() >= 4);
+      QCOMPARE(offered, expected);
+      forms->actions().first()->trigger();
+      QCOMPARE(memo->toPlainText(), QStringLiteral("Охотится на ") + expected.first() + QStringLiteral(" ночью."));
+    }
     form.Btn_CancelClick();
   }
 

@@ -1151,6 +1151,110 @@ def case_line_break_key(c):
     c.expect_exit()
 
 
+def case_replace_unheld_everywhere(c):
+    """Texts and a note holding characters the file cannot keep; Ctrl+Shift+R asks and
+    replaces them all, Ctrl+Shift+H undoes it, again and Save: kmd dump holds the replacements."""
+    c.start()
+    c.main()
+    c.key("Return")                          # Edit on row 1
+    settle()
+    c.paste("Кот • ёж — зверь…")
+    c.key("Return")                          # Accept
+    settle()
+    c.click(c.layout.edit_copyright())
+    c.paste("Перевод «Кельвы»")
+    c.focus_main()
+    c.key("ctrl+shift+r")
+    c.answer_box("Escape", "replacing the unheld characters, answered No")
+    c.key("ctrl+shift+r")
+    c.answer_box("Return", "replacing the unheld characters, answered Yes")
+    c.key("ctrl+shift+h")                    # "Отменить замену"
+    settle()
+    c.editor.assert_no_box("undoing the replacement")
+    undone = c.path("отменено.dat")
+    c.save_as(undone)
+    # The file keeps its own stand-ins for what it cannot hold; the texts
+    # came back as typed, so the replacements are not in it.
+    if "Кот * ёж" in json.dumps(c.dump(undone), ensure_ascii=False):
+        raise Failure("the undone replacement was saved")
+    c.key("ctrl+shift+r")
+    c.answer_box("Return", "replacing the unheld characters again, answered Yes")
+    saved = c.path("заменено.dat")
+    c.save_as(saved)
+    expect_equal("saved replacements", c.dump(saved),
+                 translation("Перевод \"Кельвы\"", (0, "Кот * ёж - зверь...", "")))
+    # Nothing left to replace: no question, a notice.
+    c.key("ctrl+shift+r")
+    c.editor.assert_no_box("with nothing left to replace")
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
+def open_recent(c, number):
+    """Opens the Файл menu with a click and picks its recent file by number."""
+    c.window.click(20, max(c.layout.top // 2, 4))
+    settle(0.5)
+    c.key(str(number))
+    settle(0.4)
+
+
+def case_recent_files(c):
+    """Open two files, New; the Файл menu's recent files open them again by
+    number; a deleted one is said and dropped from the list."""
+    first = translation("Первый", (0, "Первый файл.", ""))
+    second = translation("Второй", (1, "", "Второй файл."))
+    first_path, second_path = c.path("first.dat"), c.path("second.dat")
+    c.build(first, first_path)
+    c.build(second, second_path)
+    c.start()
+    c.main()
+    c.open_file(first_path)
+    c.open_file(second_path)
+    c.key("ctrl+n")                          # nothing changed: no question
+    settle()
+    c.editor.assert_no_box("New over unchanged work")
+    open_recent(c, 2)                        # first.dat, the older one
+    c.editor.assert_no_box("opening a recent file over unchanged work")
+    c.focus_main()
+    copy = c.path("copy.dat")
+    c.save_as(copy)                          # copy.dat now stands first
+    expect_equal("first file opened from the recent list", c.dump(copy), first)
+    os.remove(second_path)
+    open_recent(c, 3)                        # copy, first, second: the deleted one
+    c.answer_box("Return", "a recent file that is gone")
+    c.key("ctrl+n")
+    settle()
+    open_recent(c, 2)                        # copy, first: first.dat again
+    c.focus_main()
+    again = c.path("again.dat")
+    c.save_as(again)
+    expect_equal("first file opened again", c.dump(again), first)
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
+def case_pane_clipboard_keys(c):
+    """In a Russian pane Ctrl+Insert copies, Shift+Insert pastes and Shift+Delete cuts; Save keeps the result."""
+    c.start()
+    c.main()
+    c.key("Return")                          # Edit on row 1
+    settle()
+    c.type("abc")
+    c.key("shift+Home", "ctrl+Insert", "End", "shift+Insert")
+    c.key("shift+Home", "shift+Delete", "shift+Insert", "shift+Insert")
+    settle()
+    c.key("Return")                          # Accept
+    settle()
+    saved = c.path("keys.dat")
+    c.save_as(saved)
+    expect_equal("text after copy, paste and cut", c.dump(saved), translation("", (0, "abcabcabcabc", "")))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
 CASES = {
     "start_up": case_start_up,
     "missing_kelva": missing_game_file("KELVA.exe"),
@@ -1179,6 +1283,9 @@ CASES = {
     "bring_back_cancelled": case_bring_back_cancelled,
     "reopen_closed_work": case_reopen_closed_work,
     "line_break_key": case_line_break_key,
+    "replace_unheld_everywhere": case_replace_unheld_everywhere,
+    "recent_files": case_recent_files,
+    "pane_clipboard_keys": case_pane_clipboard_keys,
 }
 
 

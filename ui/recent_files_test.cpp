@@ -1,0 +1,233 @@
+// The Файл menu's recent files, and the panes' context menus with the keys
+// that work in them.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "data/game_catalogue.h"
+#include "data/monster_table.h"
+#include "data/work_model.h"
+#include "file/translation_file.h"
+#include "platform/code_page.h"
+#include "tests/support/recording_messages.h"
+#include "tests/support/shown_window.h"
+#include "tools/sample_game.h"
+#include "ui/Unit_main.h"
+#include "ui/recent_files.h"
+#include "ui/text_marks.h"
+
+namespace {
+
+void AnswerDialog(QFileDialog* dialog, const QString& path) {
+  QTimer::singleShot(0, dialog, [dialog, path] {
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+}
+
+// The Файл menu's recent items as shown: caption and tooltip.
+QStringList Shown(TForm_Main& form) {
+  emit form.Menu_File->aboutToShow();
+  QStringList shown;
+  for (const QAction* item : form.Recent()->Items()) shown << item->text() + u'|' + item->toolTip();
+  return shown;
+}
+
+QString SavedFile(const QString& path, const char* note) {
+  ClearTranslations();
+  Work().SetNote(note);
+  if (!StoreTranslations(path).isEmpty()) return {};
+  return path;
+}
+
+QAction* Item(QMenu* menu, const char* name) { return menu->findChild<QAction*>(QLatin1String(name)); }
+
+}  // namespace
+
+class RecentFilesTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir gameDir_;
+  QTemporaryDir settings_;
+  QTemporaryDir files_;
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
+    QVERIFY(WriteSampleGame(gameDir_.path()));
+    QVERIFY(LoadGameNames(gameDir_.path()));
+  }
+  void init() {
+    QSettings().clear();
+    ClearTranslations();
+  }
+
+  // Open and Save put their file first, once, at most five kept; the items
+  // open their file as Open does, with its question when work would be lost.
+  void openedAndSavedFilesAreListedNewestFirst() {
+    RecordingMessages messages;
+    QList<QString> paths;
+    for (int i = 1; i <= 6; ++i)
+      paths << SavedFile(files_.filePath(QStringLiteral("work%1.dat").arg(i)), QByteArray::number(i).constData());
+    ClearTranslations();
+    ShownWindow shown;
+    TForm_Main& form = shown.form;
+    QVERIFY(Shown(form).isEmpty());
+    for (const QString& path : paths) {
+      AnswerDialog(form.OpenDialog(), path);
+      form.Btn_LoadClick();
+    }
+    QCOMPARE(Shown(form), (QStringList{"&1 work6.dat|" + QDir::toNativeSeparators(paths[5]),
+                                       "&2 work5.dat|" + QDir::toNativeSeparators(paths[4]),
+                                       "&3 work4.dat|" + QDir::toNativeSeparators(paths[3]),
+                                       "&4 work3.dat|" + QDir::toNativeSeparators(paths[2]),
+                                       "&5 work2.dat|" + QDir::toNativeSeparators(paths[1])}));
+    QCOMPARE(form.Recent()->Items()[0]->statusTip(), QDir::toNativeSeparators(paths[5]));
+    // The items stand above Exit.
+    const QList<QAction*> items = form.Menu_File->actions();
+    QVERIFY(items.indexOf(form.Recent()->Items().last()) < items.indexOf(form.MenuItem_Exit));
+
+    // A save goes first too; a file used again moves up, not in twice.
+    const QString saved = files_.filePath(QStringLiteral("saved.dat"));
+    AnswerDialog(form.SaveDialog(), saved);
+    form.Btn_SaveClick();
+    QCOMPARE(RecentFiles::Files(), (QStringList{saved, paths[5], paths[4], paths[3], paths[2]}));
+    Shown(form);
+    form.Recent()->Items()[2]->trigger();  // work5, nothing to lose
+    QCOMPARE(form.Edit_Copyright->text(), QStringLiteral("5"));
+    QCOMPARE(RecentFiles::Files(), (QStringList{paths[4], saved, paths[5], paths[3], paths[2]}));
+
+    // Choosing one opens it, after the question when work would be lost.
+    form.Edit_Copyright->setText(QStringLiteral("изменено"));
+    messages.answers = {false};
+    Shown(form);
+    form.Recent()->Items()[3]->trigger();  // work4
+    QCOMPARE(form.Edit_Copyright->text(), QStringLiteral("изменено"));
+    QCOMPARE(RecentFiles::Files().value(0), paths[4]);  // nothing read, nothing moved
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Данные были изменены. Продолжить?")});
+    messages.entries.clear();
+    Shown(form);
+    form.Recent()->Items()[3]->trigger();  // answered Yes
+    QCOMPARE(form.Edit_Copyright->text(), QStringLiteral("4"));
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Данные были изменены. Продолжить?")});
+    QCOMPARE(messages.entries[0].icon, MessageIcon::Warning);
+    QCOMPARE(RecentFiles::Files().value(0), paths[3]);
+  }
+
+  void aMissingFileIsSaidAndDropped() {
+    RecordingMessages messages;
+    const QString kept = SavedFile(files_.filePath(QStringLiteral("kept.dat")), "kept");
+    const QString gone = files_.filePath(QStringLiteral("gone.dat"));
+    RecentFiles::Add(kept);
+    RecentFiles::Add(gone);
+    ClearTranslations();
+    ShownWindow shown;
+    Shown(shown.form);
+    shown.form.Recent()->Items()[0]->trigger();
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Файл «%1» не найден.\nОн убран из списка последних файлов.")
+                                               .arg(QDir::toNativeSeparators(gone))});
+    QCOMPARE(messages.entries[0].icon, MessageIcon::Error);
+    QCOMPARE(RecentFiles::Files(), QStringList{kept});
+    QCOMPARE(Shown(shown.form).size(), 1);
+  }
+
+  // The settings' list is taken whole or not at all; a relative name given
+  // is kept absolute.
+  void theListIsReadStrictly_data() {
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("taken");
+    const QString a = QDir::rootPath() + QStringLiteral("tmp/a.dat");
+    const QString b = QDir::rootPath() + QStringLiteral("tmp/b.dat");
+    QTest::newRow("two") << QVariant(QStringList{a, b}) << true;
+    QTest::newRow("one, read back as a string") << QVariant(a) << true;
+    QTest::newRow("relative") << QVariant(QStringList{a, QStringLiteral("b.dat")}) << false;
+    QTest::newRow("not clean") << QVariant(QStringList{QDir::rootPath() + QStringLiteral("tmp/../a.dat")}) << false;
+    QTest::newRow("twice") << QVariant(QStringList{a, a}) << false;
+    QTest::newRow("empty name") << QVariant(QStringList{a, QString()}) << false;
+    QTest::newRow("control character") << QVariant(QStringList{a + QChar(u'\n')}) << false;
+    QTest::newRow("six") << QVariant(QStringList(6, a)) << false;
+    QTest::newRow("a number") << QVariant(5) << false;
+  }
+  void theListIsReadStrictly() {
+    QFETCH(QVariant, stored);
+    QFETCH(bool, taken);
+    QSettings().setValue(QStringLiteral("recent/files"), stored);
+    QCOMPARE(RecentFiles::Files(), taken ? stored.toStringList() : QStringList());
+    // The next file used starts over where the list was refused.
+    RecentFiles::Add(QStringLiteral("relative.dat"));
+    const QStringList files = RecentFiles::Files();
+    QCOMPARE(files.value(0), QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("relative.dat"))));
+    QCOMPARE(files.size(), taken ? stored.toStringList().size() + 1 : 1);
+  }
+
+  // The panes' menus name the keys that work there, and those keys work.
+  void paneMenusShowTheKeysThatWork() {
+    RecordingMessages messages;
+    ShownWindow shown;
+    TForm_Main& form = shown.form;
+    form.Btn_EditClick();
+    QPlainTextEdit* memo = form.Memo_Rus_Male;
+    Type(memo, QStringLiteral("кот и пёс"));
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+
+    std::unique_ptr<QMenu> menu(form.Marks()->ContextMenu(memo, QPoint(2, 2)));
+    QStringList texts;
+    for (const QAction* a : menu->actions())
+      if (!a->isSeparator()) texts << a->text();
+    QCOMPARE(texts, (QStringList{"&Отменить\tCtrl+Z", "&Повторить\tCtrl+Y", "&Вырезать\tShift+Delete",
+                                 "&Копировать\tCtrl+Insert", "Вст&авить\tShift+Insert", "&Удалить\tDelete",
+                                 "Выделить в&сё"}));
+    for (const QString& t : texts)
+      for (const char* taken : {"Ctrl+C", "Ctrl+X", "Ctrl+A", "Ctrl+V"}) QVERIFY(!t.contains(QLatin1String(taken)));
+    Item(menu.get(), "PaneCopy")->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("кот"));
+
+    // The keys themselves, in the pane.
+    QApplication::clipboard()->setText(QStringLiteral("sentinel"));
+    memo->setTextCursor(cursor);
+    QTest::keyClick(memo, Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("кот"));
+    QTest::keyClick(memo, Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(memo->toPlainText(), QStringLiteral(" и пёс"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("кот"));
+    QTest::keyClick(memo, Qt::Key_End);
+    QTest::keyClick(memo, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(memo->toPlainText(), QStringLiteral(" и пёскот"));
+    QVERIFY(form.IsEditMode());
+
+    // Read-only panes (the English one, the Russian one in view mode) copy only.
+    form.Btn_CancelClick();
+    for (QPlainTextEdit* pane : {form.Memo_Eng_Male, form.Memo_Rus_Male}) {
+      pane->setPlainText(QStringLiteral("Large rat"));
+      pane->setFocus();
+      pane->selectAll();
+      menu.reset(form.Marks()->ContextMenu(pane, QPoint(2, 2)));
+      texts.clear();
+      for (const QAction* a : menu->actions())
+        if (!a->isSeparator()) texts << a->text();
+      QCOMPARE(texts, (QStringList{"&Копировать\tCtrl+Insert", "Выделить в&сё"}));
+      QApplication::clipboard()->setText(QStringLiteral("sentinel"));
+      QTest::keyClick(pane, Qt::Key_Insert, Qt::ControlModifier);
+      QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Large rat"));
+    }
+    form.Memo_Rus_Male->clear();
+    QVERIFY(messages.entries.isEmpty());
+  }
+};
+
+QTEST_MAIN(RecentFilesTest)
+#include "recent_files_test.moc"
