@@ -1,9 +1,12 @@
 #include <QAbstractItemView>
+#include <algorithm>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -221,6 +224,67 @@ void TypingStall(const FigureContext& c) {
   // Goal: the median run's longest stall under 16 ms.
   PrintTimeRatio("typing stall", Median(with), Median(without));
   PrintTimeRatio("typing stall worst run", Max(with), Max(without));
+  ClearTranslations();
+}
+
+void OpenFigure(const FigureContext& c) {
+  ClearTranslations();
+  QTemporaryDir data;
+  TForm_Main window;
+  window.show();
+  if (!WaitExposed(window)) {
+    std::printf("open: no window\n");
+    return;
+  }
+  // The journal keeper is what asks the reader for the file's stamp.
+  window.StartJournal(data.path());
+  if (!window.Journal()) {
+    std::printf("open: no journal\n");
+    return;
+  }
+  // One Open: the dialog is answered with the file's name as soon as it
+  // runs, and the clock starts there; it stops once the window, its panes
+  // filled with the first monster's texts, has been painted.
+  const QString path = QDir::toNativeSeparators(c.largestFile);
+  const auto open = [&]() -> double {
+    QElapsedTimer clock;
+    QTimer::singleShot(0, &window, [&] {
+      QFileDialog* dialog = window.OpenDialog();
+      dialog->selectFile(path);
+      clock.start();
+      static_cast<QDialog*>(dialog)->accept();  // as its Open button does
+    });
+    window.Btn_LoadClick();
+    window.repaint();
+    return clock.isValid() ? double(clock.nsecsElapsed()) / 1000.0 : -1;
+  };
+  const auto readWhole = [&] {
+    QFile file(c.largestFile);
+    if (!file.open(QIODevice::ReadOnly) || file.readAll().isEmpty()) std::printf("open: cannot read the file\n");
+  };
+  if (open() < 0 || Monsters[MonsterCount - 1].Text_Rus_Female.size() != DescriptionLimit ||
+      window.Memo_Rus_Male->toPlainText().isEmpty()) {
+    std::printf("open: the file did not reach the window\n");
+    return;
+  }
+  // Measured and floor alternately, each going first in turn.
+  std::vector<double> measured;
+  std::vector<double> floor;
+  const int reps = c.quick ? 3 : 31;
+  for (int i = 0; i < reps; ++i) {
+    for (int k = 0; k < 2; ++k) {
+      if ((i + k) % 2 == 0)
+        measured.push_back(open());
+      else
+        floor.push_back(TimeMicros(readWhole));
+    }
+  }
+  if (Max(measured) > 0 && *std::min_element(measured.begin(), measured.end()) < 0) {
+    std::printf("open: the dialog was not answered\n");
+    return;
+  }
+  // Goal: a ratio of at most 2.
+  PrintTimeRatio("open as the user feels it: name given to panes painted", Median(measured), Median(floor));
   ClearTranslations();
 }
 
