@@ -34,6 +34,14 @@ struct MonsterRecord {
 
 extern std::array<MonsterRecord, MonsterCount> Monsters;
 
+// Whether two texts are equal. A text loaded or saved shares its bytes with
+// its saved copy, so that case is answered without comparing them: the whole
+// table's "is anything unsaved" is asked on every change and every painted
+// row, and comparing 13 MB of equal texts each time is most of an Open.
+inline bool SameText(const AnsiString& a, const AnsiString& b) {
+  return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 // The record the monster list shows in row (1..MonsterCount; row 0 is the
 // list's header), or nullptr for any other row.
 inline MonsterRecord* RecordAtRow(int row) {
