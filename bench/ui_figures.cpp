@@ -21,6 +21,7 @@
 #include "bench/bench_support.h"
 #include "bench/figures.h"
 #include "data/monster_table.h"
+#include "data/work_model.h"
 #include "edit/journal_keeper.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
@@ -247,11 +248,31 @@ void OpenFigure(const FigureContext& c) {
     std::printf("open: no journal\n");
     return;
   }
+  // Two largest legal files whose every text differs (each text of the
+  // second is the first's turned by one byte), opened in turn, so that each
+  // Open really fills the panes anew.
+  TranslationTexts texts;
+  if (ReadTranslations(c.largestFile, texts).kind != ReadOutcome::Kind::Whole) {
+    std::printf("open: cannot read the largest file\n");
+    return;
+  }
+  for (auto& pair : texts.texts)
+    for (std::optional<AnsiString>& text : pair)
+      if (text && text->size() > 1) std::rotate(text->begin(), text->begin() + 1, text->end());
+  Work().Load(texts);
+  // Beside the first: the dialog is answered with a name in the folder it shows.
+  const QString second = QFileInfo(c.largestFile).dir().filePath(QStringLiteral("largest-turned.dat"));
+  if (!SaveTranslations(second)) {
+    std::printf("open: cannot write the second file\n");
+    return;
+  }
+  const QString paths[2] = {QDir::toNativeSeparators(c.largestFile), QDir::toNativeSeparators(second)};
+  int opened = 0;
   // One Open: the dialog is answered with the file's name as soon as it
   // runs, and the clock starts there; it stops once the window, its panes
   // filled with the first monster's texts, has been painted.
-  const QString path = QDir::toNativeSeparators(c.largestFile);
   const auto open = [&]() -> double {
+    const QString path = paths[opened++ % 2];
     QElapsedTimer clock;
     QTimer::singleShot(0, &window, [&] {
       QFileDialog* dialog = window.OpenDialog();
@@ -263,8 +284,9 @@ void OpenFigure(const FigureContext& c) {
     window.repaint();
     return clock.isValid() ? double(clock.nsecsElapsed()) / 1000.0 : -1;
   };
+  int read = 0;
   const auto readWhole = [&] {
-    QFile file(c.largestFile);
+    QFile file(paths[read++ % 2]);
     if (!file.open(QIODevice::ReadOnly) || file.readAll().isEmpty()) std::printf("open: cannot read the file\n");
   };
   if (open() < 0 || Monsters[MonsterCount - 1].Text_Rus_Female.size() != DescriptionLimit ||
@@ -290,6 +312,7 @@ void OpenFigure(const FigureContext& c) {
   }
   // Goal: a ratio of at most 2.
   PrintTimeRatio("open as the user feels it: name given to panes painted", Median(measured), Median(floor));
+  QFile::remove(second);
   ClearTranslations();
 }
 
