@@ -4,7 +4,7 @@
 //   kmd_bench [--quick] [FIGURE...]
 //
 // FIGURE is one of catalogue, load, save, journal, search, find, untranslated,
-// replace, checks, po, similar, paint, typing, checks-panel, startup, linguist, memory, spelling, marktyping,
+// replace, checks, po, similar, paint, typing, checks-panel, open, startup, linguist, memory, spelling, marktyping,
 // spellstart (all when none is given). --quick, or KMD_BENCH_QUICK=1 in the
 // environment, runs each figure a few times only: it proves the program works
 // and its figures mean little.
@@ -331,6 +331,7 @@ int main(int argc, char** argv) {
   if (wanted("paint")) Paint(context);
   if (wanted("typing")) TypingStall(context);
   if (wanted("checks-panel")) ChecksAccept(context);
+  if (wanted("open")) OpenFigure(context);
   if (wanted("startup") || wanted("linguist")) Startup(context, wanted("startup"), wanted("linguist"));
   if (wanted("spelling")) Spelling(context);
   if (wanted("marktyping")) MarkTyping(context);

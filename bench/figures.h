@@ -34,6 +34,10 @@ void Spelling(const FigureContext& c);
 // The longest stall of the event loop while a word is typed into a maximal
 // pane with every kind of mark on, against the same pane without marks.
 void MarkTyping(const FigureContext& c);
+// The Open command of the window with the largest file, from the name given
+// in its dialog to the window painted with the texts in its panes, against
+// reading the file whole.
+void OpenFigure(const FigureContext& c);
 // The checks panel brought up to date after one Accept, with the largest
 // table, against one check of the whole work.
 void ChecksAccept(const FigureContext& c);

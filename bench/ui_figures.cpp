@@ -1,9 +1,12 @@
 #include <QAbstractItemView>
+#include <algorithm>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -25,6 +28,7 @@
 #include "checks/checks.h"
 #include "ui/Unit_main.h"
 #include "ui/checks_panel.h"
+#include "ui/text_marks.h"
 
 namespace bench {
 
@@ -221,6 +225,93 @@ void TypingStall(const FigureContext& c) {
   // Goal: the median run's longest stall under 16 ms.
   PrintTimeRatio("typing stall", Median(with), Median(without));
   PrintTimeRatio("typing stall worst run", Max(with), Max(without));
+  ClearTranslations();
+}
+
+void OpenFigure(const FigureContext& c) {
+  ClearTranslations();
+  QTemporaryDir data;
+  TForm_Main window;
+  window.show();
+  if (!WaitExposed(window)) {
+    std::printf("open: no window\n");
+    return;
+  }
+  // The journal keeper is what asks the reader for the file's stamp. The
+  // dictionary is let load first, as it has long done when a user first
+  // opens a file, so that its thread does not share the measured time; the
+  // panes are then marked for spelling as the user sees them.
+  window.StartJournal(data.path());
+  window.Marks()->WaitForSpelling();
+  if (!window.Journal()) {
+    std::printf("open: no journal\n");
+    return;
+  }
+  // Two largest legal files whose every text differs (each text of the
+  // second is the first's turned by one byte), opened in turn, so that each
+  // Open really fills the panes anew.
+  TranslationTexts texts;
+  if (ReadTranslations(c.largestFile, texts).kind != ReadOutcome::Kind::Whole) {
+    std::printf("open: cannot read the largest file\n");
+    return;
+  }
+  for (auto& pair : texts.texts)
+    for (std::optional<AnsiString>& text : pair)
+      if (text && text->size() > 1) std::rotate(text->begin(), text->begin() + 1, text->end());
+  Work().Load(texts);
+  // Beside the first: the dialog is answered with a name in the folder it shows.
+  const QString second = QFileInfo(c.largestFile).dir().filePath(QStringLiteral("largest-turned.dat"));
+  if (!SaveTranslations(second)) {
+    std::printf("open: cannot write the second file\n");
+    return;
+  }
+  const QString paths[2] = {QDir::toNativeSeparators(c.largestFile), QDir::toNativeSeparators(second)};
+  int opened = 0;
+  // One Open: the dialog is answered with the file's name as soon as it
+  // runs, and the clock starts there; it stops once the window, its panes
+  // filled with the first monster's texts, has been painted.
+  const auto open = [&]() -> double {
+    const QString path = paths[opened++ % 2];
+    QElapsedTimer clock;
+    QTimer::singleShot(0, &window, [&] {
+      QFileDialog* dialog = window.OpenDialog();
+      dialog->selectFile(path);
+      clock.start();
+      static_cast<QDialog*>(dialog)->accept();  // as its Open button does
+    });
+    window.Btn_LoadClick();
+    window.repaint();
+    return clock.isValid() ? double(clock.nsecsElapsed()) / 1000.0 : -1;
+  };
+  int read = 0;
+  const auto readWhole = [&] {
+    QFile file(paths[read++ % 2]);
+    if (!file.open(QIODevice::ReadOnly) || file.readAll().isEmpty()) std::printf("open: cannot read the file\n");
+  };
+  if (open() < 0 || Monsters[MonsterCount - 1].Text_Rus_Female.size() != DescriptionLimit ||
+      window.Memo_Rus_Male->toPlainText().isEmpty()) {
+    std::printf("open: the file did not reach the window\n");
+    return;
+  }
+  // Measured and floor alternately, each going first in turn.
+  std::vector<double> measured;
+  std::vector<double> floor;
+  const int reps = c.quick ? 3 : 31;
+  for (int i = 0; i < reps; ++i) {
+    for (int k = 0; k < 2; ++k) {
+      if ((i + k) % 2 == 0)
+        measured.push_back(open());
+      else
+        floor.push_back(TimeMicros(readWhole));
+    }
+  }
+  if (Max(measured) > 0 && *std::min_element(measured.begin(), measured.end()) < 0) {
+    std::printf("open: the dialog was not answered\n");
+    return;
+  }
+  // Goal: a ratio of at most 2.
+  PrintTimeRatio("open as the user feels it: name given to panes painted", Median(measured), Median(floor));
+  QFile::remove(second);
   ClearTranslations();
 }
 

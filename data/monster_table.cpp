@@ -3,7 +3,7 @@
 namespace {
 
 bool RecordModified(const MonsterRecord& r) {
-  return r.Saved_Rus_Male != r.Text_Rus_Male || r.Saved_Rus_Female != r.Text_Rus_Female;
+  return !SameText(r.Saved_Rus_Male, r.Text_Rus_Male) || !SameText(r.Saved_Rus_Female, r.Text_Rus_Female);
 }
 
 }  // namespace

@@ -35,6 +35,14 @@ struct MonsterRecord {
 
 extern std::array<MonsterRecord, MonsterCount> Monsters;
 
+// Whether two texts are equal. A text loaded or saved shares its bytes with
+// its saved copy, so that case is answered without comparing them: the whole
+// table's "is anything unsaved" is asked on every change and every painted
+// row, and comparing 13 MB of equal texts each time is most of an Open.
+inline bool SameText(const AnsiString& a, const AnsiString& b) {
+  return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
 // Below ui/ a monster is its index in Monsters, 0..MonsterCount - 1; the
 // list's rows (its header row 0, monster i in row i + 1) are the list's alone.
 // NoMonster stands for none (no current monster, nothing found).

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <cstddef>
 
 #include "platform/regular_file.h"
 
@@ -31,8 +32,18 @@ struct FileHasher::State {
 FileHasher::FileHasher() : state_(std::make_unique<State>()) { XXH3_64bits_reset(&state_->xxh); }
 FileHasher::~FileHasher() = default;
 
+#if defined(KMD_HAVE_AVX2_HASH)
+void Xxh3UpdateAvx2(void* state, const void* bytes, std::size_t size);  // file_hash_avx2.cpp
+#endif
+
 void FileHasher::Add(const char* bytes, qint64 size) {
-  XXH3_64bits_update(&state_->xxh, bytes, size_t(size));
+#if defined(KMD_HAVE_AVX2_HASH)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2)
+    Xxh3UpdateAvx2(&state_->xxh, bytes, size_t(size));
+  else
+#endif
+    XXH3_64bits_update(&state_->xxh, bytes, size_t(size));
   size_ += size;
 }
 

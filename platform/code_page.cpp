@@ -194,6 +194,7 @@ void Convert(const Table& table, char* buf, qsizetype n) {
 // The best kernel this processor runs.
 CodePageKernel FastestKernel() {
 #if defined(KMD_HAVE_AVX2_KERNEL)
+  if (HaveAvx512Vbmi()) return CodePageKernel::Avx512;
   if (HaveAvx2()) return CodePageKernel::Avx2;
 #endif
 #if defined(__SSE2__)
@@ -214,6 +215,9 @@ qsizetype OemToAnsiWith(CodePageKernel kernel, const char* from, char* to, qsize
         return OemToAnsiAvx2<StopAtZero>(table, shifts, OemToAnsiIsShifted(), from, to, n, mask);
       }
       break;
+    case CodePageKernel::Avx512:
+      if (HaveAvx512Vbmi()) return OemToAnsiAvx512<StopAtZero>(table, OemToAnsiIsShifted(), from, to, n, mask);
+      break;
 #endif
 #if defined(__SSE2__)
     case CodePageKernel::Sse2: return OemToAnsiSse2<StopAtZero>(table, OemToAnsiIsShifted(), from, to, n, mask);
@@ -233,6 +237,7 @@ bool CodePageKernelAvailable(CodePageKernel kernel) {
 #endif
 #if defined(KMD_HAVE_AVX2_KERNEL)
     case CodePageKernel::Avx2: return HaveAvx2();
+    case CodePageKernel::Avx512: return HaveAvx512Vbmi();
 #endif
     default: return false;
   }

@@ -29,11 +29,11 @@ void OemToAnsiCopy(const char* from, char* to, qsizetype n, std::uint8_t mask = 
 qsizetype OemToAnsiText(const char* from, char* to, qsizetype n, std::uint8_t mask);
 
 // The conversion kernels, each giving what the byte table gives: the table
-// itself (every processor), SSE2 (every x86-64), AVX2 (chosen at run time
-// where the processor has it). The functions above use the fastest one
-// available; the ...With forms run the one named, so that the tests can hold
-// each to the table.
-enum class CodePageKernel { Table, Sse2, Avx2 };
+// itself (every processor), SSE2 (every x86-64), AVX2 and AVX-512 VBMI
+// (chosen at run time where the processor has them). The functions above use
+// the fastest one available; the ...With forms run the one named, so that the
+// tests can hold each to the table.
+enum class CodePageKernel { Table, Sse2, Avx2, Avx512 };
 bool CodePageKernelAvailable(CodePageKernel kernel);
 qsizetype OemToAnsiTextWith(CodePageKernel kernel, const char* from, char* to, qsizetype n, std::uint8_t mask);
 void OemToAnsiCopyWith(CodePageKernel kernel, const char* from, char* to, qsizetype n, std::uint8_t mask);

@@ -170,6 +170,36 @@ bool HaveAvx2() {
   static const bool have = __builtin_cpu_supports("avx2");
   return have;
 }
+
+// 64 bytes at a time through the whole table: two byte permutes over two
+// registers each look up the index's low seven bits in one half of the
+// table, the top bit picks the half. No block takes another path.
+template <bool StopAtZero>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) qsizetype OemToAnsiAvx512(const Table& table, bool shifted,
+                                                                             const char* from, char* to, qsizetype n,
+                                                                             std::uint8_t mask) {
+  const __m512i key = _mm512_set1_epi8(char(mask));
+  const __m512i quarter0 = _mm512_loadu_si512(table.data());
+  const __m512i quarter1 = _mm512_loadu_si512(table.data() + 64);
+  const __m512i quarter2 = _mm512_loadu_si512(table.data() + 128);
+  const __m512i quarter3 = _mm512_loadu_si512(table.data() + 192);
+  qsizetype i = 0;
+  for (; i + 64 <= n; i += 64) {
+    const __m512i v = _mm512_xor_si512(_mm512_loadu_si512(from + i), key);
+    if (StopAtZero && _mm512_testn_epi8_mask(v, v) != 0)
+      return i + OemToAnsiByTable<true>(table, from + i, to + i, 64, mask);
+    const __m512i lower = _mm512_permutex2var_epi8(quarter0, v, quarter1);
+    const __m512i upper = _mm512_permutex2var_epi8(quarter2, v, quarter3);
+    _mm512_storeu_si512(to + i, _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), lower, upper));
+  }
+  return i + OemToAnsiSse2<StopAtZero>(table, shifted, from + i, to + i, n - i, mask);
+}
+
+bool HaveAvx512Vbmi() {
+  static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("avx512vbmi");
+  return have;
+}
 #endif
 
 }  // namespace

@@ -180,6 +180,7 @@ class CodePageTest : public QObject {
     QTest::newRow("table") << int(CodePageKernel::Table);
     QTest::newRow("SSE2") << int(CodePageKernel::Sse2);
     QTest::newRow("AVX2") << int(CodePageKernel::Avx2);
+    QTest::newRow("AVX-512") << int(CodePageKernel::Avx512);
   }
   void kernelsMatchTheTable() {
     QFETCH(int, kernel);

@@ -2,6 +2,7 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
 #include <exception>
@@ -128,7 +129,16 @@ int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
     // The journal's lock (a file written and synced to disk) and the
     // recovery question wait for the first paint.
     const QString journalFolder = hooks.journalFolder.isEmpty() ? JournalKeeper::DefaultFolder() : hooks.journalFolder;
-    new FirstPaintWatch(*window, [&hooks, journalFolder, shown = window.get()] {
+    // The raster engine splits a tall gradient fill (the scroll bars'
+    // grooves) over Qt's global thread pool, whose first use starts as many
+    // threads as there are cores, each with its stack and its heap: on a
+    // many-core machine that is several milliseconds of the first paint.
+    // One worker is enough for it; the pool is given back its size after.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int poolSize = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    new FirstPaintWatch(*window, [&hooks, &pool, poolSize, journalFolder, shown = window.get()] {
+      pool.setMaxThreadCount(poolSize);
       if (hooks.firstPaint) hooks.firstPaint(*shown);
       shown->StartJournal(journalFolder);
     });
