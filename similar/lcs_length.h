@@ -20,9 +20,10 @@ class LcsQuery {
 
   int Length(const std::vector<int>& other) const { return Length(other, 0); }
   // The same when it is at least needed; else some length below needed,
-  // found as soon as the words left of other cannot bring it there. Only
-  // the query's words that a subsequence of that length can use are
-  // stepped, so a high needed costs less.
+  // found as soon as the words left of other cannot bring it there (at
+  // most as many as the query has of them, counted as a bag). Only the
+  // query's words that a subsequence of that length can use are stepped
+  // (a band about the diagonal), so a high needed costs less.
   int Length(const std::vector<int>& other, int needed) const;
   // One longest common subsequence: the pairs (query position, other's
   // position) of its words, in order. Keeps the bit vector of every step,
@@ -36,8 +37,9 @@ class LcsQuery {
     if (id < 0 || size_t(id) >= maskOf_.size() || maskOf_[size_t(id)] < 0) return nullptr;
     return &masks_[size_t(maskOf_[size_t(id)]) * blocks_];
   }
-  size_t blocks_ = 0;                   // machine words of a mask
+  size_t blocks_ = 0;                   // machine words of a mask: enough for the query, a multiple of 4
   size_t size_ = 0;                     // the query's length
   std::vector<int> maskOf_;             // by id: index into masks_, or -1
   std::vector<std::uint64_t> masks_;    // blocks_ words for each word of the query
+  std::vector<int> counts_;             // by mask index: the word's uses in the query
 };

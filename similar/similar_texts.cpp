@@ -19,6 +19,9 @@ constexpr int EntryCount = 2 * MonsterCount;
 // Words of the candidates times machine words of the query's masks above
 // which a lookup is worth a second thread (about a millisecond of work).
 constexpr size_t ParallelWork = size_t(1) << 20;
+// Threads a lookup takes at most: beyond four the shares' floors rise too
+// slowly (each keeps its own best rows) for more to pay.
+constexpr int MaxShares = 4;
 
 int EntryOf(int monster, TextPage page) { return 2 * monster + int(page); }
 
@@ -145,26 +148,33 @@ QList<SimilarRow> SimilarTexts::Find(int monster, TextPage page, const TextMemor
       if (best.size() == size_t(MatchLimit)) floor = std::max(floor, best.top());
     }
   };
-  // Long work is split in two, the second half on a thread of the pool when
-  // one is free: the candidates are in bound order, so the halves take
-  // turns. The rows are the same either way (they are ranked below).
-  std::vector<Scored> scored, second;
+  // Long work is split in shares, one for each core up to MaxShares, all
+  // but the first on threads of the pool when they are free (else here):
+  // the candidates are in bound order, so the shares take turns. The rows
+  // are the same however it is split (they are ranked below).
+  std::vector<Scored> scored;
   size_t effort = 0;
   for (const Candidate& c : candidates) effort += entries_[size_t(c.entry)].words.size();
   effort *= (m + 63) / 64;
-  if (effort >= ParallelWork && candidates.size() >= 2) {
+  const size_t shares = effort >= ParallelWork
+                            ? std::min({size_t(MaxShares), candidates.size(),
+                                        size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()))})
+                            : 1;
+  if (shares > 1) {
+    std::vector<std::vector<Scored>> others(shares - 1);
     QSemaphore done;
-    const auto secondHalf = [&] {
-      scoreShare(1, 2, second);
-      done.release();
-    };
-    const bool started = QThreadPool::globalInstance()->tryStart(secondHalf);
-    scoreShare(0, 2, scored);
-    if (started)
-      done.acquire();
-    else
-      scoreShare(1, 2, second);
-    scored.insert(scored.end(), second.begin(), second.end());
+    std::vector<size_t> notStarted;
+    for (size_t k = 1; k < shares; ++k) {
+      const auto share = [&, k] {
+        scoreShare(k, shares, others[k - 1]);
+        done.release();
+      };
+      if (!QThreadPool::globalInstance()->tryStart(share)) notStarted.push_back(k);
+    }
+    scoreShare(0, shares, scored);
+    for (size_t k : notStarted) scoreShare(k, shares, others[k - 1]);
+    done.acquire(int(shares - 1 - notStarted.size()));
+    for (const std::vector<Scored>& other : others) scored.insert(scored.end(), other.begin(), other.end());
   } else {
     scoreShare(0, 1, scored);
   }
