@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <array>
 #include <limits>
+#include <optional>
 #if defined(__x86_64__) || defined(_M_X64)
 #include <immintrin.h>
 #endif
@@ -14,9 +16,7 @@ LcsQuery::LcsQuery(const std::vector<int>& words, int idCount)
     if (mask < 0) {
       mask = int(masks_.size() / blocks_);
       masks_.resize(masks_.size() + blocks_, 0);
-      counts_.push_back(0);
     }
-    ++counts_[size_t(mask)];
     masks_[size_t(mask) * blocks_ + i / 64] |= std::uint64_t(1) << (i % 64);
   }
 }
@@ -126,49 +126,81 @@ int ZerosBelow(const std::uint64_t* v, size_t prefix) { return CountZerosBelow(v
 
 }  // namespace
 
-int LcsQuery::Length(const std::vector<int>& other, int needed) const {
-  if (size_ == 0 || other.empty()) return 0;
-  std::vector<std::uint64_t> v(blocks_, ~std::uint64_t(0)), scratch(blocks_);
-  const size_t n = other.size();
-  if (needed <= 0) {
-    for (size_t j = 0; j < n; ++j)
-      if (const std::uint64_t* m = MaskOf(other[j])) StepBlocks(v.data(), m, blocks_, scratch.data());
-    return ZerosBelow(v.data(), size_);
+// One pass over other, a word at a time, so that two can be interleaved.
+class LcsQuery::Run {
+ public:
+  Run(const LcsQuery& query, const std::vector<int>& other, int needed)
+      : q_(query), other_(other), n_(other.size()), needed_(needed), v_(query.blocks_, ~std::uint64_t(0)),
+        scratch_(query.blocks_) {
+    // A common subsequence of at least needed words skips at most m - needed
+    // of the query's words and n - needed of other's, so its pair (i, j) of
+    // positions has j - (n - needed) <= i <= j + m - needed: a band about
+    // the diagonal. Matches outside it are left out (the blocks above not
+    // stepped yet, those below no longer): the length found is then no
+    // greater than the true one, and the true one when it reaches needed.
+    const size_t m = q_.size_;
+    spareQuery_ = needed <= 0 ? m : size_t(needed) < m ? m - size_t(needed) : 0;
+    spareOther_ = needed <= 0 ? n_ : size_t(needed) < n_ ? n_ - size_t(needed) : 0;
+    done_ = m == 0 || n_ == 0;
   }
-  // A common subsequence of at least needed words skips at most m - needed
-  // of the query's words and n - needed of other's, so its pair (i, j) of
-  // positions has j - (n - needed) <= i <= j + m - needed: a band about
-  // the diagonal. Matches outside it are left out (the blocks above not
-  // stepped yet, those below no longer): the length found is then no
-  // greater than the true one, and the true one when it reaches needed.
-  const size_t spareQuery = size_t(needed) < size_ ? size_ - size_t(needed) : 0;
-  const size_t spareOther = size_t(needed) < n ? n - size_t(needed) : 0;
-  // What the rest of other can still add is at most its words that the
-  // query has, each as often as the query has it: a bag of the words left.
-  std::vector<int> left(counts_.size(), 0);
-  for (size_t j = 0; j < n; ++j)
-    if (const int id = other[j]; id >= 0 && size_t(id) < maskOf_.size() && maskOf_[size_t(id)] >= 0) ++left[size_t(maskOf_[size_t(id)])];
-  size_t bag = 0;
-  for (size_t k = 0; k < counts_.size(); ++k) bag += size_t(std::min(left[k], counts_[k]));
-  for (size_t j = 0; j < n; ++j) {
-    const int id = other[j];
+  bool Done() const { return done_; }
+  int Result() const { return q_.size_ == 0 || n_ == 0 ? 0 : ZerosBelow(v_.data(), q_.size_); }
+
+  // Steps the next word of other; done after the last, or once what the
+  // rest could add cannot bring the length to needed.
+  void Step() {
+    const int id = other_[j_];
     // A word the query lacks changes nothing.
-    if (const int mask = id >= 0 && size_t(id) < maskOf_.size() ? maskOf_[size_t(id)] : -1; mask >= 0) {
-      if (left[size_t(mask)]-- <= counts_[size_t(mask)]) --bag;
+    if (const int mask = id >= 0 && size_t(id) < q_.maskOf_.size() ? q_.maskOf_[size_t(id)] : -1; mask >= 0) {
       // Whole groups of four blocks (StepBlocks).
-      const size_t low = (j > spareOther ? (j - spareOther) / 64 : 0) / 4 * 4;
-      const size_t high = std::min(blocks_, ((j + 1 + spareQuery + 63) / 64 + 3) / 4 * 4);
-      if (low < high) StepBlocks(v.data() + low, &masks_[size_t(mask) * blocks_ + low], high - low, scratch.data());
+      const size_t low = (j_ > spareOther_ ? (j_ - spareOther_) / 64 : 0) / 4 * 4;
+      const size_t high = std::min(q_.blocks_, ((j_ + 1 + spareQuery_ + 63) / 64 + 3) / 4 * 4);
+      if (low < high) StepBlocks(v_.data() + low, &q_.masks_[size_t(mask) * q_.blocks_ + low], high - low, scratch_.data());
     }
-    // After j + 1 words of other, a common subsequence that ends using the
-    // query's first i words has at most L(j + 1, i) of them there and
-    // min(m - i, bag) after; the sum is greatest at i = m - bag.
-    if (j % 8 == 7) {
-      const size_t rest = std::min(bag, size_);
-      if (ZerosBelow(v.data(), size_ - rest) + static_cast<long long>(rest) < needed) return ZerosBelow(v.data(), size_);
+    ++j_;
+    if (j_ == n_) {
+      done_ = true;
+    } else if (needed_ > 0 && j_ % 16 == 0) {
+      // After j words of other, a common subsequence that ends using the
+      // query's first i words has at most L(j, i) of them there and
+      // min(m - i, n - j) after; the sum is greatest at i = m - (n - j).
+      const size_t left = std::min(n_ - j_, q_.size_);
+      done_ = ZerosBelow(v_.data(), q_.size_ - left) + static_cast<long long>(left) < needed_;
     }
   }
-  return ZerosBelow(v.data(), size_);
+
+ private:
+  const LcsQuery& q_;
+  const std::vector<int>& other_;
+  size_t n_;
+  int needed_;
+  size_t spareQuery_ = 0, spareOther_ = 0;
+  size_t j_ = 0;
+  bool done_ = false;
+  std::vector<std::uint64_t> v_, scratch_;
+};
+
+int LcsQuery::Length(const std::vector<int>& other, int needed) const {
+  Run run(*this, other, needed);
+  while (!run.Done()) run.Step();
+  return run.Result();
+}
+
+void LcsQuery::Lengths(std::span<const Pass> passes, std::span<int> lengths) const {
+  std::array<std::optional<Run>, MaxPasses> runs;
+  const size_t count = std::min({passes.size(), lengths.size(), MaxPasses});
+  for (size_t k = 0; k < count; ++k) runs[k].emplace(*this, *passes[k].other, passes[k].needed);
+  // Each step waits for the one before it through V's carries; the other
+  // runs' steps fill that time.
+  for (bool stepped = true; stepped;) {
+    stepped = false;
+    for (size_t k = 0; k < count; ++k) {
+      if (runs[k]->Done()) continue;
+      runs[k]->Step();
+      stepped = true;
+    }
+  }
+  for (size_t k = 0; k < count; ++k) lengths[k] = runs[k]->Result();
 }
 
 std::vector<std::pair<int, int>> LcsQuery::Alignment(const std::vector<int>& other) const {

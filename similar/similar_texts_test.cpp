@@ -194,6 +194,12 @@ class SimilarTextsTest : public QObject {
       for (const int needed : {expected - 1, expected, expected + 1, int(a.size() * 6 / 10)}) {
         const int atLeast = query.Length(b, needed);
         QVERIFY2(expected >= needed ? atLeast == expected : atLeast < needed, qPrintable(QString::number(round)));
+        // Interleaved with another pass (a itself, of its own length), the same.
+        const LcsQuery::Pass passes[] = {{&b, needed}, {&a, needed / 2}};
+        int lengths[2] = {};
+        query.Lengths(passes, lengths);
+        QCOMPARE(lengths[0], atLeast);
+        QCOMPARE(lengths[1], int(a.size()));
       }
       const std::vector<std::pair<int, int>> pairs = query.Alignment(b);
       QCOMPARE(int(pairs.size()), expected);
