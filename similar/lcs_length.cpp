@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <bit>
+#include <array>
+#include <limits>
+#include <optional>
 #if defined(__x86_64__) || defined(_M_X64)
 #include <immintrin.h>
 #endif
 
 LcsQuery::LcsQuery(const std::vector<int>& words, int idCount)
-    : blocks_((words.size() + 63) / 64), size_(words.size()), maskOf_(size_t(idCount), -1) {
+    : blocks_(((words.size() + 63) / 64 + 3) / 4 * 4), size_(words.size()), maskOf_(size_t(idCount), -1) {
   for (size_t i = 0; i < words.size(); ++i) {
     int& mask = maskOf_[size_t(words[i])];
     if (mask < 0) {
@@ -24,7 +27,7 @@ namespace {
 // subsequence; V' = (V + (V & M)) | (V & ~M) for the word's mask M, the sum
 // carried across the blocks. Every block is stepped, zero or not: a
 // branch-free pass costs less than finding the blocks to skip.
-inline void StepBlocks(std::uint64_t* v, const std::uint64_t* m, size_t blocks) {
+inline void StepBlocksPlain(std::uint64_t* v, const std::uint64_t* m, size_t blocks) {
 #if defined(__x86_64__) || defined(_M_X64)
   unsigned char carry = 0;
   for (size_t k = 0; k < blocks; ++k) {
@@ -46,9 +49,56 @@ inline void StepBlocks(std::uint64_t* v, const std::uint64_t* m, size_t blocks) 
 #endif
 }
 
+#if (defined(__x86_64__) || defined(_M_X64)) && defined(__GNUC__)
+#define KMD_LCS_AVX2 1
+// The same four blocks at a time, for blocks a multiple of 4 up to 64. The
+// carry does not ripple from block to block: each block's sum x + (x & m)
+// either makes a carry (g) or would pass one on (p: all ones), a bit of
+// each for every block, and the carries into the blocks are those of adding
+// the two numbers (g | p) + g, whose bits generate g and propagate p: one
+// addition of machine words for all of them. w: blocks machine words.
+__attribute__((target("avx2"))) void StepBlocksAvx2(std::uint64_t* v, const std::uint64_t* m, size_t blocks,
+                                                    std::uint64_t* w) {
+  const __m256i sign = _mm256_set1_epi64x(std::numeric_limits<std::int64_t>::min());
+  const __m256i ones = _mm256_set1_epi64x(-1);
+  std::uint64_t g = 0, p = 0;
+  for (size_t k = 0; k < blocks; k += 4) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + k));
+    const __m256i mk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + k));
+    const __m256i s = _mm256_add_epi64(x, _mm256_and_si256(x, mk));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + k), _mm256_andnot_si256(mk, x));  // V & ~M
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + k), s);
+    // A carry out of x + u where the sum is below x, unsigned.
+    const __m256i carry = _mm256_cmpgt_epi64(_mm256_xor_si256(x, sign), _mm256_xor_si256(s, sign));
+    g |= std::uint64_t(unsigned(_mm256_movemask_pd(_mm256_castsi256_pd(carry)))) << k;
+    p |= std::uint64_t(unsigned(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(s, ones))))) << k;
+  }
+  const std::uint64_t in = ((g | p) + g) ^ p;  // bit k: a carry into block k
+  const __m256i shifts = _mm256_set_epi64x(3, 2, 1, 0);
+  const __m256i one = _mm256_set1_epi64x(1);
+  for (size_t k = 0; k < blocks; k += 4) {
+    const __m256i carry = _mm256_and_si256(_mm256_srlv_epi64(_mm256_set1_epi64x(std::int64_t(in >> k)), shifts), one);
+    const __m256i s = _mm256_add_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + k)), carry);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + k),
+                        _mm256_or_si256(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + k))));
+  }
+}
+#endif
+
+// Blocks: a multiple of 4 (the masks are padded to one). scratch: blocks
+// machine words.
+inline void StepBlocks(std::uint64_t* v, const std::uint64_t* m, size_t blocks, std::uint64_t* scratch) {
+#ifdef KMD_LCS_AVX2
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && blocks <= 64) return StepBlocksAvx2(v, m, blocks, scratch);
+#endif
+  (void)scratch;
+  StepBlocksPlain(v, m, blocks);
+}
+
 // The LCS of the query's first `prefix` words against what V has seen: the
 // zero bits below prefix.
-int ZerosBelow(const std::uint64_t* v, size_t prefix) {
+__attribute__((always_inline)) inline int CountZerosBelow(const std::uint64_t* v, size_t prefix) {
   int zeros = 0;
   for (size_t k = 0; 64 * k < prefix; ++k) {
     const size_t bits = prefix - 64 * k >= 64 ? 64 : prefix - 64 * k;
@@ -58,31 +108,99 @@ int ZerosBelow(const std::uint64_t* v, size_t prefix) {
   return zeros;
 }
 
+#if (defined(__x86_64__) || defined(_M_X64)) && defined(__GNUC__)
+// The same with the processor's own count of bits, where it has one: the
+// baseline build calls a library routine for each machine word instead,
+// a good part of a lookup's time.
+__attribute__((target("popcnt"))) int CountZerosBelowPopcnt(const std::uint64_t* v, size_t prefix) {
+  return CountZerosBelow(v, prefix);
+}
+
+int ZerosBelow(const std::uint64_t* v, size_t prefix) {
+  static const bool popcnt = __builtin_cpu_supports("popcnt");
+  return popcnt ? CountZerosBelowPopcnt(v, prefix) : CountZerosBelow(v, prefix);
+}
+#else
+int ZerosBelow(const std::uint64_t* v, size_t prefix) { return CountZerosBelow(v, prefix); }
+#endif
+
 }  // namespace
 
-int LcsQuery::Length(const std::vector<int>& other, int needed) const {
-  if (size_ == 0 || other.empty()) return 0;
-  std::vector<std::uint64_t> v(blocks_, ~std::uint64_t(0));
-  const size_t n = other.size();
-  // A common subsequence of at least needed words never uses more than
-  // j + m - needed of the query's words with j of other's: the query's
-  // words beyond that are not stepped yet. Left as if they had matched
-  // nothing, their bits give a length no greater than the true one, and the
-  // true one when it reaches needed, as its every step lies in the band.
-  const size_t spare = needed > 0 && size_t(needed) < size_ ? size_ - size_t(needed) : size_;
-  for (size_t j = 0; j < n; ++j) {
+// One pass over other, a word at a time, so that two can be interleaved.
+class LcsQuery::Run {
+ public:
+  Run(const LcsQuery& query, const std::vector<int>& other, int needed)
+      : q_(query), other_(other), n_(other.size()), needed_(needed), v_(query.blocks_, ~std::uint64_t(0)),
+        scratch_(query.blocks_) {
+    // A common subsequence of at least needed words skips at most m - needed
+    // of the query's words and n - needed of other's, so its pair (i, j) of
+    // positions has j - (n - needed) <= i <= j + m - needed: a band about
+    // the diagonal. Matches outside it are left out (the blocks above not
+    // stepped yet, those below no longer): the length found is then no
+    // greater than the true one, and the true one when it reaches needed.
+    const size_t m = q_.size_;
+    spareQuery_ = needed <= 0 ? m : size_t(needed) < m ? m - size_t(needed) : 0;
+    spareOther_ = needed <= 0 ? n_ : size_t(needed) < n_ ? n_ - size_t(needed) : 0;
+    done_ = m == 0 || n_ == 0;
+  }
+  bool Done() const { return done_; }
+  int Result() const { return q_.size_ == 0 || n_ == 0 ? 0 : ZerosBelow(v_.data(), q_.size_); }
+
+  // Steps the next word of other; done after the last, or once what the
+  // rest could add cannot bring the length to needed.
+  void Step() {
+    const int id = other_[j_];
     // A word the query lacks changes nothing.
-    if (const std::uint64_t* m = MaskOf(other[j])) StepBlocks(v.data(), m, std::min(blocks_, (j + 1 + spare + 63) / 64));
-    // After j + 1 words of other, a common subsequence that ends using the
-    // query's first i words has at most L(j + 1, i) of them there and
-    // min(m - i, n - j - 1) after; the sum is greatest at i = m - (n - j - 1).
-    if (j % 16 == 15 && needed > 0) {
-      const size_t left = n - j - 1;
-      const size_t at = left >= size_ ? 0 : size_ - left;
-      if (ZerosBelow(v.data(), at) + static_cast<long long>(std::min(left, size_)) < needed) return ZerosBelow(v.data(), size_);
+    if (const int mask = id >= 0 && size_t(id) < q_.maskOf_.size() ? q_.maskOf_[size_t(id)] : -1; mask >= 0) {
+      // Whole groups of four blocks (StepBlocks).
+      const size_t low = (j_ > spareOther_ ? (j_ - spareOther_) / 64 : 0) / 4 * 4;
+      const size_t high = std::min(q_.blocks_, ((j_ + 1 + spareQuery_ + 63) / 64 + 3) / 4 * 4);
+      if (low < high) StepBlocks(v_.data() + low, &q_.masks_[size_t(mask) * q_.blocks_ + low], high - low, scratch_.data());
+    }
+    ++j_;
+    if (j_ == n_) {
+      done_ = true;
+    } else if (needed_ > 0 && j_ % 16 == 0) {
+      // After j words of other, a common subsequence that ends using the
+      // query's first i words has at most L(j, i) of them there and
+      // min(m - i, n - j) after; the sum is greatest at i = m - (n - j).
+      const size_t left = std::min(n_ - j_, q_.size_);
+      done_ = ZerosBelow(v_.data(), q_.size_ - left) + static_cast<long long>(left) < needed_;
     }
   }
-  return ZerosBelow(v.data(), size_);
+
+ private:
+  const LcsQuery& q_;
+  const std::vector<int>& other_;
+  size_t n_;
+  int needed_;
+  size_t spareQuery_ = 0, spareOther_ = 0;
+  size_t j_ = 0;
+  bool done_ = false;
+  std::vector<std::uint64_t> v_, scratch_;
+};
+
+int LcsQuery::Length(const std::vector<int>& other, int needed) const {
+  Run run(*this, other, needed);
+  while (!run.Done()) run.Step();
+  return run.Result();
+}
+
+void LcsQuery::Lengths(std::span<const Pass> passes, std::span<int> lengths) const {
+  std::array<std::optional<Run>, MaxPasses> runs;
+  const size_t count = std::min({passes.size(), lengths.size(), MaxPasses});
+  for (size_t k = 0; k < count; ++k) runs[k].emplace(*this, *passes[k].other, passes[k].needed);
+  // Each step waits for the one before it through V's carries; the other
+  // runs' steps fill that time.
+  for (bool stepped = true; stepped;) {
+    stepped = false;
+    for (size_t k = 0; k < count; ++k) {
+      if (runs[k]->Done()) continue;
+      runs[k]->Step();
+      stepped = true;
+    }
+  }
+  for (size_t k = 0; k < count; ++k) lengths[k] = runs[k]->Result();
 }
 
 std::vector<std::pair<int, int>> LcsQuery::Alignment(const std::vector<int>& other) const {
@@ -90,10 +208,10 @@ std::vector<std::pair<int, int>> LcsQuery::Alignment(const std::vector<int>& oth
   if (size_ == 0 || other.empty()) return pairs;
   const size_t n = other.size();
   // Row j: V after the first j words of other; L(j, i) = ZerosBelow(row j, i).
-  std::vector<std::uint64_t> rows((n + 1) * blocks_, ~std::uint64_t(0));
+  std::vector<std::uint64_t> rows((n + 1) * blocks_, ~std::uint64_t(0)), scratch(blocks_);
   for (size_t j = 1; j <= n; ++j) {
     std::copy_n(&rows[(j - 1) * blocks_], blocks_, &rows[j * blocks_]);
-    if (const std::uint64_t* m = MaskOf(other[j - 1])) StepBlocks(&rows[j * blocks_], m, blocks_);
+    if (const std::uint64_t* m = MaskOf(other[j - 1])) StepBlocks(&rows[j * blocks_], m, blocks_, scratch.data());
   }
   const auto lcs = [&](size_t j, size_t i) { return ZerosBelow(&rows[j * blocks_], i); };
   const auto isIn = [&](size_t i, int id) {

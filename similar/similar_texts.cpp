@@ -1,6 +1,8 @@
 #include "similar/similar_texts.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <cmath>
 #include <functional>
 #include <queue>
@@ -19,6 +21,9 @@ constexpr int EntryCount = 2 * MonsterCount;
 // Words of the candidates times machine words of the query's masks above
 // which a lookup is worth a second thread (about a millisecond of work).
 constexpr size_t ParallelWork = size_t(1) << 20;
+// Threads a lookup takes at most: beyond four the shares' floors rise too
+// slowly (each keeps its own best rows) for more to pay.
+constexpr int MaxShares = 4;
 
 int EntryOf(int monster, TextPage page) { return 2 * monster + int(page); }
 
@@ -122,9 +127,41 @@ QList<SimilarRow> SimilarTexts::Find(int monster, TextPage page, const TextMemor
   // the candidates keeps every entry whose score reaches the best rows of
   // that share, and so every entry of the best rows of all.
   const LcsQuery lcs(query.words, idCount_);
+  //
+  // The candidates are scored LcsQuery::MaxPasses at a time (the passes
+  // interleaved), each against the floor as it was when it was taken: a
+  // lower floor than the latest only scores more of them exactly.
   const auto scoreShare = [&](size_t first, size_t stride, std::vector<Scored>& out) {
     std::priority_queue<double, std::vector<double>, std::greater<double>> best;
     double floor = MatchThreshold;
+    struct Taken {
+      const Candidate* candidate;
+      bool always;
+    };
+    std::array<Taken, LcsQuery::MaxPasses> taken;
+    std::array<LcsQuery::Pass, LcsQuery::MaxPasses> passes;
+    std::array<int, LcsQuery::MaxPasses> lengths;
+    size_t count = 0;
+    const auto scoreTaken = [&] {
+      lcs.Lengths(std::span(passes.data(), count), lengths);
+      for (size_t k = 0; k < count; ++k) {
+        const Candidate& c = *taken[k].candidate;
+        const bool always = taken[k].always;
+        const int common = lengths[k];
+        if (common < passes[k].needed) continue;
+        const size_t n = entries_[size_t(c.entry)].words.size();
+        const double score = Dice(common, m, n);
+        if (score < MatchThreshold && !always) continue;
+        out.push_back({c.entry, common, score, &c.sources});
+        if (score < MatchThreshold) continue;
+        for (size_t s = 0; s < c.sources.size(); ++s) {
+          best.push(score);
+          if (best.size() > size_t(MatchLimit)) best.pop();
+        }
+        if (best.size() == size_t(MatchLimit)) floor = std::max(floor, best.top());
+      }
+      count = 0;
+    };
     for (size_t at = first; at < candidates.size(); at += stride) {
       const Candidate& c = candidates[at];
       const bool always = c.entry == otherPage && !TextOf(work.russian, c.entry).isEmpty();
@@ -132,39 +169,39 @@ QList<SimilarRow> SimilarTexts::Find(int monster, TextPage page, const TextMemor
       const Entry& other = entries_[size_t(c.entry)];
       // Only a length that reaches the floor matters, unless it is always listed.
       const int needed = always ? 0 : int(std::ceil(floor * double(m + other.words.size()) / 2 - 1e-9));
-      const int common = lcs.Length(other.words, needed);
-      if (common < needed) continue;
-      const double score = Dice(common, m, other.words.size());
-      if (score < MatchThreshold && !always) continue;
-      out.push_back({c.entry, common, score, &c.sources});
-      if (score < MatchThreshold) continue;
-      for (size_t k = 0; k < c.sources.size(); ++k) {
-        best.push(score);
-        if (best.size() > size_t(MatchLimit)) best.pop();
-      }
-      if (best.size() == size_t(MatchLimit)) floor = std::max(floor, best.top());
+      taken[count] = {&c, always};
+      passes[count] = {&other.words, needed};
+      if (++count == LcsQuery::MaxPasses) scoreTaken();
     }
+    if (count > 0) scoreTaken();
   };
-  // Long work is split in two, the second half on a thread of the pool when
-  // one is free: the candidates are in bound order, so the halves take
-  // turns. The rows are the same either way (they are ranked below).
-  std::vector<Scored> scored, second;
+  // Long work is split in shares, one for each core up to MaxShares, all
+  // but the first on threads of the pool when they are free (else here):
+  // the candidates are in bound order, so the shares take turns. The rows
+  // are the same however it is split (they are ranked below).
+  std::vector<Scored> scored;
   size_t effort = 0;
   for (const Candidate& c : candidates) effort += entries_[size_t(c.entry)].words.size();
   effort *= (m + 63) / 64;
-  if (effort >= ParallelWork && candidates.size() >= 2) {
+  const size_t shares = effort >= ParallelWork
+                            ? std::min({size_t(MaxShares), candidates.size(),
+                                        size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()))})
+                            : 1;
+  if (shares > 1) {
+    std::vector<std::vector<Scored>> others(shares - 1);
     QSemaphore done;
-    const auto secondHalf = [&] {
-      scoreShare(1, 2, second);
-      done.release();
-    };
-    const bool started = QThreadPool::globalInstance()->tryStart(secondHalf);
-    scoreShare(0, 2, scored);
-    if (started)
-      done.acquire();
-    else
-      scoreShare(1, 2, second);
-    scored.insert(scored.end(), second.begin(), second.end());
+    std::vector<size_t> notStarted;
+    for (size_t k = 1; k < shares; ++k) {
+      const auto share = [&, k] {
+        scoreShare(k, shares, others[k - 1]);
+        done.release();
+      };
+      if (!QThreadPool::globalInstance()->tryStart(share)) notStarted.push_back(k);
+    }
+    scoreShare(0, shares, scored);
+    for (size_t k : notStarted) scoreShare(k, shares, others[k - 1]);
+    done.acquire(int(shares - 1 - notStarted.size()));
+    for (const std::vector<Scored>& other : others) scored.insert(scored.end(), other.begin(), other.end());
   } else {
     scoreShare(0, 1, scored);
   }

@@ -44,7 +44,7 @@
 // lcs_length.h) is computed only for descriptions whose bound could still
 // reach the rows kept, best bound first, and stops as soon as what it has
 // found plus the most the rest could add cannot reach them. A lookup over
-// long texts (some million machine words of work) is split over two
+// long texts (some million machine words of work) is split over up to four
 // threads of the pool. The index is built once, in time growing with the
 // English texts' length (QTextBoundaryFinder); a lookup costs no tokenizing
 // but of the rows it returns. Over the largest table of like texts (830 of

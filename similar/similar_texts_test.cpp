@@ -152,9 +152,61 @@ class SimilarTextsTest : public QObject {
       QCOMPARE(LcsQuery(wa, int(ids.size())).Length(wb), same);
       QCOMPARE(LcsQuery(wb, int(ids.size())).Length(wa), same);
       // Asked for at least some length: exact when reached, below it when not.
-      const int needed = random.bounded(int(wa.size()) + 2);
-      const int atLeast = LcsQuery(wa, int(ids.size())).Length(wb, needed);
-      QVERIFY(same >= needed ? atLeast == same : atLeast < needed);
+      // (Near the true length most of all, where the band and the bound of
+      // what is left decide.)
+      for (const int needed : {random.bounded(int(wa.size()) + 2), same - 1, same, same + 1, same + 2}) {
+        const int atLeast = LcsQuery(wa, int(ids.size())).Length(wb, needed);
+        QVERIFY(same >= needed ? atLeast == same : atLeast < needed);
+      }
+    }
+  }
+
+  // Long sequences (many blocks, so that carries cross the groups of
+  // blocks stepped at once; alike ones, where they run far) against the
+  // plain table of the longest common subsequence.
+  void lengthOfLongSequencesIsThePlainTables() {
+    QRandomGenerator random(2333);
+    const auto plain = [](const std::vector<int>& a, const std::vector<int>& b) {
+      std::vector<int> row(b.size() + 1, 0), next(b.size() + 1, 0);
+      for (int x : a) {
+        for (size_t j = 0; j < b.size(); ++j)
+          next[j + 1] = x == b[j] ? row[j] + 1 : std::max(row[j + 1], next[j]);
+        std::swap(row, next);
+      }
+      return row.back();
+    };
+    for (int round = 0; round < 40; ++round) {
+      const int alphabet = 2 + random.bounded(round % 2 == 0 ? 6 : 60);
+      std::vector<int> a(size_t(1 + random.bounded(round < 4 ? 4096 : 1600)));
+      for (int& x : a) x = random.bounded(alphabet);
+      std::vector<int> b = a;
+      // Alike: a few words changed, put in or left out; else unlike.
+      if (round % 3 == 0) {
+        for (int k = random.bounded(8); k > 0 && !b.empty(); --k) b.erase(b.begin() + random.bounded(int(b.size())));
+        for (int k = random.bounded(8); k > 0; --k) b.insert(b.begin() + random.bounded(int(b.size()) + 1), random.bounded(alphabet));
+      } else if (round % 3 == 1) {
+        b.resize(size_t(1 + random.bounded(1600)));
+        for (int& x : b) x = random.bounded(alphabet);
+      }
+      const int expected = plain(a, b);
+      const LcsQuery query(a, alphabet);
+      QCOMPARE(query.Length(b), expected);
+      for (const int needed : {expected - 1, expected, expected + 1, int(a.size() * 6 / 10)}) {
+        const int atLeast = query.Length(b, needed);
+        QVERIFY2(expected >= needed ? atLeast == expected : atLeast < needed, qPrintable(QString::number(round)));
+        // Interleaved with another pass (a itself, of its own length), the same.
+        const LcsQuery::Pass passes[] = {{&b, needed}, {&a, needed / 2}};
+        int lengths[2] = {};
+        query.Lengths(passes, lengths);
+        QCOMPARE(lengths[0], atLeast);
+        QCOMPARE(lengths[1], int(a.size()));
+      }
+      const std::vector<std::pair<int, int>> pairs = query.Alignment(b);
+      QCOMPARE(int(pairs.size()), expected);
+      for (size_t k = 0; k < pairs.size(); ++k) {
+        QCOMPARE(a[size_t(pairs[k].first)], b[size_t(pairs[k].second)]);
+        QVERIFY(k == 0 || (pairs[k].first > pairs[k - 1].first && pairs[k].second > pairs[k - 1].second));
+      }
     }
   }
 

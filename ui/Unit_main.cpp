@@ -651,6 +651,8 @@ void TForm_Main::MenuItem_SimilarClick() { similar_->toggleViewAction()->trigger
 void TForm_Main::MenuItem_TakeSimilar1Click() { TakeSimilar(0); }
 void TForm_Main::MenuItem_TakeSimilar2Click() { TakeSimilar(1); }
 void TForm_Main::MenuItem_TakeSimilar3Click() { TakeSimilar(2); }
+void TForm_Main::MenuItem_AttachMemoryClick() { AttachMemories(*this, *similar_, dialogs_->ChooseMemories()); }
+void TForm_Main::MenuItem_DetachMemoryClick() { DetachMemories(*this, *similar_); }
 void TForm_Main::Edit_SearchChange() { editor_.Search(Edit_Search->text()); }
 
 void TForm_Main::TakeSimilar(int place) {

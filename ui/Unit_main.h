@@ -124,6 +124,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_TakeSimilar1Click();
   void MenuItem_TakeSimilar2Click();
   void MenuItem_TakeSimilar3Click();
+  void MenuItem_AttachMemoryClick();
+  void MenuItem_DetachMemoryClick();
   void MenuItem_BringBackCancelledClick();
   void MenuItem_LineBreakClick();
   void MenuItem_ReopenClosedClick();

@@ -82,6 +82,10 @@ const Command Commands[] = {
      .menu = Menu::Edit, .key = Qt::CTRL | Qt::Key_2, .mode = Mode::Editing},
     {.name = "TakeSimilar3", .handler = &F::MenuItem_TakeSimilar3Click, .caption = "Взять похожий текст &3",
      .menu = Menu::Edit, .key = Qt::CTRL | Qt::Key_3, .mode = Mode::Editing},
+    {.name = "AttachMemory", .handler = &F::MenuItem_AttachMemoryClick, .caption = "Под&ключить память…",
+     .menu = Menu::Edit, .key = Qt::CTRL | Qt::SHIFT | Qt::Key_K},
+    {.name = "DetachMemory", .handler = &F::MenuItem_DetachMemoryClick, .caption = "Отк&лючить память…",
+     .menu = Menu::Edit, .key = Qt::CTRL | Qt::SHIFT | Qt::Key_L},
     {.name = "About", .handler = &F::MenuItem_AboutClick, .caption = "&О программе", .menu = Menu::Bar,
      .menuItem = &F::Menu_About},
 };

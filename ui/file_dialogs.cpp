@@ -85,3 +85,30 @@ void FileDialogs::SetDirectory(FileDialogKind kind, const QString& directory) {
   stored = directory.isEmpty() ? QDir::currentPath() : directory;
   if (dialogs_[int(kind)]) dialogs_[int(kind)]->setDirectory(stored);
 }
+
+QStringList FileDialogs::ChooseMemories() {
+  if (!memoryDialog_) {
+    memoryDialog_ = new QFileDialog(parent_);
+    memoryDialog_->setObjectName(QStringLiteral("MemoryDialog"));
+    memoryDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    memoryDialog_->setOption(QFileDialog::HideNameFilterDetails);  // as in Dialog()
+    const QStringList filters{QStringLiteral("Описания монстров и файлы PO (*.dat *.po) (*.dat *.po)"),
+                              QStringLiteral("Описания монстров (*.dat) (*.dat)"),
+                              QStringLiteral("Файлы PO (*.po) (*.po)"), QStringLiteral("Все файлы (*.*) (*)")};
+    memoryDialog_->setNameFilters(filters);
+    memoryDialog_->selectNameFilter(filters.first());
+    memoryDialog_->setSizeGripEnabled(true);
+    memoryDialog_->setWindowTitle(QStringLiteral("Подключить память"));
+    memoryDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    memoryDialog_->setFileMode(QFileDialog::ExistingFiles);
+    memoryDialog_->setDirectory(directories_[int(FileDialogKind::Open)].isEmpty() ? QDir::currentPath()
+                                                                                 : directories_[int(FileDialogKind::Open)]);
+  }
+  const bool confirmed = memoryDialog_->exec() == QDialog::Accepted;
+  for (QCompleter* completer : memoryDialog_->findChildren<QCompleter*>())
+    if (completer->popup()) completer->popup()->hide();
+  if (!confirmed) return {};
+  QStringList paths;
+  for (const QString& path : memoryDialog_->selectedFiles()) paths.append(QDir::toNativeSeparators(path));
+  return paths;
+}

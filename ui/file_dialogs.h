@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "edit/editor_view.h"
 
@@ -23,6 +24,9 @@ class FileDialogs {
   // The file name the open and the save dialogs offer next; they go to its
   // folder too.
   void SetFileName(const QString& fileName);
+  // The dialog "Подключить память" (MemoryDialog): one or more existing
+  // translation or PO files; none when cancelled.
+  QStringList ChooseMemories();
 
  private:
   static constexpr int Kinds = 4;
@@ -30,4 +34,5 @@ class FileDialogs {
   QFileDialog* dialogs_[Kinds] = {};
   QString directories_[Kinds];
   QString fileNames_[Kinds];
+  QFileDialog* memoryDialog_ = nullptr;
 };

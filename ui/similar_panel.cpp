@@ -2,6 +2,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
@@ -10,6 +15,7 @@
 #include <QThread>
 
 #include "data/work_model.h"
+#include "edit/similar_memories.h"
 #include "edit/take_text.h"
 #include "platform/code_page.h"
 #include "ui/Unit_main.h"
@@ -208,16 +214,106 @@ SimilarPanel::SimilarPanel(QWidget* parent) : QDockWidget(QStringLiteral("Пох
 }
 
 SimilarPanel::~SimilarPanel() {
-  if (builder_) {
-    builder_->wait();
-    delete builder_;
+  for (QThread* thread : {builder_, loader_}) {
+    if (!thread) continue;
+    thread->wait();
+    delete thread;
   }
 }
 
 void SimilarPanel::showEvent(QShowEvent* event) {
   QDockWidget::showEvent(event);
   if (!index_ && !builder_) BuildIndex();
+  if (!sourcesRead_) {
+    ReadStoredSources();
+    LoadMemories();
+  }
   Schedule();
+}
+
+void SimilarPanel::ReadStoredSources() {
+  if (sourcesRead_) return;
+  sourcesRead_ = true;
+  sources_ = StoredMemories();
+}
+
+QStringList SimilarPanel::Sources() {
+  ReadStoredSources();
+  return sources_;
+}
+
+void SimilarPanel::AddSources(const QStringList& paths) {
+  ReadStoredSources();
+  bool added = false;
+  for (const QString& path : paths) {
+    if (path.isEmpty()) continue;
+    // One that could not be read, attached again, is read again (and
+    // reported again when it still cannot be).
+    if (sources_.contains(path)) {
+      added = failed_.remove(path) || added;
+      continue;
+    }
+    sources_.append(path);
+    added = true;
+  }
+  if (!added) return;
+  StoreMemories(sources_);
+  LoadMemories();
+}
+
+void SimilarPanel::RemoveSource(const QString& path) {
+  ReadStoredSources();
+  if (!sources_.removeAll(path)) return;
+  loaded_.remove(path);
+  failed_.remove(path);
+  StoreMemories(sources_);
+  UseMemories();
+}
+
+void SimilarPanel::LoadMemories() {
+  if (loader_) {
+    loadAgain_ = true;
+    return;
+  }
+  QStringList wanted;
+  for (const QString& path : std::as_const(sources_))
+    if (!loaded_.contains(path) && !failed_.contains(path)) wanted.append(path);
+  if (wanted.isEmpty()) {
+    emit memoriesRead();
+    return;
+  }
+  // Read into values of the thread's own; the work is not touched.
+  auto read = std::make_shared<QList<MemoryRead>>();
+  loader_ = QThread::create([wanted, read] {
+    for (const QString& path : wanted) read->append(ReadMemory(path));
+  });
+  connect(loader_, &QThread::finished, this, [this, wanted, read] {
+    loader_->deleteLater();
+    loader_ = nullptr;
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+      const QString& path = wanted[i];
+      MemoryRead& memory = (*read)[i];
+      if (!sources_.contains(path)) continue;  // detached meanwhile
+      if (!memory.problem.isEmpty() && !failed_.contains(path) && notice) notice(memory.problem);
+      if (memory.memory)
+        loaded_.insert(path, std::move(*memory.memory));
+      else
+        failed_.insert(path);
+    }
+    UseMemories();
+    if (std::exchange(loadAgain_, false))
+      LoadMemories();
+    else
+      emit memoriesRead();
+  });
+  loader_->start();
+}
+
+void SimilarPanel::UseMemories() {
+  memories_.clear();
+  for (const QString& path : std::as_const(sources_))
+    if (const auto memory = loaded_.constFind(path); memory != loaded_.cend()) memories_.append(*memory);
+  if (index_ && isVisible()) Fill();
 }
 
 void SimilarPanel::BuildIndex() {
@@ -258,7 +354,7 @@ void SimilarPanel::Fill() {
   if (!index_) return;
   WorkModel& work = Work();
   shown_ = {work.CurrentMonster(), work.MalePage(), work.TextsRevision()};
-  rows_ = index_->Find(shown_.monster, shown_.male ? TextPage::Male : TextPage::Female, WorkMemory());
+  rows_ = index_->Find(shown_.monster, shown_.male ? TextPage::Male : TextPage::Female, WorkMemory(), memories_);
   list_->clear();
   if (rows_.isEmpty()) {
     ShowPlaceholder(QStringLiteral("Похожих переведённых текстов нет"));
@@ -295,5 +391,48 @@ SimilarPanel* AddSimilarPanel(TForm_Main& form) {
     QObject::connect(toggle, &QAction::toggled, item, &QAction::setChecked);
   }
   panel->taken = [&form](const AnsiString& russian) { TakeText(form, russian); };
+  panel->notice = [&form](const QString& text) { form.ShowNotice(text); };
   return panel;
+}
+
+void AttachMemories(TForm_Main& form, SimilarPanel& panel, const QStringList& paths) {
+  if (paths.isEmpty()) return;
+  panel.AddSources(paths);
+  if (!panel.isVisible()) form.MenuItem_SimilarClick();
+}
+
+void DetachMemories(TForm_Main& form, SimilarPanel& panel) {
+  if (panel.Sources().isEmpty()) {
+    form.ShowNotice(QStringLiteral("Нет подключённой памяти"));
+    return;
+  }
+  QDialog dialog(&form);
+  dialog.setObjectName(QStringLiteral("MemoriesDialog"));
+  dialog.setWindowTitle(QStringLiteral("Отключить память"));
+  auto* list = new QListWidget(&dialog);
+  list->setObjectName(QStringLiteral("List_Memories"));
+  list->setAccessibleName(QStringLiteral("Подключённая память"));
+  for (const QString& path : panel.Sources()) {
+    auto* item = new QListWidgetItem(QDir::toNativeSeparators(path), list);
+    item->setData(Qt::UserRole, path);
+  }
+  list->setCurrentRow(0);
+  auto* buttons = new QDialogButtonBox(&dialog);
+  QPushButton* detach = buttons->addButton(QStringLiteral("Отключить"), QDialogButtonBox::ActionRole);
+  detach->setObjectName(QStringLiteral("Btn_Detach"));
+  detach->setDefault(true);
+  buttons->addButton(QStringLiteral("Закрыть"), QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  QObject::connect(detach, &QPushButton::clicked, &dialog, [&] {
+    QListWidgetItem* item = list->currentItem();
+    if (!item) return;
+    panel.RemoveSource(item->data(Qt::UserRole).toString());
+    delete item;
+    if (list->count() == 0) dialog.accept();
+  });
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(list);
+  layout->addWidget(buttons);
+  dialog.resize(480, 240);
+  dialog.exec();
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QHash>
 #include <QList>
+#include <QSet>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +27,12 @@ class TForm_Main;
 // the model does not see). While hidden it does nothing; the index of the
 // English texts is built off the GUI thread when the panel is first shown,
 // so start-up costs nothing while the panel stays hidden.
+//
+// Beside the work it searches the memories the user attached (translation
+// and PO files, edit/similar_memories.h), whose rows carry the file's name.
+// Their list is kept in the settings and read, with the files, off the GUI
+// thread when the panel is first shown or a memory is attached; a file that
+// cannot be read is reported once in a session (notice) and skipped.
 class SimilarPanel : public QDockWidget {
   Q_OBJECT
 
@@ -43,10 +52,23 @@ class SimilarPanel : public QDockWidget {
 
   // Called when the user takes a row (double click or Enter on it).
   std::function<void(const AnsiString& russian)> taken;
+  // Shows a one-line notice (a memory that cannot be read).
+  std::function<void(const QString& text)> notice;
+
+  // The paths of the attached memories, in order.
+  QStringList Sources();
+  // Attaches the paths not attached yet (at the end) and reads them.
+  void AddSources(const QStringList& paths);
+  // Detaches path; its rows go.
+  void RemoveSource(const QString& path);
+  // No memory is being read.
+  bool MemoriesRead() const { return loader_ == nullptr; }
 
  Q_SIGNALS:
   // The rows were filled again.
   void filled();
+  // The memories asked for so far are read (or found unreadable).
+  void memoriesRead();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -67,6 +89,11 @@ class SimilarPanel : public QDockWidget {
   // the work's.
   void MakeCurrent();
   void ShowPlaceholder(const QString& text);
+  // Reads the list of memories from the settings, once.
+  void ReadStoredSources();
+  // Reads the attached memories not read yet, off the GUI thread.
+  void LoadMemories();
+  void UseMemories();
 
   QListWidget* list_ = nullptr;
   std::shared_ptr<const SimilarTexts> index_;
@@ -74,6 +101,14 @@ class SimilarPanel : public QDockWidget {
   QList<SimilarRow> rows_;
   Shown shown_;
   bool scheduled_ = false;
+
+  bool sourcesRead_ = false;
+  QStringList sources_;
+  QHash<QString, TextMemory> loaded_;  // by path
+  QSet<QString> failed_;               // reported in this session, skipped
+  QList<TextMemory> memories_;         // the loaded ones, in the order of sources_
+  QThread* loader_ = nullptr;
+  bool loadAgain_ = false;
 };
 
 // Makes the panel, docks it in form's place for panels (shown as last time)
@@ -81,3 +116,11 @@ class SimilarPanel : public QDockWidget {
 // MenuItem_Similar shows whether it is shown, and a taken row goes into the
 // Russian pane of the active page (edit/take_text.h).
 SimilarPanel* AddSimilarPanel(TForm_Main& form);
+
+// Attaches the memories at paths (the dialog's answer; nothing when empty)
+// and shows the panel, so that their matches are seen.
+void AttachMemories(TForm_Main& form, SimilarPanel& panel, const QStringList& paths);
+// The dialog "Отключить память" (MemoriesDialog): the attached memories in
+// List_Memories, the selected one detached by "Отключить"; with none
+// attached, a notice says so instead.
+void DetachMemories(TForm_Main& form, SimilarPanel& panel);

@@ -4,6 +4,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -16,6 +24,7 @@
 #include "data/work_model.h"
 #include "platform/code_page.h"
 #include "tests/support/shown_window.h"
+#include "tests/support/translation_bytes.h"
 #include "tools/sample_game.h"
 #include "ui/Unit_main.h"
 #include "ui/monster_grid.h"
@@ -219,6 +228,125 @@ class SimilarPanelTest : public QObject {
     QTest::keyClick(form.Memo_Rus_Male, Qt::Key_1, Qt::ControlModifier);
     QCOMPARE(form.PaneText(Pane::RusMale), AnsiString());
     QVERIFY(!form.Similar()->IsReady());  // never built while hidden
+  }
+
+  // Memories attached through the command's dialog: read as values beside
+  // the work (which neither changes nor raises an event), their rows named
+  // by the file, kept in the settings for the next session, read there
+  // only once the panel is shown; a file that cannot be read is reported
+  // once a session and skipped; detached through the other dialog.
+  void memoriesAreSearchedBesideTheWork() {
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("old.dat"));
+    const QString gone = dir.filePath(QStringLiteral("gone.dat"));
+    const QString notes = dir.filePath(QStringLiteral("notes.dat"));
+    const AnsiString oldRus = Ansi(QStringLiteral("Старый перевод."));
+    {
+      // The near-copy's own text (a memory lists the description itself)
+      // and the origin's text as the work has it (no second row for it).
+      QFile file(old);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(Bytes().Header().Str("").Record(copy_, oldRus, "").Record(origin_, originRus_, "").End().data);
+      QFile other(notes);
+      QVERIFY(other.open(QIODevice::WriteOnly) && other.write("plain words\n") > 0);
+    }
+    QStringList notices;
+    const auto watch = [&notices](TForm_Main& form) {
+      form.Similar()->notice = [&notices, &form](const QString& text) {
+        notices.append(text);
+        form.ShowNotice(text);
+      };
+    };
+    const WorkSnapshot before = Work().Snapshot();
+    {
+      ShownWindow shown;
+      TForm_Main& form = shown.form;
+      watch(form);
+      QSignalSpy texts(&Work(), &WorkModel::textsChanged), note(&Work(), &WorkModel::noteChanged),
+          saved(&Work(), &WorkModel::savedStateChanged);
+      form.MakeRowCurrent(copy_ + 1);
+      auto* attach = form.findChild<QAction*>(QStringLiteral("MenuItem_AttachMemory"));
+      QVERIFY(attach && attach->isEnabled());
+      QCOMPARE(attach->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+K")));
+      QVERIFY(form.Menu_Edit->actions().contains(attach));
+      // The dialog is made on first use; answered as soon as it is up.
+      QTimer::singleShot(0, &form, [&form, old] {
+        auto* dialog = form.findChild<QFileDialog*>(QStringLiteral("MemoryDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Подключить память"));
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QVERIFY(dialog->nameFilters().join(QLatin1Char(';')).contains(QStringLiteral("(*.po)")));
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(old);
+        static_cast<QDialog*>(dialog)->accept();
+      });
+      attach->trigger();
+      SimilarPanel* panel = form.Similar();
+      QVERIFY(panel->isVisible());  // shown, so that the matches are seen
+      QTRY_VERIFY(panel->IsReady() && panel->MemoriesRead() && !panel->Rows().isEmpty() &&
+                  panel->Rows().front().source == QStringLiteral("old.dat"));
+      const SimilarRow& best = panel->Rows().front();
+      QCOMPARE(best.monster, copy_);
+      QCOMPARE(best.percent, 100);
+      QCOMPARE(best.russian, oldRus);
+      QVERIFY(panel->List()->item(0)->text().contains(QStringLiteral(" · old.dat\n")));
+      int fromOld = 0;
+      for (const SimilarRow& row : panel->Rows()) fromOld += row.source == QStringLiteral("old.dat");
+      QCOMPARE(fromOld, 1);  // the origin's row is the work's alone
+      QCOMPARE(panel->Rows()[1].monster, origin_);
+      QVERIFY(panel->Rows()[1].source.isEmpty());
+
+      // A file that cannot be read: reported once, skipped.
+      panel->AddSources({gone, notes});
+      QTRY_VERIFY(panel->MemoriesRead() && notices.size() == 2);
+      QVERIFY2(notices[0].startsWith(QStringLiteral("Память «gone.dat» не подключена: ")), qPrintable(notices[0]));
+      QCOMPARE(notices[1], QStringLiteral("Память «notes.dat» не подключена: Неверный формат файла."));
+      QCOMPARE(form.findChild<QLabel*>(QStringLiteral("Label_Notice"))->toolTip(), notices[1]);
+      panel->AddSources({old});
+      form.MakeRowCurrent(origin_ + 1);
+      QTRY_VERIFY(panel->Rows().size() > 0 && panel->MemoriesRead());
+      QCOMPARE(notices.size(), 2);
+      QCOMPARE(panel->Sources(), (QStringList{old, gone, notes}));
+      QCOMPARE(QSettings().value(QStringLiteral("similar/memories")).toStringList(), (QStringList{old, gone, notes}));
+
+      QCOMPARE(texts.size(), 0);
+      QCOMPARE(note.size(), 0);
+      QCOMPARE(saved.size(), 0);
+      QCOMPARE(Work().Snapshot(), before);
+      // Hidden for the next window.
+      form.findChild<QAction*>(QStringLiteral("MenuItem_Similar"))->trigger();
+    }
+    {
+      ShownWindow shown;
+      TForm_Main& form = shown.form;
+      watch(form);
+      form.MakeRowCurrent(copy_ + 1);
+      QTest::qWait(50);
+      QCOMPARE(notices.size(), 2);  // nothing read while the panel is hidden
+      SimilarPanel* panel = ShowPanel(form, copy_ + 1);
+      QVERIFY(panel);
+      QTRY_VERIFY(panel->MemoriesRead() && !panel->Rows().isEmpty() &&
+                  panel->Rows().front().source == QStringLiteral("old.dat"));
+      QTRY_COMPARE(notices.size(), 4);  // a new session reports again
+
+      // Detached in the dialog: its rows go, the settings follow.
+      QTimer::singleShot(0, &form, [&form] {
+        auto* dialog = form.findChild<QDialog*>(QStringLiteral("MemoriesDialog"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Отключить память"));
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("List_Memories"));
+        QCOMPARE(list->count(), 3);
+        list->setCurrentRow(0);
+        dialog->findChild<QPushButton*>(QStringLiteral("Btn_Detach"))->click();
+        QCOMPARE(list->count(), 2);
+        dialog->reject();
+      });
+      form.findChild<QAction*>(QStringLiteral("MenuItem_DetachMemory"))->trigger();
+      QTRY_VERIFY(!panel->Rows().isEmpty() && panel->Rows().front().source.isEmpty());
+      for (const SimilarRow& row : panel->Rows()) QVERIFY(row.source.isEmpty());
+      QCOMPARE(QSettings().value(QStringLiteral("similar/memories")).toStringList(), (QStringList{gone, notes}));
+      QCOMPARE(Work().Snapshot(), before);
+    }
   }
 };
 

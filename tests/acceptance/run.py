@@ -1076,6 +1076,44 @@ def case_similar_texts(c):
     c.expect_exit()
 
 
+def case_similar_memory(c):
+    """Ctrl+Shift+K attaches an older translation file as a memory; the panel
+    shows its match for the same description, named by the file; Ctrl+1 takes
+    it, Accept, Save: kmd dump has it, and the memory file is as it was."""
+    # Monster 178's ("iron eel") male text is monster 158's with two words other.
+    hag, old_eel = "Старая карга бродит у реки.", "Железный угорь из старого перевода."
+    source = c.path("Monsters.dat")
+    c.build(translation("", (158, hag, "")), source)
+    memory = c.path("старый.dat")
+    c.build(translation("Старый перевод", (178, old_eel, "")), memory)
+    before = c.dump(memory)
+    c.start()
+    c.main()
+    c.open_file(source)
+    dialog = c.file_dialog("ctrl+shift+k", "memory")
+    if dialog.title() != "Подключить память":
+        raise Failure(f"the memory dialog is titled \"{dialog.title()}\"")
+    c.finish_dialog(dialog, memory, "memory")   # the panel comes with it
+    settle(0.5)
+    search(c, "iron eel")                    # row 179
+    c.key("Return")                          # Edit: the Russian male pane
+    settle(0.5)
+    snap(c, "memory")
+    c.key("ctrl+1")                          # the best match: the memory's own text for it, 100 %
+    settle()
+    c.key("Return")                          # Accept
+    settle()
+    saved = c.path("с памятью.dat")
+    c.save_as(saved)
+    expect_equal("saved translation", c.dump(saved), translation("", (158, hag, ""), (178, old_eel, "")))
+    expect_equal("memory file", c.dump(memory), before)
+    c.shot()
+    c.key("ctrl+shift+s")                    # hidden again
+    settle(0.3)
+    c.key("Escape")
+    c.expect_exit()
+
+
 def case_bring_back_cancelled(c):
     """Escape throws typed text away; Ctrl+Shift+U brings it back with its cursor, Accept and Save keep it."""
     c.start()
@@ -1280,6 +1318,7 @@ CASES = {
     "po_round_trip": case_po_round_trip,
     "checks_panel": case_checks_panel,
     "similar_texts": case_similar_texts,
+    "similar_memory": case_similar_memory,
     "bring_back_cancelled": case_bring_back_cancelled,
     "reopen_closed_work": case_reopen_closed_work,
     "line_break_key": case_line_break_key,
