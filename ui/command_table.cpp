@@ -82,7 +82,7 @@ const Command Commands[] = {
      .menu = Menu::Edit, .key = Qt::CTRL | Qt::Key_2, .mode = Mode::Editing},
     {.name = "TakeSimilar3", .handler = &F::MenuItem_TakeSimilar3Click, .caption = "Взять похожий текст &3",
      .menu = Menu::Edit, .key = Qt::CTRL | Qt::Key_3, .mode = Mode::Editing},
-    {.name = "AttachMemory", .handler = &F::MenuItem_AttachMemoryClick, .caption = "Под&ключить память…",
+    {.name = "AttachMemory", .handler = &F::MenuItem_AttachMemoryClick, .caption = "Подключить п&амять…",
      .menu = Menu::Edit, .key = Qt::CTRL | Qt::SHIFT | Qt::Key_K},
     {.name = "DetachMemory", .handler = &F::MenuItem_DetachMemoryClick, .caption = "Отк&лючить память…",
      .menu = Menu::Edit, .key = Qt::CTRL | Qt::SHIFT | Qt::Key_L},
