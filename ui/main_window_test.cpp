@@ -30,6 +30,7 @@
 #include "platform/code_page.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/shown_window.h"
+#include "tests/support/temporary_settings.h"
 #include "tools/sample_game.h"
 #include "ui/Unit_main.h"
 #include "ui/look.h"
@@ -132,6 +133,7 @@ class MainWindowTest : public QObject {
 
  private:
   QTemporaryDir gameDir_;
+  TemporarySettings settings_{QStringLiteral("main_window_test")};
   RecordingMessages messages_;
 };
 
