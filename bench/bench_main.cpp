@@ -276,6 +276,10 @@ int main(int argc, char** argv) {
   // The editor's children keep their journals there, never in the user's.
   const QTemporaryDir dataHome;
   qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+  // Their settings and this program's (recent files, the file dialog's
+  // history) likewise.
+  const QTemporaryDir configHome;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
   QApplication app(argc, argv);
   FailingMessages messages;
   SetMessageSink(&messages);

@@ -41,7 +41,10 @@ wait_for() {
 
 "$sample_game" "$work/game" >/dev/null
 
-(cd "$work/game" && exec env -u QT_QPA_PLATFORM "$editor") >"$work/editor.log" 2>&1 &
+# Its settings and data folder (journal, lock) are the run's own, never the
+# user's.
+(cd "$work/game" && exec env -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
+   "$editor") >"$work/editor.log" 2>&1 &
 editor_pid=$!
 
 if ! wait_for 30 xdotool search --name "^$title\$" >/dev/null 2>&1; then

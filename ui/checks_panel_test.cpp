@@ -23,6 +23,7 @@
 #include "platform/code_page.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/shown_window.h"
+#include "tests/support/temporary_settings.h"
 #include "tools/sample_game.h"
 #include "ui/Unit_main.h"
 #include "ui/checks_panel.h"
@@ -55,7 +56,7 @@ class ChecksPanelTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir gameDir_;
-  QTemporaryDir settings_;
+  TemporarySettings settings_{QStringLiteral("checks_panel_test")};
   QTemporaryDir data_;
 
   ChecksPanel* Open(TForm_Main& form) {
@@ -67,10 +68,6 @@ class ChecksPanelTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
-    QCoreApplication::setOrganizationName(QStringLiteral("kmd-test"));
-    QCoreApplication::setApplicationName(QStringLiteral("checks_panel_test"));
     QVERIFY(gameDir_.isValid() && data_.isValid());
     QString error;
     QVERIFY2(WriteSampleGame(gameDir_.path(), &error), qPrintable(error));

@@ -15,6 +15,7 @@
 #include "platform/code_page.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/shown_window.h"
+#include "tests/support/temporary_settings.h"
 #include "tools/sample_game.h"
 #include "ui/Unit_main.h"
 #include "ui/find_dialog.h"
@@ -44,15 +45,11 @@ class FindProgressTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir gameDir_;
-  QTemporaryDir settings_;
+  TemporarySettings settings_{QStringLiteral("find_progress_test")};
 
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(gameDir_.isValid());
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
-    QCoreApplication::setOrganizationName(QStringLiteral("kmd-test"));
-    QCoreApplication::setApplicationName(QStringLiteral("find_progress_test"));
     QString error;
     QVERIFY2(WriteSampleGame(gameDir_.path(), &error), qPrintable(error));
     QVERIFY(LoadGameNames(gameDir_.path()));

@@ -17,6 +17,7 @@
 #include "platform/code_page.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/shown_window.h"
+#include "tests/support/temporary_settings.h"
 #include "tools/sample_game.h"
 #include "ui/Unit_main.h"
 #include "ui/monster_grid.h"
@@ -26,6 +27,7 @@ class JournalWindowTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir gameDir_;
+  TemporarySettings settings_{QStringLiteral("journal_window_test")};
   QTemporaryDir dataDir_;
 
   static void Key(QWidget* to, int key, Qt::KeyboardModifiers modifiers) {

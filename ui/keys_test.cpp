@@ -16,6 +16,7 @@
 #include "platform/code_page.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/shown_window.h"
+#include "tests/support/temporary_settings.h"
 #include "tools/sample_game.h"
 #include "ui/Unit_about.h"
 #include "ui/Unit_main.h"
@@ -28,6 +29,7 @@ class KeysTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir gameDir_;
+  TemporarySettings settings_{QStringLiteral("keys_test")};
 
  private Q_SLOTS:
   void initTestCase() {

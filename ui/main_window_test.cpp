@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -30,6 +31,7 @@
 #include "platform/code_page.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/shown_window.h"
+#include "tests/support/temporary_settings.h"
 #include "tools/sample_game.h"
 #include "ui/Unit_main.h"
 #include "ui/look.h"
@@ -124,6 +126,8 @@ class MainWindowTest : public QObject {
   void newClearsEverything();
   void saveAndOpenThroughTheDialogs();
   void saveIntoAMissingFolderAsksAgain();
+  void openTakesAFullPathInAnotherFolder_data();
+  void openTakesAFullPathInAnotherFolder();
   void darkPaletteKeepsTextReadable();
   void searchFollowsTyping();
   void closeAsksWhenModified();
@@ -132,6 +136,7 @@ class MainWindowTest : public QObject {
 
  private:
   QTemporaryDir gameDir_;
+  TemporarySettings settings_{QStringLiteral("main_window_test")};
   RecordingMessages messages_;
 };
 
@@ -338,6 +343,63 @@ void MainWindowTest::saveIntoAMissingFolderAsksAgain() {
   QCOMPARE(messages_.entries[0].icon, MessageIcon::Error);
   QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("no"))));
   QVERIFY(IsModified());
+}
+
+void MainWindowTest::openTakesAFullPathInAnotherFolder_data() {
+  QTest::addColumn<bool>("enter");
+  QTest::newRow("Open button") << false;
+  QTest::newRow("Enter in the name box") << true;
+}
+
+// A full path typed into the Open dialog opens that file, whatever folder the
+// dialog shows and whichever file it offered; turn by turn between two
+// folders, as the dialog keeps its folder and name from the run before. A
+// message box on the way (Qt's "file not found") is closed and counted, so
+// that a fault fails the test instead of hanging it.
+void MainWindowTest::openTakesAFullPathInAnotherFolder() {
+  QFETCH(bool, enter);
+  QTemporaryDir one, two;
+  const QString paths[2] = {one.filePath(QStringLiteral("One.dat")), two.filePath(QStringLiteral("Two.dat"))};
+  const AnsiString texts[2] = {"one", "two"};
+  {
+    TForm_Main writer;
+    for (int i = 0; i < 2; ++i) {
+      Monsters[3].Text_Rus_Male = texts[i];
+      AnswerDialog(writer.SaveDialog(), paths[i]);
+      writer.Btn_SaveClick();
+      QVERIFY(QFile::exists(paths[i]));
+    }
+  }
+  ClearTranslations();
+  ShownWindow shown;
+  TForm_Main& form = shown.form;
+  QFileDialog* dialog = form.OpenDialog();
+  QStringList boxes;
+  QTimer guard;
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+        boxes << box->text();
+        box->close();
+        QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+      }
+  });
+  guard.start(50);
+  for (int run = 0; run < 3; ++run) {
+    const int i = run % 2;
+    QTimer::singleShot(0, dialog, [dialog, path = paths[i], enter] {
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      edit->setFocus();
+      edit->setText(path);
+      if (enter)
+        QTest::keyClick(edit, Qt::Key_Return);
+      else
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    form.Btn_LoadClick();
+    QCOMPARE(boxes, QStringList());
+    QCOMPARE(Monsters[3].Text_Rus_Male, texts[i]);
+  }
 }
 
 void MainWindowTest::startsOnTheFirstMonster() {

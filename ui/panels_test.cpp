@@ -9,21 +9,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/temporary_settings.h"
 #include "ui/panels.h"
 
 class PanelsTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir settings;
+  TemporarySettings settings_{QStringLiteral("panels_test")};
 
  private Q_SLOTS:
-  void initTestCase() {
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    QCoreApplication::setOrganizationName(QStringLiteral("kmd-test"));
-    QCoreApplication::setApplicationName(QStringLiteral("panels_test"));
-  }
-
   void hiddenPanelLeavesTheLayoutAndIsRemembered() {
     QMainWindow window;
     auto* central = new QLabel(QStringLiteral("centre"));

@@ -21,6 +21,7 @@
 #include "platform/code_page.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/shown_window.h"
+#include "tests/support/temporary_settings.h"
 #include "tools/sample_game.h"
 #include "ui/Unit_main.h"
 #include "ui/recent_files.h"
@@ -58,13 +59,11 @@ class RecentFilesTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir gameDir_;
-  QTemporaryDir settings_;
+  TemporarySettings settings_{QStringLiteral("recent_files_test")};
   QTemporaryDir files_;
 
  private Q_SLOTS:
   void initTestCase() {
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
     QVERIFY(WriteSampleGame(gameDir_.path()));
     QVERIFY(LoadGameNames(gameDir_.path()));
   }

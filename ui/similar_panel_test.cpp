@@ -24,6 +24,7 @@
 #include "data/work_model.h"
 #include "platform/code_page.h"
 #include "tests/support/shown_window.h"
+#include "tests/support/temporary_settings.h"
 #include "tests/support/translation_bytes.h"
 #include "tools/sample_game.h"
 #include "ui/Unit_main.h"
@@ -50,7 +51,7 @@ class SimilarPanelTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir gameDir_;
-  QTemporaryDir settings_;
+  TemporarySettings settings_{QStringLiteral("similar_panel_test")};
   int copy_ = -1;        // a near-copy of origin_'s male text
   int origin_ = -1;
   int swapped_ = -1;     // its female text is its male one with other pronouns
@@ -68,10 +69,6 @@ class SimilarPanelTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
-    QCoreApplication::setOrganizationName(QStringLiteral("kmd-test"));
-    QCoreApplication::setApplicationName(QStringLiteral("similar_panel_test"));
     QVERIFY(WriteSampleGame(gameDir_.path()));
     QVERIFY(LoadGameNames(gameDir_.path()));
     const auto [copy, origin] = FirstOf(SampleRelation::NearCopy, true);

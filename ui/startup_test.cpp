@@ -8,6 +8,7 @@
 #include "data/monster_table.h"
 #include "edit/multiline.h"
 #include "platform/messages.h"
+#include "tests/support/temporary_settings.h"
 #include "tools/sample_game.h"
 #include "ui/Unit_main.h"
 #include "ui/monster_grid.h"
@@ -60,6 +61,9 @@ int RunIn(const QString& dir, EditorHooks hooks) {
 
 class StartupTest : public QObject {
   Q_OBJECT
+
+  // Start-up names the program "monster-editor"; its settings land here all the same.
+  TemporarySettings settings_{QStringLiteral("startup_test")};
 
  private slots:
   void withoutTheGameFilesNoWindowComes();

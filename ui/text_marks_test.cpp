@@ -18,6 +18,7 @@
 #include "spell/word_list.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/shown_window.h"
+#include "tests/support/temporary_settings.h"
 #include "tools/sample_game.h"
 #include "ui/Unit_main.h"
 #include "ui/pane_highlighter.h"
@@ -66,6 +67,7 @@ class TextMarksTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir gameDir_;
+  TemporarySettings settings_{QStringLiteral("text_marks_test")};
   RecordingMessages messages_;
 
  private Q_SLOTS:
