@@ -283,6 +283,22 @@ void OpenFigure(const FigureContext& c) {
     window.repaint();
     return clock.isValid() ? double(clock.nsecsElapsed()) / 1000.0 : -1;
   };
+  // The same Open, the window then painting only what the Open changed, as
+  // the program's own event loop does once the command returns (the figure
+  // above repaints the whole window, panes that kept their texts too).
+  const auto openUpdated = [&]() -> double {
+    const QString path = paths[opened++ % 2];
+    QElapsedTimer clock;
+    QTimer::singleShot(0, &window, [&] {
+      QFileDialog* dialog = window.OpenDialog();
+      dialog->selectFile(path);
+      clock.start();
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    window.Btn_LoadClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    return clock.isValid() ? double(clock.nsecsElapsed()) / 1000.0 : -1;
+  };
   int read = 0;
   const auto readWhole = [&] {
     QFile file(paths[read++ % 2]);
@@ -311,6 +327,17 @@ void OpenFigure(const FigureContext& c) {
   }
   // Goal: a ratio of at most 2.
   PrintTimeRatio("open as the user feels it: name given to panes painted", Median(measured), Median(floor));
+  measured.clear();
+  floor.clear();
+  for (int i = 0; i < reps; ++i) {
+    for (int k = 0; k < 2; ++k) {
+      if ((i + k) % 2 == 0)
+        measured.push_back(openUpdated());
+      else
+        floor.push_back(TimeMicros(readWhole));
+    }
+  }
+  PrintTimeRatio("open as the user feels it: name given to what changed painted", Median(measured), Median(floor));
   QFile::remove(second);
   ClearTranslations();
 }

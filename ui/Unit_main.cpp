@@ -835,8 +835,9 @@ void TForm_Main::SetPaneCursor(Pane pane, int position) {
 }
 
 void TForm_Main::RepaintGrid() {
+  // The header row shows only the fixed captions: no change of the table
+  // repaints it.
   Grid->viewport()->update();
-  Grid->horizontalHeader()->viewport()->update();
   // Every command that changes the table repaints the list.
   UpdateProgress();
 }

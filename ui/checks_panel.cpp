@@ -29,6 +29,7 @@
 #include "spell/spell_engine.h"
 #include "ui/Unit_main.h"
 #include "ui/monster_grid.h"
+#include "ui/panels.h"
 #include "ui/text_marks.h"
 
 namespace {
@@ -118,6 +119,16 @@ class FindingsModel : public QAbstractTableModel {
 
 ChecksPanel::ChecksPanel(TForm_Main& window)
     : QDockWidget(QStringLiteral("Проверка переводов")), window_(window) {
+  dataFolder_ = JournalKeeper::DefaultFolder();
+}
+
+void ChecksPanel::setVisible(bool visible) {
+  if (visible) BuildWhenPainted(window_, *this, [this] { Build(); });
+  QDockWidget::setVisible(visible);
+}
+
+void ChecksPanel::Build() {
+  if (model_) return;
   auto* body = new QWidget(this);
   auto* layout = new QVBoxLayout(body);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -208,8 +219,8 @@ ChecksPanel::ChecksPanel(TForm_Main& window)
   connect(this, &QDockWidget::visibilityChanged, this, [this](bool shown) {
     if (shown && started_) pending_->start();
   });
-  dataFolder_ = JournalKeeper::DefaultFolder();
   Refill();
+  if (isVisible() && started_) pending_->start();
 }
 
 ChecksPanel::~ChecksPanel() {
@@ -220,20 +231,24 @@ void ChecksPanel::SetDataFolder(const QString& folder) {
   if (folder != dataFolder_) skipsRead_ = false;
   dataFolder_ = folder;
   started_ = true;
-  if (isVisible()) pending_->start();
+  if (isVisible() && pending_) pending_->start();
 }
 
 QString ChecksPanel::SkipListFile() const { return SkipListPath(dataFolder_, QDir::currentPath()); }
 
-const QList<Finding>& ChecksPanel::Listed() const { return model_->Rows(); }
+const QList<Finding>& ChecksPanel::Listed() const {
+  static const QList<Finding> none;
+  return model_ ? model_->Rows() : none;
+}
 
 void ChecksPanel::ShowOrHide() {
-  if (isVisible() && List->hasFocus()) {
+  if (isVisible() && List && List->hasFocus()) {
     hide();
     window_.Grid->setFocus();
     return;
   }
   started_ = true;
+  Build();
   show();
   raise();
   Flush();
@@ -242,6 +257,7 @@ void ChecksPanel::ShowOrHide() {
 }
 
 void ChecksPanel::Flush() {
+  Build();
   pending_->stop();
   Update();
   while (yoThread_) {
@@ -502,7 +518,7 @@ bool ChecksPanel::Skip(int listRow) {
 }
 
 bool ChecksPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == List && event->type() == QEvent::KeyPress) {
+  if (List && watched == List && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && List->currentIndex().isValid()) {
       GoTo(List->currentIndex().row());

@@ -29,6 +29,10 @@ class TForm_Main;
 // change of every record checks the whole work again. While hidden it only
 // notes that it is behind, and catches up when shown.
 //
+// Its widgets are made when it is first shown or asked for its findings, so
+// that a hidden panel costs the start-up nothing; one shown at start-up (as
+// it was left) is made after the window's first paint.
+//
 // "Пропустить" hides a finding for good: the skip list of the current game
 // folder lives in the user's data folder (the recovery journal's), keyed by
 // the text's hash, so the finding comes back once the text changes.
@@ -61,15 +65,21 @@ class ChecksPanel : public QDockWidget {
   // event loop).
   void Flush();
 
-  QLabel* Label_Words;
-  QComboBox* Combo_Check;
-  QTreeView* List;
-  QPushButton* Btn_Skip;
+  // Null until the panel is first shown or asked for its findings.
+  QLabel* Label_Words = nullptr;
+  QComboBox* Combo_Check = nullptr;
+  QTreeView* List = nullptr;
+  QPushButton* Btn_Skip = nullptr;
+
+  void setVisible(bool visible) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Makes the widgets and follows the model from then on; until then every
+  // record counts as changed.
+  void Build();
   // The texts as the checks see them, read from the model.
   void ReadRecord(int index);
   void CheckAll();
@@ -83,8 +93,8 @@ class ChecksPanel : public QDockWidget {
   const QString& RussianOf(const Finding& f) const;
 
   TForm_Main& window_;
-  FindingsModel* model_;
-  QTimer* pending_;
+  FindingsModel* model_ = nullptr;
+  QTimer* pending_ = nullptr;
   WorkTexts work_;
   std::unique_ptr<CheckContext> context_;
   bool contextWithEngine_ = false;

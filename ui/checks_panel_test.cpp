@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -27,6 +28,7 @@
 #include "tools/sample_game.h"
 #include "ui/Unit_main.h"
 #include "ui/checks_panel.h"
+#include "ui/similar_panel.h"
 
 namespace {
 
@@ -184,6 +186,44 @@ class ChecksPanelTest : public QObject {
     QVERIFY(panel->Skip(RowOf(panel, 4, Page::Male, CheckId::DoubleSpace)));
     QVERIFY(Bytes(ChecksPanelFile()).startsWith("kmd-skip 1\n"));
     QCOMPARE(RowOf(panel, 4, Page::Male, CheckId::DoubleSpace), -1);
+  }
+
+  // A hidden panel makes nothing; one left shown is made after the first
+  // paint and takes the room it took when shown by its command.
+  void panelsAreMadeWhenFirstShown() {
+    QSettings().remove(QStringLiteral("panels"));
+    QRect checksRoom, similarRoom, centre;
+    {
+      ShownWindow shown;
+      TForm_Main& form = shown.form;
+      QVERIFY(!form.Checks()->List);
+      QVERIFY(!form.Similar()->List());
+      form.MenuItem_ChecksClick();
+      form.MenuItem_SimilarClick();
+      QVERIFY(form.Checks()->List && form.Similar()->List());
+      QTRY_VERIFY(form.Similar()->IsReady());
+      QCoreApplication::processEvents();
+      checksRoom = form.Checks()->geometry();
+      similarRoom = form.Similar()->geometry();
+      centre = form.centralWidget()->geometry();
+    }
+    // As a run that closed with both shown left them.
+    QSettings().setValue(QStringLiteral("panels/checks"), true);
+    QSettings().setValue(QStringLiteral("panels/similar"), true);
+    TForm_Main form;
+    QVERIFY(form.Checks()->isVisibleTo(&form) && form.Similar()->isVisibleTo(&form));
+    QVERIFY(!form.Checks()->List && !form.Similar()->List());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(form.Checks()->List && form.Similar()->List());
+    QTRY_VERIFY(form.Similar()->IsReady());
+    QCoreApplication::processEvents();
+    // How the two share the height depends on the order they were shown in.
+    QCOMPARE(form.Checks()->geometry().left(), checksRoom.left());
+    QCOMPARE(form.Checks()->width(), checksRoom.width());
+    QCOMPARE(form.Similar()->width(), similarRoom.width());
+    QCOMPARE(form.centralWidget()->geometry(), centre);
+    QSettings().remove(QStringLiteral("panels"));
   }
 
  private:

@@ -3,13 +3,49 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QEvent>
+#include <QPointer>
 #include <QSettings>
+#include <QTimer>
 
 namespace {
 
 QString SettingsKey(const QString& key) { return QStringLiteral("panels/") + key; }
 
+// Runs its callback once, from the event loop after the watched window's
+// first paint, then goes.
+class AfterFirstPaint : public QObject {
+ public:
+  AfterFirstPaint(QWidget& window, QObject& context, std::function<void()> build)
+      : QObject(&window), context_(&context), build_(std::move(build)) {
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      watched->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] {
+        if (context_) build_();
+        deleteLater();
+      });
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QObject> context_;
+  std::function<void()> build_;
+};
+
 }  // namespace
+
+void BuildWhenPainted(QWidget& window, QObject& context, std::function<void()> build) {
+  if (window.isVisible())
+    build();
+  else
+    new AfterFirstPaint(window, context, std::move(build));
+}
 
 PanelHost::PanelHost(QMainWindow& window) : QObject(&window), window_(window) {}
 

@@ -2,11 +2,13 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QAction;
 class QDockWidget;
 class QMainWindow;
+class QWidget;
 
 // The place for side panels of the main window (similar texts, checks, ...):
 // each a QDockWidget on the window's right that follows the work model
@@ -27,3 +29,8 @@ class PanelHost : public QObject {
   QMainWindow& window_;
   std::vector<QDockWidget*> panels_;
 };
+
+// For a panel's contents made on first show: runs build now once window is
+// shown, or, while it is not yet, from the event loop after its first paint
+// (a panel shown at start-up as it was left), with context alive.
+void BuildWhenPainted(QWidget& window, QObject& context, std::function<void()> build);

@@ -193,7 +193,15 @@ TextMemory WorkMemory() {
 
 }  // namespace
 
-SimilarPanel::SimilarPanel(QWidget* parent) : QDockWidget(QStringLiteral("Похожие тексты"), parent) {
+SimilarPanel::SimilarPanel(QWidget* parent) : QDockWidget(QStringLiteral("Похожие тексты"), parent) {}
+
+void SimilarPanel::setVisible(bool visible) {
+  if (visible) BuildWhenPainted(*window(), *this, [this] { Build(); });
+  QDockWidget::setVisible(visible);
+}
+
+void SimilarPanel::Build() {
+  if (list_) return;
   auto* list = new MatchList(this);
   list_ = list;
   list_->setObjectName(QStringLiteral("List_Similar"));
@@ -211,6 +219,7 @@ SimilarPanel::SimilarPanel(QWidget* parent) : QDockWidget(QStringLiteral("Пох
   WorkModel& work = Work();
   connect(&work, &WorkModel::currentChanged, this, &SimilarPanel::Schedule);
   connect(&work, &WorkModel::textsChanged, this, &SimilarPanel::Schedule);
+  if (isVisible()) Start();
 }
 
 SimilarPanel::~SimilarPanel() {
@@ -223,6 +232,10 @@ SimilarPanel::~SimilarPanel() {
 
 void SimilarPanel::showEvent(QShowEvent* event) {
   QDockWidget::showEvent(event);
+  if (list_) Start();
+}
+
+void SimilarPanel::Start() {
   if (!index_ && !builder_) BuildIndex();
   if (!sourcesRead_) {
     ReadStoredSources();
@@ -313,7 +326,7 @@ void SimilarPanel::UseMemories() {
   memories_.clear();
   for (const QString& path : std::as_const(sources_))
     if (const auto memory = loaded_.constFind(path); memory != loaded_.cend()) memories_.append(*memory);
-  if (index_ && isVisible()) Fill();
+  if (index_ && list_ && isVisible()) Fill();
 }
 
 void SimilarPanel::BuildIndex() {
@@ -333,7 +346,7 @@ void SimilarPanel::BuildIndex() {
 }
 
 void SimilarPanel::Schedule() {
-  if (scheduled_ || !isVisible()) return;
+  if (scheduled_ || !list_ || !isVisible()) return;
   scheduled_ = true;
   QMetaObject::invokeMethod(
       this,
@@ -345,7 +358,7 @@ void SimilarPanel::Schedule() {
 }
 
 void SimilarPanel::MakeCurrent() {
-  if (!index_ || !isVisible()) return;
+  if (!index_ || !list_ || !isVisible()) return;
   const Shown now{Work().CurrentMonster(), Work().MalePage(), Work().TextsRevision()};
   if (now != shown_) Fill();
 }

@@ -48,7 +48,10 @@ class SimilarPanel : public QDockWidget {
   const QList<SimilarRow>& Rows() const { return rows_; }
   // The index is built and the rows are those of the current monster and page.
   bool IsReady() const { return index_ != nullptr; }
+  // Null until the panel is first shown.
   QListWidget* List() const { return list_; }
+
+  void setVisible(bool visible) override;
 
   // Called when the user takes a row (double click or Enter on it).
   std::function<void(const AnsiString& russian)> taken;
@@ -80,6 +83,11 @@ class SimilarPanel : public QDockWidget {
     quint64 textsRevision = 0;
     bool operator==(const Shown&) const = default;
   };
+  // Makes the list and follows the model from then on; a panel shown at
+  // start-up (as it was left) makes it after the window's first paint.
+  void Build();
+  // Its first showing: the index, the memories, the rows.
+  void Start();
   void BuildIndex();
   // Fills the list at the next turn of the event loop; several changes in a
   // row fill it once.
