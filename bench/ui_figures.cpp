@@ -383,6 +383,9 @@ void ChecksAccept(const FigureContext& c) {
   std::printf("# checks panel: %lld findings listed\n", (long long)panel->Listed().size());
   // Goal: under 16 ms, so that an Accept never stalls typing that follows.
   PrintTimeRatio("checks panel: one Accept checked again", accept, whole);
+  // Hidden again while the window is up, so the later figures' windows start
+  // without it (shown or hidden is remembered).
+  panel->hide();
   ClearTranslations();
 }
 

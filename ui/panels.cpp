@@ -54,9 +54,11 @@ QAction* PanelHost::AddPanel(QDockWidget* panel, const QString& key) {
   panel->setAllowedAreas(Qt::RightDockWidgetArea | Qt::LeftDockWidgetArea);
   window_.addDockWidget(Qt::RightDockWidgetArea, panel);
   panel->setVisible(QSettings().value(SettingsKey(key), false).toBool());
-  // Remembered when the user shows or hides it, not when the window closes.
-  connect(panel->toggleViewAction(), &QAction::toggled, this,
-          [key](bool shown) { QSettings().setValue(SettingsKey(key), shown); });
+  // Remembered when the user shows or hides it, not when the window closes:
+  // a closing window hides its docks too, and says so through the same action.
+  connect(panel->toggleViewAction(), &QAction::toggled, this, [this, key](bool shown) {
+    if (window_.isVisible()) QSettings().setValue(SettingsKey(key), shown);
+  });
   panels_.push_back(panel);
   return panel->toggleViewAction();
 }

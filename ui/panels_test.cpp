@@ -35,6 +35,8 @@ class PanelsTest : public QObject {
     QTRY_VERIFY(host.Panels().front()->isVisible());
     QVERIFY(central->width() < before.width());
     QCOMPARE(QSettings().value(QStringLiteral("panels/similar")).toBool(), true);
+    window.close();  // the window's own close hides the dock: not the user's choice
+    QCOMPARE(QSettings().value(QStringLiteral("panels/similar")).toBool(), true);
 
     QMainWindow again;
     again.setCentralWidget(new QLabel);
