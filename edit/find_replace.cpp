@@ -325,8 +325,11 @@ QString TextFinder::ContextLine(const FindMatch& match) {
   qsizetype lineEnd = text.indexOf("\r\n", start);
   if (lineEnd < 0) lineEnd = text.size();
   const qsizetype from = qMax(lineStart, start - Before);
-  const qsizetype to = qMin(lineEnd, start + match.length + After);
-  QString line = AnsiToUnicode(text.mid(from, to - from));
+  const qsizetype end = qBound(start, start + match.length, lineEnd);
+  const qsizetype to = qMin(lineEnd, end + After);
+  // The match between guillemets: two matches of one line read apart.
+  QString line = AnsiToUnicode(text.mid(from, start - from)) + QChar(0x00AB) +
+                 AnsiToUnicode(text.mid(start, end - start)) + QChar(0x00BB) + AnsiToUnicode(text.mid(end, to - end));
   if (from > lineStart) line.prepend(QChar(0x2026));
   if (to < lineEnd) line.append(QChar(0x2026));
   return line;

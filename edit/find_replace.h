@@ -91,7 +91,7 @@ class TextFinder {
             const FindOptions& options = {});
 
   // The line of the text holding the match, cut to a few dozen characters
-  // round it ("…" where cut), for a result list.
+  // round it ("…" where cut), the match itself in «», for a result list.
   static QString ContextLine(const FindMatch& match);
 
  private:

@@ -151,7 +151,7 @@ class FindProgressTest : public QObject {
     QTreeWidgetItem* first = find->List_Found->topLevelItem(0);
     QCOMPARE(first->text(0), QStringLiteral("41"));
     QCOMPARE(first->text(2), QStringLiteral("Female, рус."));
-    QCOMPARE(first->text(3), QStringLiteral("Во второй строке ЧЕШУЯ блестит."));
+    QCOMPARE(first->text(3), QStringLiteral("Во второй строке «ЧЕШУ»Я блестит."));
     QCOMPARE(QApplication::focusWidget(), find->List_Found);
     Key(Qt::Key_Return);
     QVERIFY(!find->isVisible());
@@ -265,7 +265,8 @@ class FindProgressTest : public QObject {
       return got;
     };
     QCOMPARE(rows(), (QStringList{"3 +", "3 +", "4 +", "5 +"}));  // not the fixed monster's
-    QCOMPARE(find->List_Found->topLevelItem(1)->text(3), QStringLiteral("Крыса и крысам"));
+    QCOMPARE(find->List_Found->topLevelItem(0)->text(3), QStringLiteral("«Крыса» и крысам"));
+    QCOMPARE(find->List_Found->topLevelItem(1)->text(3), QStringLiteral("Крыса и «крыса»м"));
     find->Check_WholeWords->setFocus();
     QTest::keyClick(find->Check_WholeWords, Qt::Key_Space);
     QVERIFY(find->Check_WholeWords->isChecked());
@@ -358,10 +359,10 @@ class FindProgressTest : public QObject {
     Key(Qt::Key_Return);
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Найдено совпадений: 2, монстров: 1.\nЗаменить все?")});
     QCOMPARE(Monsters[2].Text_Rus_Male, A("Мышь, мышь и крыса"));
-    QCOMPARE(rows(), (QStringList{QStringLiteral("3 - Мышь, мышь и крыса"), QStringLiteral("6 - крыса")}));
+    QCOMPARE(rows(), (QStringList{QStringLiteral("3 - Мышь, мышь и «крыса»"), QStringLiteral("6 - «крыса»")}));
     QCOMPARE(find->Label_Found->text(), QStringLiteral("Заменено: 2; найдено: 2, отмечено: 0"));
     QCoreApplication::processEvents();  // the relisting the change of the texts asked for
-    QCOMPARE(rows(), (QStringList{QStringLiteral("3 - Мышь, мышь и крыса"), QStringLiteral("6 - крыса")}));
+    QCOMPARE(rows(), (QStringList{QStringLiteral("3 - Мышь, мышь и «крыса»"), QStringLiteral("6 - «крыса»")}));
 
     messages.entries.clear();
     find->Btn_ReplaceAll->click();
