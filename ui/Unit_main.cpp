@@ -506,8 +506,9 @@ void TForm_Main::KeepDesignedClientHeight() {
 void TForm_Main::KeepClientBesidePanels() {
   // A docked panel takes its room beside the client area, never from it:
   // squeezed, the halving layout would put the pages over the buttons. The
-  // window grows by what the client lacks and shrinks by as much once no
-  // panel is docked, so that without panels it is as designed.
+  // window grows by what the client lacks (moved left as far as it must to
+  // stay on the screen) and shrinks and moves back by as much once no panel
+  // is docked, so that without panels it is as designed.
   QWidget* client = centralWidget();
   const bool sized = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
   const QScreen* screen = this->screen();
@@ -521,14 +522,25 @@ void TForm_Main::KeepClientBesidePanels() {
     panelsLeast_ = QSize(layout()->minimumSize().width(), 0);
     HoldMinimumWindowSize(this, heldFrame_, heldLeast_, panelsLeast_);
     if (lacking > 0 && sized && width() < before + lacking) resize(before + lacking, height());
-    if (width() != before && screen) move(KeepInside(pos(), size(), heldFrame_, screen->availableGeometry()));
+    if (width() != before && screen) {
+      const QPoint at = pos();
+      move(KeepInside(pos(), size(), heldFrame_, screen->availableGeometry()));
+      panelsShift_ += at.x() - x();
+    }
     if (sized) panelsGrowth_ += width() - before;
   } else {
     client->setMinimumWidth(0);
     panelsLeast_ = QSize();
     HoldMinimumWindowSize(this, heldFrame_, heldLeast_, panelsLeast_);
-    if (panelsGrowth_ > 0 && sized) resize(qMax(minimumWidth(), width() - panelsGrowth_), height());
+    if (panelsGrowth_ > 0 && sized) {
+      resize(qMax(minimumWidth(), width() - panelsGrowth_), height());
+      // Back where it stood before it grew, as far as the screen allows.
+      QPoint at(x() + panelsShift_, y());
+      if (screen) at = KeepInside(at, size(), heldFrame_, screen->availableGeometry());
+      move(at);
+    }
     panelsGrowth_ = 0;
+    panelsShift_ = 0;
   }
 }
 

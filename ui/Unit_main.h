@@ -280,6 +280,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   // (empty while none is), and the width the window grew by for them.
   QSize panelsLeast_;
   int panelsGrowth_ = 0;
+  int panelsShift_ = 0;  // and how far it moved left to stay on the screen
   std::unique_ptr<FileDialogs> dialogs_;
   StatusPanel* status_ = nullptr;
   // The controls of each row of MainWindowCommands().

@@ -576,6 +576,7 @@ void MainWindowTest::sidePanelKeepsTheDesignedClient() {
     return at;
   };
   const QSize designed = form.size();
+  const QPoint designedAt = form.pos();
   const QList<QRect> designedGeometry = geometries();
   QCOMPARE(client->width(), 681);
 
@@ -600,6 +601,7 @@ void MainWindowTest::sidePanelKeepsTheDesignedClient() {
   dock->toggleViewAction()->trigger();
   QCoreApplication::processEvents();
   QTRY_COMPARE(form.size(), designed);
+  QCOMPARE(form.pos(), designedAt);  // moved back, if it had to move to stay on the screen
   QCOMPARE(client->width(), 681);
   QCOMPARE(geometries(), designedGeometry);
 
