@@ -325,8 +325,11 @@ QString TextFinder::ContextLine(const FindMatch& match) {
   qsizetype lineEnd = text.indexOf("\r\n", start);
   if (lineEnd < 0) lineEnd = text.size();
   const qsizetype from = qMax(lineStart, start - Before);
-  const qsizetype to = qMin(lineEnd, start + match.length + After);
-  QString line = AnsiToUnicode(text.mid(from, to - from));
+  const qsizetype end = qBound(start, start + match.length, lineEnd);
+  const qsizetype to = qMin(lineEnd, end + After);
+  // The match between guillemets: two matches of one line read apart.
+  QString line = AnsiToUnicode(text.mid(from, start - from)) + QChar(0x00AB) +
+                 AnsiToUnicode(text.mid(start, end - start)) + QChar(0x00BB) + AnsiToUnicode(text.mid(end, to - end));
   if (from > lineStart) line.prepend(QChar(0x2026));
   if (to < lineEnd) line.append(QChar(0x2026));
   return line;
@@ -379,16 +382,16 @@ bool FindReplace::FindNext(bool forward) {
 
 int FindReplace::ReplaceAll(const QString& query, const QString& replacement, const FindOptions& options,
                             bool preserveCase) {
-  return Replace(query, replacement, options, preserveCase, nullptr);
+  return Replace(query, replacement, options, preserveCase, nullptr, nullptr);
 }
 
 int FindReplace::ReplaceChosen(const QString& query, const QString& replacement, const std::vector<FindMatch>& chosen,
-                               const FindOptions& options, bool preserveCase) {
-  return Replace(query, replacement, options, preserveCase, &chosen);
+                               const FindOptions& options, bool preserveCase, std::vector<FindMatch>* left) {
+  return Replace(query, replacement, options, preserveCase, &chosen, left);
 }
 
 int FindReplace::Replace(const QString& query, const QString& replacement, const FindOptions& options,
-                         bool preserveCase, const std::vector<FindMatch>* chosen) {
+                         bool preserveCase, const std::vector<FindMatch>* chosen, std::vector<FindMatch>* left) {
   if (view_.IsEditMode()) return 0;
   const AnsiString key = FoldedQuery(query, options);
   const AnsiString with = TypedUnicodeToAnsi(replacement);
@@ -400,8 +403,10 @@ int FindReplace::Replace(const QString& query, const QString& replacement, const
     Messages().Show(MessageIcon::Information, NothingChosen);
     return 0;
   }
-  // The chosen starts of each description, in pane offsets.
+  // The chosen starts of each description, in pane offsets, and those
+  // replaced in the end.
   std::vector<std::array<std::vector<qsizetype>, 2>> wanted;
+  std::vector<std::array<std::vector<qsizetype>, 2>> replacedAt;
   if (chosen) {
     wanted.resize(MonsterCount);
     for (const FindMatch& m : *chosen) {
@@ -412,6 +417,7 @@ int FindReplace::Replace(const QString& query, const QString& replacement, const
     }
     for (auto& pages : wanted)
       for (auto& starts : pages) std::sort(starts.begin(), starts.end());
+    replacedAt.resize(MonsterCount);
   }
   // Replaces the matches of key in text (those chosen of page), into result;
   // returns how many.
@@ -426,6 +432,10 @@ int FindReplace::Replace(const QString& query, const QString& replacement, const
           LineBreaksNormal(text) ? starts : MatchesIn(NormalizeLineBreaks(text), key, options);
       for (size_t n = 0; n < take.size(); ++n)
         take[n] = n < shown.size() && std::binary_search(want.begin(), want.end(), shown[n]);
+      std::vector<qsizetype>& taken = replacedAt[size_t(index)][size_t(page)];
+      taken.clear();
+      for (size_t n = 0; n < take.size(); ++n)
+        if (take[n]) taken.push_back(shown[n]);
     }
     int count = 0;
     qsizetype done = 0;
@@ -485,6 +495,17 @@ int FindReplace::Replace(const QString& query, const QString& replacement, const
   }
   Work().ApplyTexts(replaced);
   LastReplacement().Record(std::move(undo));
+  if (chosen && left) {
+    // A match left alone moves by what each replacement before it in its
+    // text added or took away; neither the query nor the replacement holds
+    // a line break, so pane offsets move as the table's do.
+    const qsizetype growth = with.size() - key.size();
+    for (FindMatch& m : *left) {
+      if (m.monster < 0 || m.monster >= MonsterCount || (m.field != TextField::RusMale && m.field != TextField::RusFemale)) continue;
+      const std::vector<qsizetype>& taken = replacedAt[size_t(m.monster)][m.field == TextField::RusMale ? 0 : 1];
+      m.start += growth * (std::lower_bound(taken.begin(), taken.end(), m.start) - taken.begin());
+    }
+  }
   ShowCurrentMonster();
   return matches;
 }

@@ -91,7 +91,7 @@ class TextFinder {
             const FindOptions& options = {});
 
   // The line of the text holding the match, cut to a few dozen characters
-  // round it ("…" where cut), for a result list.
+  // round it ("…" where cut), the match itself in «», for a result list.
   static QString ContextLine(const FindMatch& match);
 
  private:
@@ -146,9 +146,10 @@ class FindReplace {
   // The same for the chosen matches only (those of ReplaceableMatches the
   // user kept), telling and asking with their counts; one that no longer
   // matches where it was (its text changed since) is left alone. Nothing
-  // chosen is said so.
+  // chosen is said so. When given, left holds the matches the user left
+  // out; after a replacement each one's start is where its text now has it.
   int ReplaceChosen(const QString& query, const QString& replacement, const std::vector<FindMatch>& chosen,
-                    const FindOptions& options, bool preserveCase);
+                    const FindOptions& options, bool preserveCase, std::vector<FindMatch>* left = nullptr);
   // True while the Russian texts are as the last replacement left them (the
   // model's TextsRevision has not moved since); the last replacement is
   // LastReplacement() (edit/replacement_undo.h), whichever command made it.
@@ -159,7 +160,7 @@ class FindReplace {
  private:
   void ShowCurrentMonster();
   int Replace(const QString& query, const QString& replacement, const FindOptions& options, bool preserveCase,
-              const std::vector<FindMatch>* chosen);
+              const std::vector<FindMatch>* chosen, std::vector<FindMatch>* left);
 
   Editor& editor_;
   EditorView& view_;

@@ -255,7 +255,7 @@ class FindReplaceTest : public QObject {
     QVERIFY(!view_.malePage);
     QCOMPARE(view_.selections.last().pane, Pane::RusFemale);
     QCOMPARE(view_.Selected(), A("Строка"));
-    QCOMPARE(TextFinder::ContextLine(found[0]), QStringLiteral("вторая Строка"));
+    QCOMPARE(TextFinder::ContextLine(found[0]), QStringLiteral("вторая «Строка»"));
   }
 
   void contextLineIsCutRoundTheMatch() {
@@ -263,7 +263,15 @@ class FindReplaceTest : public QObject {
     const std::vector<FindMatch> found = find_.Find(QStringLiteral("needle"), FindInEnglish).matches;
     QCOMPARE(found.size(), size_t(1));
     const QString line = TextFinder::ContextLine(found[0]);
-    QCOMPARE(line, QChar(0x2026) + QString(30, 'x') + "NEEDLE" + QString(50, 'y') + QChar(0x2026));
+    QCOMPARE(line, QChar(0x2026) + QString(30, 'x') + "«NEEDLE»" + QString(50, 'y') + QChar(0x2026));
+
+    // Matches near each other in one line give rows of their own.
+    Monsters[1].Text_Rus_Male = A("Крыса, крыса и крысы");
+    const std::vector<FindMatch> near = find_.Find(QStringLiteral("крыс"), FindInRussian).matches;
+    QCOMPARE(near.size(), size_t(3));
+    QCOMPARE(TextFinder::ContextLine(near[0]), QStringLiteral("«Крыс»а, крыса и крысы"));
+    QCOMPARE(TextFinder::ContextLine(near[1]), QStringLiteral("Крыса, «крыс»а и крысы"));
+    QCOMPARE(TextFinder::ContextLine(near[2]), QStringLiteral("Крыса, крыса и «крыс»ы"));
   }
 
   void findNextWrapsAndFollowsTheCurrentMonster() {

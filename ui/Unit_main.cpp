@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -61,13 +62,15 @@ const QSize PageDesignSize(325, 337);
 const QString ViewingText = QStringLiteral("Просмотр");
 const QString EditingText = QStringLiteral("Редактирование");
 
-// Holds the whole window, frame included, at MinimumWindowSize or more,
-// setting the minimum again only when the frame has changed since heldFrame.
-void HoldMinimumWindowSize(QWidget* window, QSize& heldFrame) {
+// Holds the whole window, frame included, at MinimumWindowSize or more, and
+// at least least without its frame, setting the minimum again only when the
+// frame or least has changed since heldFrame and heldLeast.
+void HoldMinimumWindowSize(QWidget* window, QSize& heldFrame, QSize& heldLeast, QSize least) {
   const QSize frame = window->isVisible() ? window->frameGeometry().size() - window->geometry().size() : AssumedFrame;
-  if (frame == heldFrame) return;
+  if (frame == heldFrame && least == heldLeast) return;
   heldFrame = frame;
-  window->setMinimumSize(MinimumWindowSize - frame);
+  heldLeast = least;
+  window->setMinimumSize((MinimumWindowSize - frame).expandedTo(least));
 }
 
 // The largest size up to wanted at which the window, frame included, fits
@@ -149,6 +152,12 @@ TForm_Main::TForm_Main(QWidget* parent)
   checks_ = new ChecksPanel(*this);
   panels_->AddPanel(checks_, QStringLiteral("checks"));
   similar_ = AddSimilarPanel(*this);
+  panels_->dockingChanged = [this] { KeepClientBesidePanels(); };
+  // A panel left shown last time is docked before the window is first
+  // placed, which sizes the window as designed: it makes room once painted.
+  // Queued once more, so that it comes after the layout requests of the
+  // panels made after that paint.
+  BuildWhenPainted(*this, *this, [this] { QTimer::singleShot(0, this, [this] { KeepClientBesidePanels(); }); });
   Connect();
   ConnectModel();
   FormCreate();
@@ -157,7 +166,7 @@ TForm_Main::TForm_Main(QWidget* parent)
   qApp->installEventFilter(this);
 
   resize(ClientDesignSize.width(), ClientDesignSize.height() + menuBar()->sizeHint().height());
-  HoldMinimumWindowSize(this, heldFrame_);
+  HoldMinimumWindowSize(this, heldFrame_, heldLeast_, panelsLeast_);
   // Centred on the screen's free area, and shrunk to fit it when the screen
   // is small (or scaled up) as far as the smallest window allows.
   if (const QScreen* screen = this->screen()) {
@@ -499,6 +508,54 @@ void TForm_Main::KeepDesignedClientHeight() {
   fittedSize_ = size();
 }
 
+void TForm_Main::KeepClientBesidePanels() {
+  // A docked panel takes its room beside the client area, never from it:
+  // squeezed, the halving layout would put the pages over the buttons. The
+  // window grows by what the client lacks (moved left as far as it must to
+  // stay on the screen) and shrinks and moves back by as much once no panel
+  // is docked, so that without panels it is as designed.
+  if (!isVisible()) return;  // placed as designed when shown; room is made after
+  QWidget* client = centralWidget();
+  const bool sized = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+  const QScreen* screen = this->screen();
+  if (panels_->AnyDocked()) {
+    const int before = width();
+    // What the client lacks, and what the docked panels lack of the width
+    // they ask for (one column of them: the widest's want).
+    int panelsLacking = 0;
+    for (const QDockWidget* panel : panels_->Panels())
+      if (panel->isVisibleTo(this) && !panel->isFloating())
+        panelsLacking = qMax(panelsLacking, panel->sizeHint().width() - panel->width());
+    const int lacking = qMax(0, ClientDesignSize.width() - client->width()) + panelsLacking;
+    client->setMinimumWidth(ClientDesignSize.width());
+    layout()->invalidate();
+    // The window can no longer be narrower than the client and the panels
+    // at their least; it grows to that at once.
+    panelsLeast_ = QSize(layout()->minimumSize().width(), 0);
+    HoldMinimumWindowSize(this, heldFrame_, heldLeast_, panelsLeast_);
+    if (lacking > 0 && sized && width() < before + lacking) resize(before + lacking, height());
+    if (width() != before && screen) {
+      const QPoint at = pos();
+      move(KeepInside(pos(), size(), heldFrame_, screen->availableGeometry()));
+      panelsShift_ += at.x() - x();
+    }
+    if (sized) panelsGrowth_ += width() - before;
+  } else {
+    client->setMinimumWidth(0);
+    panelsLeast_ = QSize();
+    HoldMinimumWindowSize(this, heldFrame_, heldLeast_, panelsLeast_);
+    if (panelsGrowth_ > 0 && sized) {
+      resize(qMax(minimumWidth(), width() - panelsGrowth_), height());
+      // Back where it stood before it grew, as far as the screen allows.
+      QPoint at(x() + panelsShift_, y());
+      if (screen) at = KeepInside(at, size(), heldFrame_, screen->availableGeometry());
+      move(at);
+    }
+    panelsGrowth_ = 0;
+    panelsShift_ = 0;
+  }
+}
+
 bool TForm_Main::FormShortCut(int key) {
   const QWidget* focus = QApplication::focusWidget();
   FocusRole role = FocusRole::Other;
@@ -530,7 +587,7 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
   // The real frame is known once the window is shown and framed, and may
   // change with it.
   if (watched == this && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
-    HoldMinimumWindowSize(this, heldFrame_);
+    HoldMinimumWindowSize(this, heldFrame_, heldLeast_, panelsLeast_);
   if (type == QEvent::Resize && watched == menuBar())
     // Not from inside the layout that resized the menu bar: the window's
     // geometry is being set there.

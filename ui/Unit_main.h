@@ -253,6 +253,9 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
                   QPlainTextEdit* memoRus);
   void ShowGridPopup(QWidget* source, const QPoint& pos);
   void KeepDesignedClientHeight();
+  // Keeps the client area at its designed width or more beside the docked
+  // side panels.
+  void KeepClientBesidePanels();
   // Takes the Russian text of the similar panel's match at place (0 the best).
   void TakeSimilar(int place);
   // The journal keeper's state line (empty: written whole).
@@ -272,6 +275,12 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   // the user has resized it.
   QSize fittedSize_;
   QSize heldFrame_;  // the frame HoldMinimumWindowSize last went by
+  QSize heldLeast_;  // and the least size
+  // The least size of the window without its frame while a panel is docked
+  // (empty while none is), and the width the window grew by for them.
+  QSize panelsLeast_;
+  int panelsGrowth_ = 0;
+  int panelsShift_ = 0;  // and how far it moved left to stay on the screen
   std::unique_ptr<FileDialogs> dialogs_;
   StatusPanel* status_ = nullptr;
   // The controls of each row of MainWindowCommands().

@@ -76,6 +76,7 @@ class ChecksPanelTest : public QObject {
     QVERIFY(LoadGameNames(gameDir_.path()));
   }
   void init() {
+    TemporarySettings::HidePanels();
     ClearTranslations();
     QFile::remove(ChecksPanelFile());
   }
@@ -218,11 +219,15 @@ class ChecksPanelTest : public QObject {
     QTRY_VERIFY(form.Checks()->List && form.Similar()->List());
     QTRY_VERIFY(form.Similar()->IsReady());
     QCoreApplication::processEvents();
-    // How the two share the height depends on the order they were shown in.
+    // Beside the client as when shown by their commands. How the two share
+    // the room depends on the order they were made in.
     QCOMPARE(form.Checks()->geometry().left(), checksRoom.left());
-    QCOMPARE(form.Checks()->width(), checksRoom.width());
-    QCOMPARE(form.Similar()->width(), similarRoom.width());
     QCOMPARE(form.centralWidget()->geometry(), centre);
+    // Made after the paint, they may come back narrower than they were, never
+    // below what they ask for at least.
+    QVERIFY(form.Checks()->width() >= form.Checks()->minimumSizeHint().width());
+    QVERIFY(form.Similar()->width() >= form.Similar()->minimumSizeHint().width());
+    QVERIFY(!similarRoom.isEmpty());
     QSettings().remove(QStringLiteral("panels"));
   }
 

@@ -198,12 +198,17 @@ FindDialog::FindDialog(FindReplace& find, QWidget* parent) : QDialog(parent), fi
 }
 
 void FindDialog::Relist() {
-  // In edit mode nothing is found: the list waits for the view mode.
-  if (!replacing_ || !listed_ || !Edit_Find->isEnabled()) return;
-  std::set<std::tuple<int, int, qsizetype>> unchecked;
-  for (int i = 0; i < List_Found->topLevelItemCount() && size_t(i) < shown_.size(); ++i)
-    if (List_Found->topLevelItem(i)->checkState(0) != Qt::Checked) unchecked.insert(MatchKey(shown_[size_t(i)]));
+  // In edit mode nothing is found: the list waits for the view mode. A list
+  // of the texts as they stand is left as it is.
+  if (!replacing_ || !listed_ || !Edit_Find->isEnabled() || listedRevision_ == Work().TextsRevision()) return;
+  const std::vector<FindMatch> unchecked = Unchosen();
   List(false);
+  Uncheck(unchecked);
+}
+
+void FindDialog::Uncheck(const std::vector<FindMatch>& matches) {
+  std::set<std::tuple<int, int, qsizetype>> unchecked;
+  for (const FindMatch& m : matches) unchecked.insert(MatchKey(m));
   for (int i = 0; i < List_Found->topLevelItemCount() && size_t(i) < shown_.size(); ++i)
     if (unchecked.count(MatchKey(shown_[size_t(i)]))) List_Found->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
 }
@@ -277,6 +282,8 @@ void FindDialog::List(bool focus) {
     result = find_.Find(Edit_Find->text(), Scopes(), Options());
   }
   listed_ = !Edit_Find->text().isEmpty() && Edit_Find->isEnabled();
+  listedRevision_ = Work().TextsRevision();
+  replaced_ = 0;
   shown_ = result.matches;
   List_Found->clear();
   QList<QTreeWidgetItem*> items;
@@ -318,7 +325,18 @@ void FindDialog::ShowCount() {
       checked += List_Found->topLevelItem(i)->checkState(0) == Qt::Checked;
     if (checked < total_) text += QStringLiteral(", отмечено: %1").arg(checked);
   }
+  if (replaced_ > 0) {
+    const QString done = QStringLiteral("Заменено: %1").arg(replaced_);
+    text = total_ == 0 ? done : done + QStringLiteral("; ") + text.left(1).toLower() + text.mid(1);
+  }
   Label_Found->setText(text);
+}
+
+std::vector<FindMatch> FindDialog::Unchosen() const {
+  std::vector<FindMatch> unchecked;
+  for (int i = 0; i < List_Found->topLevelItemCount() && size_t(i) < shown_.size(); ++i)
+    if (List_Found->topLevelItem(i)->checkState(0) != Qt::Checked) unchecked.push_back(shown_[size_t(i)]);
+  return unchecked;
 }
 
 std::vector<FindMatch> FindDialog::Chosen() const {
@@ -332,15 +350,19 @@ std::vector<FindMatch> FindDialog::Chosen() const {
 
 void FindDialog::ReplaceAll() {
   const bool keep = Check_PreserveCase->isChecked();
-  const int replaced = listed_ ? find_.ReplaceChosen(Edit_Find->text(), Edit_Replace->text(), Chosen(), Options(), keep)
-                               : find_.ReplaceAll(Edit_Find->text(), Edit_Replace->text(), Options(), keep);
+  std::vector<FindMatch> left = Unchosen();
+  const int replaced =
+      listed_ ? find_.ReplaceChosen(Edit_Find->text(), Edit_Replace->text(), Chosen(), Options(), keep, &left)
+              : find_.ReplaceAll(Edit_Find->text(), Edit_Replace->text(), Options(), keep);
   if (replaced > 0) {
-    // The list's offsets no longer hold.
-    shown_.clear();
-    all_.clear();
-    listed_ = false;
-    List_Found->clear();
-    Label_Found->setText(QStringLiteral("Заменено: %1").arg(replaced));
+    // The list holds what still matches, the matches left out still
+    // unchecked where the replacement moved them: another Заменить всё
+    // never takes them without asking.
+    if (!listed_) left.clear();
+    List(false);
+    Uncheck(left);
+    replaced_ = replaced;
+    ShowCount();
     if (textsChanged) textsChanged();
   }
   // The message boxes took the focus; it comes back here.

@@ -67,8 +67,12 @@ class FindDialog : public QDialog {
   void Relist();
   // "Найдено: …" under the list, with the checked ones while replacing.
   void ShowCount();
-  // The matches replacing would leave alone (unchecked).
+  // The matches replacing would take (checked, or past the list's end).
   std::vector<FindMatch> Chosen() const;
+  // The matches of the list unchecked.
+  std::vector<FindMatch> Unchosen() const;
+  // Unchecks the listed ones of matches.
+  void Uncheck(const std::vector<FindMatch>& matches);
 
   FindReplace& find_;
   bool replacing_ = false;
@@ -77,6 +81,8 @@ class FindDialog : public QDialog {
   std::vector<FindMatch> all_;
   bool listed_ = false;  // the list is of Edit_Find's text and the options
   bool relistPending_ = false;
+  quint64 listedRevision_ = 0;  // the model's TextsRevision the list is of
+  int replaced_ = 0;            // by the last Заменить всё, while its list stands
   qsizetype total_ = 0;
   QLabel* label_Replace_;
   QLabel* label_Where_;

@@ -151,7 +151,7 @@ class FindProgressTest : public QObject {
     QTreeWidgetItem* first = find->List_Found->topLevelItem(0);
     QCOMPARE(first->text(0), QStringLiteral("41"));
     QCOMPARE(first->text(2), QStringLiteral("Female, рус."));
-    QCOMPARE(first->text(3), QStringLiteral("Во второй строке ЧЕШУЯ блестит."));
+    QCOMPARE(first->text(3), QStringLiteral("Во второй строке «ЧЕШУ»Я блестит."));
     QCOMPARE(QApplication::focusWidget(), find->List_Found);
     Key(Qt::Key_Return);
     QVERIFY(!find->isVisible());
@@ -265,7 +265,8 @@ class FindProgressTest : public QObject {
       return got;
     };
     QCOMPARE(rows(), (QStringList{"3 +", "3 +", "4 +", "5 +"}));  // not the fixed monster's
-    QCOMPARE(find->List_Found->topLevelItem(1)->text(3), QStringLiteral("Крыса и крысам"));
+    QCOMPARE(find->List_Found->topLevelItem(0)->text(3), QStringLiteral("«Крыса» и крысам"));
+    QCOMPARE(find->List_Found->topLevelItem(1)->text(3), QStringLiteral("Крыса и «крыса»м"));
     find->Check_WholeWords->setFocus();
     QTest::keyClick(find->Check_WholeWords, Qt::Key_Space);
     QVERIFY(find->Check_WholeWords->isChecked());
@@ -288,7 +289,8 @@ class FindProgressTest : public QObject {
     QCOMPARE(Monsters[3].Text_Rus_Male, A("МЫШЬ"));
     QCOMPARE(Monsters[4].Text_Rus_Female, A("крыса, ёж"));
     QCOMPARE(Monsters[FixedMonster].Text_Rus_Male, A("крыса"));
-    QCOMPARE(find->Label_Found->text(), QStringLiteral("Заменено: 2"));
+    QCOMPARE(rows(), (QStringList{"5 -"}));  // the one left out, still unchecked
+    QCOMPARE(find->Label_Found->text(), QStringLiteral("Заменено: 2; найдено: 1, отмечено: 0"));
     QCOMPARE(QSettings().value(QStringLiteral("find/wholeWords")).toBool(), true);
     form.MenuItem_UndoReplaceClick();
     QCOMPARE(Monsters[2].Text_Rus_Male, A("Крыса и крысам"));
@@ -321,6 +323,63 @@ class FindProgressTest : public QObject {
     find->reject();
 
     QCOMPARE(QSettings().value(QStringLiteral("find/yoIsE")).toBool(), false);
+  }
+
+  // After a replacement the list holds what still matches, the matches the
+  // user unchecked still unchecked where the replacement moved them; a second
+  // Заменить всё then has nothing to replace.
+  void replacingKeepsTheUncheckedListed() {
+    QSettings().clear();
+    RecordingMessages messages;
+    Monsters[2].Text_Rus_Male = A("Крыса, крыса и крыса");
+    Monsters[5].Text_Rus_Female = A("крыса");
+    ShownWindow shown;
+    TForm_Main& form = shown.form;
+    form.Grid->setFocus();
+    Key(Qt::Key_H, Qt::ControlModifier);
+    FindDialog* find = form.FindWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), find);
+    Type(find->Edit_Find, QStringLiteral("крыса"));
+    Key(Qt::Key_Return);
+    const auto rows = [find] {
+      QStringList got;
+      for (int i = 0; i < find->List_Found->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = find->List_Found->topLevelItem(i);
+        got.append(item->text(0) + (item->checkState(0) == Qt::Checked ? QStringLiteral(" + ") : QStringLiteral(" - ")) +
+                   item->text(3));
+      }
+      return got;
+    };
+    QCOMPARE(find->List_Found->topLevelItemCount(), 4);
+    find->List_Found->topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+    find->List_Found->topLevelItem(3)->setCheckState(0, Qt::Unchecked);
+    find->Edit_Replace->setFocus();
+    Type(find->Edit_Replace, QStringLiteral("мышь"));
+    messages.answers = {true};
+    Key(Qt::Key_Return);
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Найдено совпадений: 2, монстров: 1.\nЗаменить все?")});
+    QCOMPARE(Monsters[2].Text_Rus_Male, A("Мышь, мышь и крыса"));
+    QCOMPARE(rows(), (QStringList{QStringLiteral("3 - Мышь, мышь и «крыса»"), QStringLiteral("6 - «крыса»")}));
+    QCOMPARE(find->Label_Found->text(), QStringLiteral("Заменено: 2; найдено: 2, отмечено: 0"));
+    QCoreApplication::processEvents();  // the relisting the change of the texts asked for
+    QCOMPARE(rows(), (QStringList{QStringLiteral("3 - Мышь, мышь и «крыса»"), QStringLiteral("6 - «крыса»")}));
+
+    messages.entries.clear();
+    find->Btn_ReplaceAll->click();
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Не отмечено ни одного совпадения.")});
+    QCOMPARE(Monsters[2].Text_Rus_Male, A("Мышь, мышь и крыса"));
+    QCOMPARE(Monsters[5].Text_Rus_Female, A("крыса"));
+    QCOMPARE(rows().size(), 2);
+
+    // Nothing left: the count of the replaced alone.
+    find->List_Found->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    find->List_Found->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    messages.answers = {true};
+    find->Btn_ReplaceAll->click();
+    QCOMPARE(Monsters[2].Text_Rus_Male, A("Мышь, мышь и мышь"));
+    QCOMPARE(find->List_Found->topLevelItemCount(), 0);
+    QCOMPARE(find->Label_Found->text(), QStringLiteral("Заменено: 2"));
+    find->reject();
   }
 };
 

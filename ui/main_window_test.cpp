@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -108,6 +109,8 @@ class MainWindowTest : public QObject {
   void layout();
   void statusStaysInItsPanel_data();
   void statusStaysInItsPanel();
+  void sidePanelKeepsTheDesignedClient_data();
+  void sidePanelKeepsTheDesignedClient();
   void busyWorkShowsAWaitCursor();
   void exportPoSaysSoInTheStatusPanel();
   void editModeSettings();
@@ -148,6 +151,7 @@ void MainWindowTest::initTestCase() {
 }
 
 void MainWindowTest::init() {
+  TemporarySettings::HidePanels();
   ClearTranslations();
   messages_.entries.clear();
   messages_.answers.clear();
@@ -547,6 +551,82 @@ void MainWindowTest::statusStaysInItsPanel() {
       for (int j = 0; j < i; ++j) QVERIFY2(!at.intersects(labels[j]->geometry()), qPrintable(where));
     }
   }
+}
+
+void MainWindowTest::sidePanelKeepsTheDesignedClient_data() {
+  QTest::addColumn<QString>("panel");
+  QTest::newRow("similar texts") << QStringLiteral("Panel_similar");
+  QTest::newRow("checks") << QStringLiteral("Panel_checks");
+}
+
+// A docked side panel takes its room beside the designed client area, never
+// from it: the window grows, no control of the client lies over another or
+// outside it, and hidden again the window is as designed.
+void MainWindowTest::sidePanelKeepsTheDesignedClient() {
+  QFETCH(QString, panel);
+  ShownWindow shown;
+  TForm_Main& form = shown.form;
+  form.SetEditMode(true);  // Btn_Restore enabled, as when the pages hid it
+  QWidget* client = form.centralWidget();
+  const QList<QWidget*> controls{form.Btn_New,     form.Btn_Load,       form.Btn_Save, form.Btn_Edit,
+                                 form.Btn_OK,      form.Btn_Cancel,     form.Btn_Restore, form.Grid,
+                                 form.Edit_Search, form.Pages,          form.Panel_Status, form.Edit_Copyright};
+  const auto geometries = [&] {
+    QList<QRect> at;
+    for (const QWidget* w : controls) at.append(w->geometry());
+    return at;
+  };
+  const QSize designed = form.size();
+  const QPoint designedAt = form.pos();
+  const QList<QRect> designedGeometry = geometries();
+  QCOMPARE(client->width(), 681);
+
+  auto* dock = form.findChild<QDockWidget*>(panel);
+  QVERIFY(dock);
+  dock->toggleViewAction()->trigger();
+  QTRY_VERIFY(dock->isVisible());
+  QCoreApplication::processEvents();
+  QTRY_VERIFY2(client->width() >= 681, qPrintable(QString::number(client->width())));
+  QVERIFY(form.width() > designed.width());
+  QVERIFY(!dock->geometry().intersects(client->geometry()));
+  QVERIFY(dock->width() >= dock->minimumSizeHint().width());
+  for (int i = 0; i < controls.size(); ++i) {
+    const QRect at = controls[i]->geometry();
+    QVERIFY2(client->rect().contains(at), qPrintable(controls[i]->objectName()));
+    for (int j = 0; j < i; ++j)
+      QVERIFY2(!at.intersects(controls[j]->geometry()),
+               qPrintable(controls[i]->objectName() + QStringLiteral(" over ") + controls[j]->objectName()));
+  }
+
+  // Hidden again: the window and its controls as designed.
+  dock->toggleViewAction()->trigger();
+  QCoreApplication::processEvents();
+  QTRY_COMPARE(form.size(), designed);
+  QCOMPARE(form.pos(), designedAt);  // moved back, if it had to move to stay on the screen
+  QCOMPARE(client->width(), 681);
+  QCOMPARE(geometries(), designedGeometry);
+
+  // Shown, the smallest window holds the client and the panel; floating,
+  // the panel needs no room in the window, nor hidden.
+  dock->toggleViewAction()->trigger();
+  QTRY_VERIFY(client->width() >= 681);
+  form.resize(100, 100);
+  QCoreApplication::processEvents();
+  QVERIFY2(client->width() >= 681, qPrintable(QString::number(client->width())));
+  QVERIFY(!dock->geometry().intersects(client->geometry()));
+  dock->setFloating(true);
+  QCoreApplication::processEvents();
+  form.resize(100, 100);
+  QCoreApplication::processEvents();
+  QCOMPARE(form.frameGeometry().size(), QSize(640, 480));
+  dock->setFloating(false);
+  QTRY_VERIFY(client->width() >= 681);
+  dock->toggleViewAction()->trigger();
+  QCoreApplication::processEvents();
+  form.resize(100, 100);
+  QCoreApplication::processEvents();
+  QCOMPARE(form.frameGeometry().size(), QSize(640, 480));
+  form.SetEditMode(false);
 }
 
 // Busy work longer than the delay has the wait cursor up while it lasts;

@@ -59,6 +59,23 @@ QAction* PanelHost::AddPanel(QDockWidget* panel, const QString& key) {
   connect(panel->toggleViewAction(), &QAction::toggled, this, [this, key](bool shown) {
     if (window_.isVisible()) QSettings().setValue(SettingsKey(key), shown);
   });
+  // The window lays its docks out on its next turn of the event loop.
+  const auto changed = [this] {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (dockingChanged) dockingChanged();
+        },
+        Qt::QueuedConnection);
+  };
+  connect(panel, &QDockWidget::visibilityChanged, this, changed);
+  connect(panel, &QDockWidget::topLevelChanged, this, changed);
   panels_.push_back(panel);
   return panel->toggleViewAction();
+}
+
+bool PanelHost::AnyDocked() const {
+  for (const QDockWidget* panel : panels_)
+    if (panel->isVisibleTo(&window_) && !panel->isFloating()) return true;
+  return false;
 }

@@ -24,6 +24,12 @@ class PanelHost : public QObject {
   // command table (a menu item and a key of its own).
   QAction* AddPanel(QDockWidget* panel, const QString& key);
   const std::vector<QDockWidget*>& Panels() const { return panels_; }
+  // Whether a panel is shown docked in the window (not floating): then it
+  // takes room from the window beside the central widget.
+  bool AnyDocked() const;
+  // Runs, after the window has laid the panels out again, whenever a panel
+  // is shown, hidden, docked or undocked.
+  std::function<void()> dockingChanged;
 
  private:
   QMainWindow& window_;

@@ -79,6 +79,7 @@ class SimilarPanelTest : public QObject {
     QVERIFY(swapped_ >= 0 && swapped_ != origin_ && swapped_ != copy_);
   }
   void init() {
+    TemporarySettings::HidePanels();
     ClearTranslations();
     TranslationTexts texts;
     texts.Set(origin_, originRus_, AnsiString());

@@ -19,4 +19,7 @@ struct TemporarySettings {
     QCoreApplication::setOrganizationName(QStringLiteral("kmd-test"));
     QCoreApplication::setApplicationName(application);
   }
+  // Each test starts with every side panel hidden: a window closed with a
+  // panel shown leaves it remembered as shown.
+  static void HidePanels() { QSettings().remove(QStringLiteral("panels")); }
 };
