@@ -269,8 +269,10 @@ void OpenFigure(const FigureContext& c) {
   int opened = 0;
   // One Open: the dialog is answered with the file's name as soon as it
   // runs, and the clock starts there; it stops once the window, its panes
-  // filled with the first monster's texts, has been painted.
-  const auto open = [&]() -> double {
+  // filled with the first monster's texts, has been painted: all of it
+  // (whole), or only what the Open changed, as the program's own event loop
+  // paints once the command returns (panes that kept their texts not again).
+  const auto openPainted = [&](bool whole) -> double {
     const QString path = paths[opened++ % 2];
     QElapsedTimer clock;
     QTimer::singleShot(0, &window, [&] {
@@ -280,25 +282,14 @@ void OpenFigure(const FigureContext& c) {
       static_cast<QDialog*>(dialog)->accept();  // as its Open button does
     });
     window.Btn_LoadClick();
-    window.repaint();
+    if (whole)
+      window.repaint();
+    else
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     return clock.isValid() ? double(clock.nsecsElapsed()) / 1000.0 : -1;
   };
-  // The same Open, the window then painting only what the Open changed, as
-  // the program's own event loop does once the command returns (the figure
-  // above repaints the whole window, panes that kept their texts too).
-  const auto openUpdated = [&]() -> double {
-    const QString path = paths[opened++ % 2];
-    QElapsedTimer clock;
-    QTimer::singleShot(0, &window, [&] {
-      QFileDialog* dialog = window.OpenDialog();
-      dialog->selectFile(path);
-      clock.start();
-      static_cast<QDialog*>(dialog)->accept();
-    });
-    window.Btn_LoadClick();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    return clock.isValid() ? double(clock.nsecsElapsed()) / 1000.0 : -1;
-  };
+  const auto open = [&] { return openPainted(true); };
+  const auto openUpdated = [&] { return openPainted(false); };
   int read = 0;
   const auto readWhole = [&] {
     QFile file(paths[read++ % 2]);
@@ -313,30 +304,25 @@ void OpenFigure(const FigureContext& c) {
   std::vector<double> measured;
   std::vector<double> floor;
   const int reps = c.quick ? 3 : 31;
-  for (int i = 0; i < reps; ++i) {
-    for (int k = 0; k < 2; ++k) {
-      if ((i + k) % 2 == 0)
-        measured.push_back(open());
-      else
-        floor.push_back(TimeMicros(readWhole));
-    }
-  }
+  const auto alternate = [&](const auto& measure) {
+    measured.clear();
+    floor.clear();
+    for (int i = 0; i < reps; ++i)
+      for (int k = 0; k < 2; ++k) {
+        if ((i + k) % 2 == 0)
+          measured.push_back(measure());
+        else
+          floor.push_back(TimeMicros(readWhole));
+      }
+  };
+  alternate(open);
   if (Max(measured) > 0 && *std::min_element(measured.begin(), measured.end()) < 0) {
     std::printf("open: the dialog was not answered\n");
     return;
   }
   // Goal: a ratio of at most 2.
   PrintTimeRatio("open as the user feels it: name given to panes painted", Median(measured), Median(floor));
-  measured.clear();
-  floor.clear();
-  for (int i = 0; i < reps; ++i) {
-    for (int k = 0; k < 2; ++k) {
-      if ((i + k) % 2 == 0)
-        measured.push_back(openUpdated());
-      else
-        floor.push_back(TimeMicros(readWhole));
-    }
-  }
+  alternate(openUpdated);
   PrintTimeRatio("open as the user feels it: name given to what changed painted", Median(measured), Median(floor));
   QFile::remove(second);
   ClearTranslations();

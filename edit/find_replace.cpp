@@ -23,8 +23,6 @@ const QString ReplaceQuestion = QStringLiteral("Найдено совпаден�
 const QString ReplacementUnfit = QStringLiteral(
     "Замена не выполнена: в тексте замены есть символы, которых не может быть в описании.");
 const QString NothingChosen = QStringLiteral("Не отмечено ни одного совпадения.");
-const QString ReplaceTooLong = QStringLiteral(
-    "Замена не выполнена: описание монстра \"%1\" стало бы длиннее %2 символов.");
 
 bool IsDescription(TextField field) { return field != TextField::NameEng && field != TextField::NameRus; }
 
@@ -473,7 +471,7 @@ int FindReplace::Replace(const QString& query, const QString& replacement, const
       if (inFemale > 0) c.female = replaced;
       if (inMale + inFemale == 0) continue;
       if (c.male.size() > DescriptionLimit || c.female.size() > DescriptionLimit) {
-        ShowError(ReplaceTooLong.arg(AnsiToUnicode(m.Name_Eng)).arg(DescriptionLimit));
+        ShowError(ReplacementTooLong.arg(AnsiToUnicode(m.Name_Eng)).arg(DescriptionLimit));
         return 0;
       }
       matches += inMale + inFemale;

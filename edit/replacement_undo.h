@@ -1,7 +1,15 @@
 #pragma once
 
+#include <QString>
+
 #include "data/work_model.h"
 #include "platform/ansi_string.h"
+
+// The refusal of a replacement across the work that would make a monster's
+// description (%1, its English name) longer than the limit (%2); the same
+// words for every command that replaces.
+inline const QString ReplacementTooLong =
+    QStringLiteral("Замена не выполнена: описание монстра \"%1\" стало бы длиннее %2 символов.");
 
 // The undo of the last replacement across the whole work, whichever command
 // made it (find and replace's replace-all, the replacement of the characters

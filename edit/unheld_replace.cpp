@@ -14,8 +14,6 @@ namespace {
 
 const QString NothingUnheld = QStringLiteral("Знаков не для файла в описаниях и строке «От автора» нет");
 const QString UnheldQuestion = QStringLiteral("Знаков не для файла: %1, текстов: %2.\nЗаменить все?");
-const QString DescriptionWouldGrow = QStringLiteral(
-    "Замена не выполнена: описание монстра \"%1\" стало бы длиннее %2 символов.");
 const QString NoteWouldGrow = QStringLiteral(
     "Замена не выполнена: строка \"От автора\" стала бы длиннее %1 символов.");
 
@@ -63,7 +61,7 @@ qsizetype UnheldReplace::ReplaceAll() {
     const qsizetype n = Replaced(text, out);
     if (n == 0) return;
     if (out.size() > DescriptionLimit && refusal.isEmpty())
-      refusal = DescriptionWouldGrow.arg(AnsiToUnicode(Monsters[size_t(index)].Name_Eng)).arg(DescriptionLimit);
+      refusal = ReplacementTooLong.arg(AnsiToUnicode(Monsters[size_t(index)].Name_Eng)).arg(DescriptionLimit);
     characters += n;
     ++texts;
     // Both texts of a changed record go in, as an Accept gives both.
