@@ -829,7 +829,12 @@ AnsiString TForm_Main::PaneText(Pane pane) const { return AnsiFromMemoText(MemoP
 void TForm_Main::SetPaneText(Pane pane, const AnsiString& text) {
   QPlainTextEdit* memo = Memo(pane);
   const QString shown = MemoTextFromAnsi(text);
-  if (MemoPlainText(memo) != shown) memo->setPlainText(shown);
+  if (MemoPlainText(memo) != shown) {
+    if (marks_)
+      marks_->SetPaneText(memo, shown);
+    else
+      memo->setPlainText(shown);
+  }
   if (marks_) marks_->ScheduleCount();
 }
 
