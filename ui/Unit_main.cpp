@@ -198,7 +198,7 @@ void TForm_Main::ConnectModel() {
   // Every change of the texts repaints the list and recounts the status
   // panel's progress; the marks count again.
   const auto textsChanged = [this] {
-    Grid->viewport()->update();
+    Grid->RepaintChangedStates();
     UpdateProgress();
     if (marks_) marks_->ScheduleCount();
   };
@@ -897,9 +897,9 @@ void TForm_Main::SetPaneCursor(Pane pane, int position) {
 }
 
 void TForm_Main::RepaintGrid() {
-  // The header row shows only the fixed captions: no change of the table
-  // repaints it.
-  Grid->viewport()->update();
+  // The header row shows only the fixed captions and the names never
+  // change: only the status cells that now show another state are painted.
+  Grid->RepaintChangedStates();
   // Every command that changes the table repaints the list.
   UpdateProgress();
 }
