@@ -13,9 +13,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QThread>
 #include <QTimer>
@@ -127,6 +131,48 @@ QString MemoPlainText(const QPlainTextEdit* memo) {
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   text.replace(QChar::LineSeparator, QLatin1Char('\n'));
   return text;
+}
+
+// A pane's layout, which can be told to leave its blocks unlaid while the
+// pane is filled. QPlainTextEdit::setPlainText asks for the layout of the
+// first and last blocks twice (selecting the whole text, then showing the
+// cursor), each time at the width the pane has then; a pane not on the
+// screen has no width of its own yet, and is laid out anew at the first
+// one it gets. Left unlaid, a block is laid out when it is first painted
+// or measured, which for the hidden page waits until it is shown. The text
+// itself is in the document at once either way.
+class PaneLayout final : public QPlainTextDocumentLayout {
+ public:
+  using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+  QRectF blockBoundingRect(const QTextBlock& block) const override {
+    if (filling_ && block.layout()->lineCount() == 0) return {};
+    return QPlainTextDocumentLayout::blockBoundingRect(block);
+  }
+
+  // Sets memo's text, laying out nothing while memo is off the screen and
+  // at its top, where showing the cursor at the start would scroll nothing.
+  static void SetText(QPlainTextEdit* memo, const QString& text) {
+    auto* layout = dynamic_cast<PaneLayout*>(memo->document()->documentLayout());
+    const bool unlaid = layout && !memo->isVisible() && memo->verticalScrollBar()->value() == 0;
+    if (unlaid) layout->filling_ = true;
+    memo->setPlainText(text);
+    if (unlaid) layout->filling_ = false;
+  }
+
+ private:
+  bool filling_ = false;
+};
+
+// Lays memo's document out with a PaneLayout, drawing for memo's viewport
+// as the layout it was made with; setting the document again makes memo
+// take the new layout up.
+void UsePaneLayout(QPlainTextEdit* memo) {
+  QTextDocument* document = memo->document();
+  auto* layout = new PaneLayout(document);
+  layout->setPaintDevice(memo->viewport());
+  document->setDocumentLayout(layout);
+  memo->setDocument(document);
 }
 
 }  // namespace
@@ -327,6 +373,7 @@ void TForm_Main::CreatePage(QWidget* page, const QString& caption, QLabel*& labe
   };
   auto memo = [&](QPlainTextEdit*& target, const QString& name, QLabel* buddy, QRect bounds, unsigned anchoring) {
     target = new QPlainTextEdit(page);
+    UsePaneLayout(target);
     target->setObjectName(name + suffix);
     target->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     target->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -829,7 +876,7 @@ AnsiString TForm_Main::PaneText(Pane pane) const { return AnsiFromMemoText(MemoP
 void TForm_Main::SetPaneText(Pane pane, const AnsiString& text) {
   QPlainTextEdit* memo = Memo(pane);
   const QString shown = MemoTextFromAnsi(text);
-  if (MemoPlainText(memo) != shown) memo->setPlainText(shown);
+  if (MemoPlainText(memo) != shown) PaneLayout::SetText(memo, shown);
   if (marks_) marks_->ScheduleCount();
 }
 
