@@ -133,46 +133,52 @@ QString MemoPlainText(const QPlainTextEdit* memo) {
   return text;
 }
 
-// A pane's layout, which can be told to leave its blocks unlaid while the
-// pane is filled. QPlainTextEdit::setPlainText asks for the layout of the
-// first and last blocks twice (selecting the whole text, then showing the
-// cursor), each time at the width the pane has then; a pane not on the
-// screen has no width of its own yet, and is laid out anew at the first
-// one it gets. Left unlaid, a block is laid out when it is first painted
-// or measured, which for the hidden page waits until it is shown. The text
-// itself is in the document at once either way.
+// A pane's layout, which lays nothing out while the pane is filled before
+// it was ever shown. QPlainTextEdit::setPlainText asks for the layout of the
+// first and last paragraphs twice (selecting the whole text, then showing
+// the cursor); a pane not yet shown has no width of its own, and its first
+// show lays every paragraph out anew at the width it then gets, whatever
+// was laid out before. Left unlaid, a paragraph is laid out when it is first
+// painted or measured, which for the hidden page waits until it is shown.
+// The text itself is in the document at once either way.
 class PaneLayout final : public QPlainTextDocumentLayout {
  public:
-  using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+  explicit PaneLayout(QPlainTextEdit* memo) : QPlainTextDocumentLayout(memo->document()) {
+    setPaintDevice(memo->viewport());
+    memo->installEventFilter(this);
+  }
 
   QRectF blockBoundingRect(const QTextBlock& block) const override {
     if (filling_ && block.layout()->lineCount() == 0) return {};
     return QPlainTextDocumentLayout::blockBoundingRect(block);
   }
 
-  // Sets memo's text, laying out nothing while memo is off the screen and
-  // at its top, where showing the cursor at the start would scroll nothing.
+  // Sets memo's text, laying nothing out while memo was never shown and is
+  // at its top, where showing the cursor at the start scrolls nothing.
   static void SetText(QPlainTextEdit* memo, const QString& text) {
     auto* layout = dynamic_cast<PaneLayout*>(memo->document()->documentLayout());
-    const bool unlaid = layout && !memo->isVisible() && memo->verticalScrollBar()->value() == 0;
+    const bool unlaid = layout && !layout->shown_ && memo->verticalScrollBar()->value() == 0;
     if (unlaid) layout->filling_ = true;
     memo->setPlainText(text);
     if (unlaid) layout->filling_ = false;
   }
 
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) shown_ = true;
+    return false;
+  }
+
  private:
+  bool shown_ = false;
   bool filling_ = false;
 };
 
-// Lays memo's document out with a PaneLayout, drawing for memo's viewport
-// as the layout it was made with; setting the document again makes memo
-// take the new layout up.
+// Lays memo's document out with a PaneLayout; setting the document again
+// makes memo take the new layout up.
 void UsePaneLayout(QPlainTextEdit* memo) {
-  QTextDocument* document = memo->document();
-  auto* layout = new PaneLayout(document);
-  layout->setPaintDevice(memo->viewport());
-  document->setDocumentLayout(layout);
-  memo->setDocument(document);
+  memo->document()->setDocumentLayout(new PaneLayout(memo));
+  memo->setDocument(memo->document());
 }
 
 }  // namespace
