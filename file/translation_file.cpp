@@ -70,19 +70,19 @@ class DeviceSource {
 // at DescriptionLimit, the end marker.
 constexpr qint64 LargestFileSize = 8 + 2 + (CopyrightLimit + 1) + qint64(MonsterCount) * (4 + 2 * (2 + DescriptionLimit + 1)) + 4;
 
-// A file read into one block of memory as large as the file, ChunkSize bytes
-// at a time, each text unscrambled and converted where it lies and handed out
-// as a view of the block (its bytes shared, not copied). So every byte is
+// A file read into one block of memory as large as the file, in one system
+// call, each text unscrambled and converted where it lies and handed out as
+// a view of the block (its bytes shared, not copied). So every byte is
 // copied once, by the system into the block, as a plain read of the whole
-// file copies it, and converted while the piece just read is still in the
-// processor's cache; 830 texts cost no allocation of their own. The block
-// is freed with the last text read from it: a text kept from an old file
-// keeps that file's block, at most one file's size, as long as it lives.
-// Reading 256 KiB at a time is the best of the sizes tried (64 KiB to 1 MiB);
-// QFile's own buffer is smaller than two descriptions, which would cost a
-// system call or two for every record of a large file.
+// file copies it; 830 texts cost no allocation of their own. The block is
+// freed with the last text read from it: a text kept from an old file keeps
+// that file's block, at most one file's size, as long as it lives.
+// One read of the whole file costs less than reading it 256 KiB at a time
+// and converting each piece while it is in the processor's cache: the 26
+// system calls cost more than the cache saves.
 class BlockSource {
  public:
+  // What a block is made at least, and what is read at once past it.
   static constexpr qint64 ChunkSize = 256 * 1024;
 
   // Every byte read goes through hasher too, when there is one.
@@ -145,10 +145,10 @@ class BlockSource {
     begin_ = end_ = 0;
   }
 
-  // Reads the next piece into the block; the bytes read, 0 at the end of the
+  // Reads into the rest of the block; the bytes read, 0 at the end of the
   // file, below 0 on failure.
   qint64 Fill() {
-    const qint64 got = file_.read(base_ + end_, qMin(ChunkSize, capacity_ - end_));
+    const qint64 got = file_.read(base_ + end_, capacity_ - end_);
     if (got > 0) {
       if (hasher_) hasher_->Add(base_ + end_, got);
       end_ += got;
@@ -229,7 +229,7 @@ ReadOutcome LoadFrom(Source& file, TranslationTexts& out) {
     if (!ReadCodedStringFrom(file, male) || !ReadCodedStringFrom(file, female) ||
         male.size() > DescriptionLimit || female.size() > DescriptionLimit)
       return Partial(DataError);
-    out.Set(index, male, female);
+    out.Set(index, std::move(male), std::move(female));
   }
   return {};
 }
