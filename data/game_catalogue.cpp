@@ -28,8 +28,9 @@ const QString KelvaMissing = QStringLiteral(
 AnsiString ConvertGameString(const char* bytes, qsizetype available) {
   const qsizetype limit = qMin<qsizetype>(available, GameStringLimit);
   const void* zero = std::memchr(bytes, 0, size_t(limit));
-  AnsiString text(bytes, zero ? static_cast<const char*>(zero) - bytes : limit);
-  OemToAnsiBuff(text.data(), text.size());
+  // Converted while copied out of the read buffer: one pass over the bytes.
+  AnsiString text(zero ? static_cast<const char*>(zero) - bytes : limit, Qt::Uninitialized);
+  OemToAnsiCopy(bytes, text.data(), text.size());
   return text;
 }
 
@@ -56,7 +57,8 @@ class GameFile {
   // with as much after it as a string may run, neighbours merged into one
   // read. Offsets outside the file are left out.
   void ReadStrings(QList<qint64> offsets) {
-    std::sort(offsets.begin(), offsets.end());
+    // The strings mostly lie in the order of the table: then no sort is needed.
+    if (!std::is_sorted(offsets.cbegin(), offsets.cend())) std::sort(offsets.begin(), offsets.end());
     for (qint64 offset : offsets) {
       if (offset < 0 || offset >= size_) continue;
       const qint64 end = qMin(offset + GameStringLimit, size_);
