@@ -12,7 +12,7 @@
 #include "edit/journal_keeper.h"
 #include "platform/messages.h"
 #include "ui/Unit_main.h"
-#include "ui/font_warmup.h"
+#include "ui/startup_warmup.h"
 #include "ui/look.h"
 #include "ui/message_box_sink.h"
 
@@ -107,9 +107,10 @@ bool InstallQtTranslations(QCoreApplication& app) {
 }
 
 int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
-  // Fontconfig is set up while the application object connects to the
-  // display; nothing before the wait below uses a font.
-  FontConfigWarmup fonts;
+  // Xlib's locale data and fontconfig are set up while the application
+  // object connects to the display; nothing before the wait below uses a
+  // font.
+  StartupWarmup warmup;
   EditorApplication app(argc, argv);
   // Names the user's data folder (the recovery journal), whatever the
   // program file is called.
@@ -123,7 +124,7 @@ int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
     MessageSink* previous;
     ~RestoreSink() { SetMessageSink(previous); }
   } restoreSink{previous};
-  fonts.Wait();
+  warmup.Wait();
 
   // Whatever escapes, while the window is built or from the loop itself, is
   // shown and the program ends as it always does, with 0.

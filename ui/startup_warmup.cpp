@@ -1,0 +1,52 @@
+#include "ui/startup_warmup.h"
+
+#include <QByteArray>
+#include <clocale>
+
+#if defined(KMD_HAVE_FONTCONFIG)
+#include <fontconfig/fontconfig.h>
+#endif
+#if defined(KMD_HAVE_XLIB)
+#include <X11/Xlib.h>
+#endif
+
+namespace {
+
+#if defined(KMD_HAVE_XLIB)
+// Whether the application object will take the X11 platform: a display is
+// named and no other platform is asked for (a wrong guess costs only the
+// thread's time).
+bool X11Likely() {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  return !qgetenv("DISPLAY").isEmpty() && (platform.isEmpty() || platform.startsWith("xcb"));
+}
+#endif
+
+}  // namespace
+
+StartupWarmup::StartupWarmup() {
+  // The locale the application object sets first thing: Xlib's data is
+  // that of the present locale.
+  std::setlocale(LC_ALL, "");
+#if defined(KMD_HAVE_XLIB)
+  const bool x11 = X11Likely();
+  // Before any other call of Xlib, and before a second thread calls it.
+  if (x11) XInitThreads();
+#endif
+  thread_ = std::thread([=] {
+#if defined(KMD_HAVE_XLIB)
+    if (x11) XSupportsLocale();
+#endif
+#if defined(KMD_HAVE_FONTCONFIG)
+    // The configuration becomes fontconfig's current one, which Qt's own
+    // FcInit() then finds in place.
+    FcInit();
+#endif
+  });
+}
+
+StartupWarmup::~StartupWarmup() { Wait(); }
+
+void StartupWarmup::Wait() {
+  if (thread_.joinable()) thread_.join();
+}
