@@ -103,16 +103,17 @@ AnsiString ReadGameString(QIODevice& file) {
   return got > 0 ? ConvertGameString(buffer, got) : AnsiString();
 }
 
-bool LoadGameNames(const QString& dir) {
+GameCatalogue ReadGameCatalogue(const QString& dir) {
+  GameCatalogue catalogue;
   GameFile adom;
   if (!adom.Open(FindFileNoCase(dir, QLatin1String(AdomFileName)))) {
-    ShowError(AdomMissing);
-    return false;
+    catalogue.outcome = GameCatalogue::Outcome::AdomMissing;
+    return catalogue;
   }
   GameFile kelva;
   if (!kelva.Open(FindFileNoCase(dir, QLatin1String(KelvaFileName)))) {
-    ShowError(KelvaMissing);
-    return false;
+    catalogue.outcome = GameCatalogue::Outcome::KelvaMissing;
+    return catalogue;
   }
   QList<qint64> adomOffsets;
   QList<qint64> kelvaOffsets;
@@ -124,11 +125,28 @@ bool LoadGameNames(const QString& dir) {
   }
   adom.ReadStrings(adomOffsets);
   kelva.ReadStrings(kelvaOffsets);
+  catalogue.monsters.reserve(MonsterCount);
   for (int i = 0; i < MonsterCount; ++i) {
-    Work().SetGameTexts(i, adom.StringAt(adomOffsets[3 * i]), kelva.StringAt(kelvaOffsets[i]),
-                        adom.StringAt(adomOffsets[3 * i + 1]), adom.StringAt(adomOffsets[3 * i + 2]));
+    catalogue.monsters.append({adom.StringAt(adomOffsets[3 * i]), kelva.StringAt(kelvaOffsets[i]),
+                               adom.StringAt(adomOffsets[3 * i + 1]), adom.StringAt(adomOffsets[3 * i + 2])});
+  }
+  catalogue.outcome = GameCatalogue::Outcome::Read;
+  return catalogue;
+}
+
+bool ApplyGameCatalogue(const GameCatalogue& catalogue) {
+  switch (catalogue.outcome) {
+    case GameCatalogue::Outcome::AdomMissing: ShowError(AdomMissing); return false;
+    case GameCatalogue::Outcome::KelvaMissing: ShowError(KelvaMissing); return false;
+    case GameCatalogue::Outcome::Read: break;
+  }
+  for (int i = 0; i < MonsterCount; ++i) {
+    const GameCatalogue::Texts& m = catalogue.monsters[i];
+    Work().SetGameTexts(i, m.nameEng, m.nameRus, m.engMale, m.engFemale);
   }
   return true;
 }
+
+bool LoadGameNames(const QString& dir) { return ApplyGameCatalogue(ReadGameCatalogue(dir)); }
 
 bool LoadGameNames() { return LoadGameNames(QStringLiteral(".")); }

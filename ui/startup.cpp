@@ -107,10 +107,11 @@ bool InstallQtTranslations(QCoreApplication& app) {
 }
 
 int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
-  // Xlib's locale data and fontconfig are set up while the application
-  // object connects to the display; nothing before the wait below uses a
-  // font.
-  StartupWarmup warmup;
+  // Xlib's locale data and fontconfig are set up, and the game files read,
+  // while the application object connects to the display; nothing before
+  // the wait below uses a font.
+  GameCatalogue catalogue;
+  StartupWarmup warmup([&catalogue] { catalogue = ReadGameCatalogue(QStringLiteral(".")); });
   EditorApplication app(argc, argv);
   // Names the user's data folder (the recovery journal), whatever the
   // program file is called.
@@ -124,12 +125,13 @@ int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
     MessageSink* previous;
     ~RestoreSink() { SetMessageSink(previous); }
   } restoreSink{previous};
-  warmup.Wait();
 
   // Whatever escapes, while the window is built or from the loop itself, is
   // shown and the program ends as it always does, with 0.
   try {
-    if (!LoadGameNames()) return 0;
+    warmup.Wait();
+    // What LoadGameNames() does, its reading done above.
+    if (!ApplyGameCatalogue(catalogue)) return 0;
     auto window = std::make_unique<TForm_Main>();
     if (hooks.windowBuilt) hooks.windowBuilt(*window);
     // The journal's lock (a file written and synced to disk) and the

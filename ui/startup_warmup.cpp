@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <clocale>
+#include <utility>
 
 #if defined(KMD_HAVE_FONTCONFIG)
 #include <fontconfig/fontconfig.h>
@@ -24,7 +25,7 @@ bool X11Likely() {
 
 }  // namespace
 
-StartupWarmup::StartupWarmup() {
+StartupWarmup::StartupWarmup(std::function<void()> task) {
   // The locale the application object sets first thing: Xlib's data is
   // that of the present locale.
   std::setlocale(LC_ALL, "");
@@ -33,10 +34,17 @@ StartupWarmup::StartupWarmup() {
   // Before any other call of Xlib, and before a second thread calls it.
   if (x11) XInitThreads();
 #endif
-  thread_ = std::thread([=] {
+  thread_ = std::thread([=, this, task = std::move(task)] {
 #if defined(KMD_HAVE_XLIB)
     if (x11) XSupportsLocale();
 #endif
+    if (task) {
+      try {
+        task();
+      } catch (...) {
+        failure_ = std::current_exception();
+      }
+    }
 #if defined(KMD_HAVE_FONTCONFIG)
     // The configuration becomes fontconfig's current one, which Qt's own
     // FcInit() then finds in place.
@@ -45,8 +53,11 @@ StartupWarmup::StartupWarmup() {
   });
 }
 
-StartupWarmup::~StartupWarmup() { Wait(); }
+StartupWarmup::~StartupWarmup() {
+  if (thread_.joinable()) thread_.join();
+}
 
 void StartupWarmup::Wait() {
   if (thread_.joinable()) thread_.join();
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
