@@ -1,6 +1,7 @@
 #include "ui/startup_warmup.h"
 
 #include <QByteArray>
+#include <QThread>
 #include <clocale>
 #include <utility>
 
@@ -26,6 +27,9 @@ bool X11Likely() {
 }  // namespace
 
 StartupWarmup::StartupWarmup(std::function<void()> task) {
+  // Qt takes the first thread that asks for its thread data for the main
+  // one: this one, before the task's objects do on the other.
+  QThread::currentThread();
   // The locale the application object sets first thing: Xlib's data is
   // that of the present locale.
   std::setlocale(LC_ALL, "");

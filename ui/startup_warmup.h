@@ -19,9 +19,9 @@
 // is no Xlib, that step is left out.
 class StartupWarmup {
  public:
-  // Call first thing, before the application object exists: sets the
-  // locale from the environment, as the application object does. task
-  // runs on the thread; it must not need the application object.
+  // Call first thing on the main thread, before the application object
+  // exists: sets the locale from the environment, as the application object
+  // does. task runs on the thread; it must not need the application object.
   explicit StartupWarmup(std::function<void()> task = {});
   ~StartupWarmup();  // waits for the thread
   StartupWarmup(const StartupWarmup&) = delete;
