@@ -4,6 +4,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "data/monster_table.h"
 #include "data/work_model.h"
@@ -103,18 +104,16 @@ AnsiString ReadGameString(QIODevice& file) {
   return got > 0 ? ConvertGameString(buffer, got) : AnsiString();
 }
 
-GameCatalogue ReadGameCatalogue(const QString& dir) {
-  GameCatalogue catalogue;
+namespace {
+
+// Opens both executables in dir and, when both opened, hands each
+// monster's texts to take, in the order of the table.
+GameCatalogue::Outcome ReadGameTexts(const QString& dir,
+                                     const std::function<void(int, GameCatalogue::Texts&&)>& take) {
   GameFile adom;
-  if (!adom.Open(FindFileNoCase(dir, QLatin1String(AdomFileName)))) {
-    catalogue.outcome = GameCatalogue::Outcome::AdomMissing;
-    return catalogue;
-  }
+  if (!adom.Open(FindFileNoCase(dir, QLatin1String(AdomFileName)))) return GameCatalogue::Outcome::AdomMissing;
   GameFile kelva;
-  if (!kelva.Open(FindFileNoCase(dir, QLatin1String(KelvaFileName)))) {
-    catalogue.outcome = GameCatalogue::Outcome::KelvaMissing;
-    return catalogue;
-  }
+  if (!kelva.Open(FindFileNoCase(dir, QLatin1String(KelvaFileName)))) return GameCatalogue::Outcome::KelvaMissing;
   QList<qint64> adomOffsets;
   QList<qint64> kelvaOffsets;
   adomOffsets.reserve(3 * MonsterCount);
@@ -125,28 +124,47 @@ GameCatalogue ReadGameCatalogue(const QString& dir) {
   }
   adom.ReadStrings(adomOffsets);
   kelva.ReadStrings(kelvaOffsets);
-  catalogue.monsters.reserve(MonsterCount);
-  for (int i = 0; i < MonsterCount; ++i) {
-    catalogue.monsters.append({adom.StringAt(adomOffsets[3 * i]), kelva.StringAt(kelvaOffsets[i]),
-                               adom.StringAt(adomOffsets[3 * i + 1]), adom.StringAt(adomOffsets[3 * i + 2])});
-  }
-  catalogue.outcome = GameCatalogue::Outcome::Read;
-  return catalogue;
+  for (int i = 0; i < MonsterCount; ++i)
+    take(i, {adom.StringAt(adomOffsets[3 * i]), kelva.StringAt(kelvaOffsets[i]), adom.StringAt(adomOffsets[3 * i + 1]),
+             adom.StringAt(adomOffsets[3 * i + 2])});
+  return GameCatalogue::Outcome::Read;
 }
 
-bool ApplyGameCatalogue(const GameCatalogue& catalogue) {
-  switch (catalogue.outcome) {
+void SetGameTexts(int index, const GameCatalogue::Texts& m) {
+  Work().SetGameTexts(index, m.nameEng, m.nameRus, m.engMale, m.engFemale);
+}
+
+// Shows why the files could not be read; false then.
+bool ReportOutcome(GameCatalogue::Outcome outcome) {
+  switch (outcome) {
     case GameCatalogue::Outcome::AdomMissing: ShowError(AdomMissing); return false;
     case GameCatalogue::Outcome::KelvaMissing: ShowError(KelvaMissing); return false;
     case GameCatalogue::Outcome::Read: break;
   }
-  for (int i = 0; i < MonsterCount; ++i) {
-    const GameCatalogue::Texts& m = catalogue.monsters[i];
-    Work().SetGameTexts(i, m.nameEng, m.nameRus, m.engMale, m.engFemale);
-  }
   return true;
 }
 
-bool LoadGameNames(const QString& dir) { return ApplyGameCatalogue(ReadGameCatalogue(dir)); }
+}  // namespace
+
+GameCatalogue ReadGameCatalogue(const QString& dir) {
+  GameCatalogue catalogue;
+  catalogue.monsters.reserve(MonsterCount);
+  catalogue.outcome =
+      ReadGameTexts(dir, [&catalogue](int, GameCatalogue::Texts&& texts) { catalogue.monsters.append(std::move(texts)); });
+  if (catalogue.outcome != GameCatalogue::Outcome::Read) catalogue.monsters.clear();
+  return catalogue;
+}
+
+bool ApplyGameCatalogue(const GameCatalogue& catalogue) {
+  if (!ReportOutcome(catalogue.outcome)) return false;
+  for (int i = 0; i < MonsterCount; ++i) SetGameTexts(i, catalogue.monsters[i]);
+  return true;
+}
+
+bool LoadGameNames(const QString& dir) {
+  // Each text goes into the table as it is read, so that the memory of the
+  // text it replaces serves the next one.
+  return ReportOutcome(ReadGameTexts(dir, [](int i, GameCatalogue::Texts&& texts) { SetGameTexts(i, texts); }));
+}
 
 bool LoadGameNames() { return LoadGameNames(QStringLiteral(".")); }
