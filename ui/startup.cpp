@@ -12,6 +12,8 @@
 #include "edit/journal_keeper.h"
 #include "platform/messages.h"
 #include "ui/Unit_main.h"
+#include "ui/command_table.h"
+#include "ui/glyphs.h"
 #include "ui/startup_warmup.h"
 #include "ui/look.h"
 #include "ui/message_box_sink.h"
@@ -63,6 +65,15 @@ class FirstPaintWatch : public QObject {
   bool painted_ = false;
 };
 
+// The glyphs the main window shows from its first paint: its commands' and
+// the list's marks.
+QList<const char*> MainWindowGlyphs() {
+  QList<const char*> names{"Pic_Modified", "Pic_Present"};
+  for (const Command& command : MainWindowCommands())
+    if (command.glyph) names.append(command.glyph);
+  return names;
+}
+
 }  // namespace
 
 EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -107,11 +118,14 @@ bool InstallQtTranslations(QCoreApplication& app) {
 }
 
 int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
-  // Xlib's locale data and fontconfig are set up, and the game files read,
-  // while the application object connects to the display; nothing before
-  // the wait below uses a font.
+  // Xlib's locale data and fontconfig are set up, and the game files and
+  // the window's glyphs read, while the application object connects to the
+  // display; nothing before the wait below uses a font.
   GameCatalogue catalogue;
-  StartupWarmup warmup([&catalogue] { catalogue = ReadGameCatalogue(QStringLiteral(".")); });
+  StartupWarmup warmup([&catalogue] {
+    catalogue = ReadGameCatalogue(QStringLiteral("."));
+    ReadGlyphsAhead(MainWindowGlyphs());
+  });
   EditorApplication app(argc, argv);
   // Names the user's data folder (the recovery journal), whatever the
   // program file is called.
