@@ -30,9 +30,11 @@ StartupWarmup::StartupWarmup(std::function<void()> task) {
   // Qt takes the first thread that asks for its thread data for the main
   // one: this one, before the task's objects do on the other.
   QThread::currentThread();
-  // The locale the application object sets first thing: Xlib's data is
-  // that of the present locale.
+#if defined(Q_OS_UNIX)
+  // The locale the application object sets first thing on Unix: Xlib's
+  // data is that of the present locale.
   std::setlocale(LC_ALL, "");
+#endif
 #if defined(KMD_HAVE_XLIB)
   const bool x11 = X11Likely();
   // Before any other call of Xlib, and before a second thread calls it.

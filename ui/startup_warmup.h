@@ -20,8 +20,9 @@
 class StartupWarmup {
  public:
   // Call first thing on the main thread, before the application object
-  // exists: sets the locale from the environment, as the application object
-  // does. task runs on the thread; it must not need the application object.
+  // exists: on Unix sets the locale from the environment, as the
+  // application object does there. task runs on the thread; it must not
+  // need the application object.
   explicit StartupWarmup(std::function<void()> task = {});
   ~StartupWarmup();  // waits for the thread
   StartupWarmup(const StartupWarmup&) = delete;
