@@ -1,6 +1,8 @@
 #include "ui/startup_warmup.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QThread>
 #include <clocale>
 #include <utility>
@@ -10,17 +12,31 @@
 #endif
 #if defined(KMD_HAVE_XLIB)
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 #endif
 
 namespace {
 
 #if defined(KMD_HAVE_XLIB)
 // Whether the application object will take the X11 platform: a display is
-// named and no other platform is asked for (a wrong guess costs only the
-// thread's time).
+// named, no other platform is asked for and the session is not Wayland's
+// (a wrong guess costs only the thread's time).
 bool X11Likely() {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  return !qgetenv("DISPLAY").isEmpty() && (platform.isEmpty() || platform.startsWith("xcb"));
+  return !qgetenv("DISPLAY").isEmpty() && (platform.isEmpty() || platform.startsWith("xcb")) &&
+         qgetenv("XDG_SESSION_TYPE") != "wayland";
+}
+
+// Loads the X11 platform plugin, as the application object will, from
+// Qt's own plugin folder (unless another is named): the libraries mapped
+// and relocated here, the application object finds them loaded. The flags
+// are those Qt loads a plugin with; neither the plugin nor the libraries it
+// needs make objects when loaded.
+void LoadX11Plugin() {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM_PLUGIN_PATH") || !qEnvironmentVariableIsEmpty("QT_PLUGIN_PATH"))
+    return;
+  const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqxcb.so");
+  dlopen(QFile::encodeName(plugin).constData(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
 }
 #endif
 
@@ -42,7 +58,10 @@ StartupWarmup::StartupWarmup(std::function<void()> task) {
 #endif
   thread_ = std::thread([=, this, task = std::move(task)] {
 #if defined(KMD_HAVE_XLIB)
-    if (x11) XSupportsLocale();
+    if (x11) {
+      LoadX11Plugin();
+      XSupportsLocale();
+    }
 #endif
     if (task) {
       try {

@@ -7,8 +7,9 @@
 // Work of the start-up that needs no widget and no application object is
 // done on a thread of its own while the main thread creates the application
 // object (which loads the platform plugin and connects to the display):
-// - under X11, Xlib's data of the present locale, which the X11 platform
-//   converts every window title with, the first one while it connects;
+// - under X11, the platform plugin and its libraries loaded, and Xlib's
+//   data of the present locale, which the X11 platform converts every
+//   window title with, the first one while it connects;
 // - fontconfig's set-up (its configuration files parsed, its font caches
 //   read), the largest single step before the window can be sized: the
 //   window's first font needs it, and Qt's font database finds it done;
