@@ -10,6 +10,10 @@
 // without it the dictionary is never loaded (its loader starts after this
 // hook), so runs with and without a file compare like with like.
 //
+// With KMD_BENCH_GRAB=prefix it saves the window as painted (QWidget::grab)
+// to prefix-first.png, and again with the other page shown to
+// prefix-female.png, so that two builds can be compared pixel for pixel.
+//
 // The recovery journal is taken up only after the hook has returned, so the
 // probe, which ends in it, takes no journal lock and leaves none behind for
 // the next start to find stale.
@@ -20,6 +24,7 @@
 #include "bench/bench_support.h"
 #include <QDir>
 #include <QFile>
+#include <QTabWidget>
 
 #include "data/monster_table.h"
 #include "edit/find_replace.h"
@@ -81,6 +86,15 @@ int main(int argc, char** argv) {
       if (!window.Marks()->Engine()->IsOn()) _exit(1);
     }
     bench::PrintProbe();
+    const QByteArray grab = qgetenv("KMD_BENCH_GRAB");
+    if (!grab.isEmpty()) {
+      const QString prefix = QString::fromLocal8Bit(grab);
+      if (!window.grab().save(prefix + QStringLiteral("-first.png"))) _exit(1);
+      auto* pages = window.findChild<QTabWidget*>(QStringLiteral("Pages"));
+      if (!pages) _exit(1);
+      pages->setCurrentIndex(1);
+      if (!window.grab().save(prefix + QStringLiteral("-female.png"))) _exit(1);
+    }
     _exit(0);
   };
   return RunEditor(argc, argv, hooks);

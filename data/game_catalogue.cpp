@@ -4,6 +4,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "data/monster_table.h"
 #include "data/work_model.h"
@@ -28,8 +29,9 @@ const QString KelvaMissing = QStringLiteral(
 AnsiString ConvertGameString(const char* bytes, qsizetype available) {
   const qsizetype limit = qMin<qsizetype>(available, GameStringLimit);
   const void* zero = std::memchr(bytes, 0, size_t(limit));
-  AnsiString text(bytes, zero ? static_cast<const char*>(zero) - bytes : limit);
-  OemToAnsiBuff(text.data(), text.size());
+  // Converted while copied out of the read buffer: one pass over the bytes.
+  AnsiString text(zero ? static_cast<const char*>(zero) - bytes : limit, Qt::Uninitialized);
+  OemToAnsiCopy(bytes, text.data(), text.size());
   return text;
 }
 
@@ -56,7 +58,8 @@ class GameFile {
   // with as much after it as a string may run, neighbours merged into one
   // read. Offsets outside the file are left out.
   void ReadStrings(QList<qint64> offsets) {
-    std::sort(offsets.begin(), offsets.end());
+    // The strings mostly lie in the order of the table: then no sort is needed.
+    if (!std::is_sorted(offsets.cbegin(), offsets.cend())) std::sort(offsets.begin(), offsets.end());
     for (qint64 offset : offsets) {
       if (offset < 0 || offset >= size_) continue;
       const qint64 end = qMin(offset + GameStringLimit, size_);
@@ -101,17 +104,16 @@ AnsiString ReadGameString(QIODevice& file) {
   return got > 0 ? ConvertGameString(buffer, got) : AnsiString();
 }
 
-bool LoadGameNames(const QString& dir) {
+namespace {
+
+// Opens both executables in dir and, when both opened, hands each
+// monster's texts to take, in the order of the table.
+GameCatalogue::Outcome ReadGameTexts(const QString& dir,
+                                     const std::function<void(int, GameCatalogue::Texts&&)>& take) {
   GameFile adom;
-  if (!adom.Open(FindFileNoCase(dir, QLatin1String(AdomFileName)))) {
-    ShowError(AdomMissing);
-    return false;
-  }
+  if (!adom.Open(FindFileNoCase(dir, QLatin1String(AdomFileName)))) return GameCatalogue::Outcome::AdomMissing;
   GameFile kelva;
-  if (!kelva.Open(FindFileNoCase(dir, QLatin1String(KelvaFileName)))) {
-    ShowError(KelvaMissing);
-    return false;
-  }
+  if (!kelva.Open(FindFileNoCase(dir, QLatin1String(KelvaFileName)))) return GameCatalogue::Outcome::KelvaMissing;
   QList<qint64> adomOffsets;
   QList<qint64> kelvaOffsets;
   adomOffsets.reserve(3 * MonsterCount);
@@ -122,11 +124,47 @@ bool LoadGameNames(const QString& dir) {
   }
   adom.ReadStrings(adomOffsets);
   kelva.ReadStrings(kelvaOffsets);
-  for (int i = 0; i < MonsterCount; ++i) {
-    Work().SetGameTexts(i, adom.StringAt(adomOffsets[3 * i]), kelva.StringAt(kelvaOffsets[i]),
-                        adom.StringAt(adomOffsets[3 * i + 1]), adom.StringAt(adomOffsets[3 * i + 2]));
+  for (int i = 0; i < MonsterCount; ++i)
+    take(i, {adom.StringAt(adomOffsets[3 * i]), kelva.StringAt(kelvaOffsets[i]), adom.StringAt(adomOffsets[3 * i + 1]),
+             adom.StringAt(adomOffsets[3 * i + 2])});
+  return GameCatalogue::Outcome::Read;
+}
+
+void SetGameTexts(int index, const GameCatalogue::Texts& m) {
+  Work().SetGameTexts(index, m.nameEng, m.nameRus, m.engMale, m.engFemale);
+}
+
+// Shows why the files could not be read; false then.
+bool ReportOutcome(GameCatalogue::Outcome outcome) {
+  switch (outcome) {
+    case GameCatalogue::Outcome::AdomMissing: ShowError(AdomMissing); return false;
+    case GameCatalogue::Outcome::KelvaMissing: ShowError(KelvaMissing); return false;
+    case GameCatalogue::Outcome::Read: break;
   }
   return true;
+}
+
+}  // namespace
+
+GameCatalogue ReadGameCatalogue(const QString& dir) {
+  GameCatalogue catalogue;
+  catalogue.monsters.reserve(MonsterCount);
+  catalogue.outcome =
+      ReadGameTexts(dir, [&catalogue](int, GameCatalogue::Texts&& texts) { catalogue.monsters.append(std::move(texts)); });
+  if (catalogue.outcome != GameCatalogue::Outcome::Read) catalogue.monsters.clear();
+  return catalogue;
+}
+
+bool ApplyGameCatalogue(const GameCatalogue& catalogue) {
+  if (!ReportOutcome(catalogue.outcome)) return false;
+  for (int i = 0; i < MonsterCount; ++i) SetGameTexts(i, catalogue.monsters[i]);
+  return true;
+}
+
+bool LoadGameNames(const QString& dir) {
+  // Each text goes into the table as it is read, so that the memory of the
+  // text it replaces serves the next one.
+  return ReportOutcome(ReadGameTexts(dir, [](int i, GameCatalogue::Texts&& texts) { SetGameTexts(i, texts); }));
 }
 
 bool LoadGameNames() { return LoadGameNames(QStringLiteral(".")); }

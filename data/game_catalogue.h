@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -27,10 +28,28 @@ inline constexpr char KelvaFileName[] = "KELVA.exe";
 // GameStringLimit bytes, whichever comes first, converted from OEM to ANSI.
 AnsiString ReadGameString(QIODevice& file);
 
+// What the two executables give, read into a value: the four texts of each
+// monster, or which file could not be opened (ADOM.exe is tried first).
+struct GameCatalogue {
+  enum class Outcome { Read, AdomMissing, KelvaMissing };
+  struct Texts {
+    AnsiString nameEng, nameRus, engMale, engFemale;
+  };
+  Outcome outcome = Outcome::AdomMissing;
+  QList<Texts> monsters;  // MonsterCount of them when Read, else none
+};
+
+// Reads "ADOM.exe" and "KELVA.exe" in dir (found without regard to case)
+// into a value; shows nothing and touches no record, so that it may run on
+// any thread.
+GameCatalogue ReadGameCatalogue(const QString& dir);
 // Fills Name_Eng, Name_Rus, Text_Eng_Male and Text_Eng_Female of all
-// Monsters from "ADOM.exe" and "KELVA.exe" in dir (found without regard to
-// case). When either cannot be opened, shows why (ADOM.exe is tried first),
-// touches no record and returns false.
+// Monsters from catalogue and returns true; for a file that could not be
+// opened, shows why, touches no record and returns false.
+bool ApplyGameCatalogue(const GameCatalogue& catalogue);
+
+// Both steps at once: fills the four texts of all Monsters from the files
+// in dir, or shows why not and returns false.
 bool LoadGameNames(const QString& dir);
 // The same, in the current directory.
 bool LoadGameNames();

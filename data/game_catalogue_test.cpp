@@ -93,6 +93,10 @@ class GameCatalogueTest : public QObject {
     if (kelva) QVERIFY(image.Save(dir_.filePath(QStringLiteral("KELVA.exe"))));
     FillSentinels();
     RecordingMessages messages;
+    // Reading alone (as on the start-up's second thread) tells nothing yet.
+    const GameCatalogue read = ReadGameCatalogue(dir_.path());
+    QVERIFY(read.outcome != GameCatalogue::Outcome::Read);
+    QVERIFY(messages.texts().isEmpty());
     QVERIFY(!LoadGameNames(dir_.path()));
     QCOMPARE(messages.texts(), QStringList{message});
     QCOMPARE(messages.entries[0].icon, MessageIcon::Error);

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "data/monster_table.h"
 #include "platform/ansi_string.h"
@@ -15,8 +16,8 @@ struct TranslationTexts {
   std::array<std::array<std::optional<AnsiString>, 2>, MonsterCount> texts;  // per monster: male, female
 
   // Sets both texts of the monster at index.
-  void Set(int index, const AnsiString& male, const AnsiString& female) {
-    texts[size_t(index)] = {male, female};
+  void Set(int index, AnsiString male, AnsiString female) {
+    texts[size_t(index)] = {std::move(male), std::move(female)};
   }
 };
 

@@ -42,20 +42,22 @@ QString VersionMessage(qint32 version) {
 }
 
 // Where the reader takes its bytes from. Read(to, n) takes the next n bytes
-// or fails when fewer are left. ReadText(to, n, length) takes the next n
-// bytes too (a coded string's text and its terminator, which is not looked
-// at): it unscrambles and converts the text into to in one pass that also
-// finds its end, the first byte that was the key itself, and sets length to
-// the characters before it. Nothing of to is written from there on.
+// or fails when fewer are left. ReadText(n, target) takes the next n bytes
+// too, a coded string's text and its terminator (which is not looked at),
+// unscrambling and converting the text in the one pass that also finds its
+// end, the first byte that was the key itself; target gets the characters
+// before it.
 
-// A device read exactly as far as asked.
+// A device read exactly as far as asked, each text into a buffer of its own.
 class DeviceSource {
  public:
   explicit DeviceSource(QIODevice& file) : file_(file) {}
   bool Read(char* to, qint64 n) { return ReadExactly(file_, to, n); }
-  bool ReadText(char* to, qint64 n, qint64& length) {
-    if (!Read(to, n)) return false;
-    length = OemToAnsiText(to, to, n - 1, ScrambleKey);
+  bool ReadText(qint64 n, AnsiString& target) {
+    QByteArray buffer(n, Qt::Uninitialized);
+    if (!Read(buffer.data(), n)) return false;
+    buffer.truncate(OemToAnsiText(buffer.constData(), buffer.data(), n - 1, ScrambleKey));
+    target = std::move(buffer);
     return true;
   }
 
@@ -63,70 +65,124 @@ class DeviceSource {
   QIODevice& file_;
 };
 
-// A file read ahead through a buffer of BufferSize bytes: QFile's own buffer
-// is smaller than two descriptions, which costs a system call or two for
-// every record of a large file. Texts are decoded straight out of the buffer.
-class ReadAheadSource {
+// The bytes of the largest file the reader takes whole: the header, a note
+// of CopyrightLimit characters and MonsterCount records of two descriptions
+// at DescriptionLimit, the end marker.
+constexpr qint64 LargestFileSize = 8 + 2 + (CopyrightLimit + 1) + qint64(MonsterCount) * (4 + 2 * (2 + DescriptionLimit + 1)) + 4;
+
+// A file read into one block of memory as large as the file, in one system
+// call, each text unscrambled and converted where it lies and handed out as
+// a view of the block (its bytes shared, not copied). So every byte is
+// copied once, by the system into the block, as a plain read of the whole
+// file copies it; 830 texts cost no allocation of their own. The block is
+// freed with the last text read from it: a text kept from an old file keeps
+// that file's block, at most one file's size, as long as it lives.
+// One read of the whole file costs less than reading it 256 KiB at a time
+// and converting each piece while it is in the processor's cache: the 26
+// system calls cost more than the cache saves.
+class BlockSource {
  public:
-  static constexpr qint64 BufferSize = 256 * 1024;
+  // What a block is made at least, and what is read at once past it.
+  static constexpr qint64 ChunkSize = 256 * 1024;
 
   // Every byte read goes through hasher too, when there is one.
-  ReadAheadSource(QFile& file, FileHasher* hasher)
-      : file_(file), hasher_(hasher), buffer_(BufferSize, Qt::Uninitialized) {}
+  BlockSource(QFile& file, FileHasher* hasher) : file_(file), hasher_(hasher) {
+    // One byte more than the file, so that the read that meets its end has
+    // room; a file larger than the reader can take goes on in a block of its own.
+    NewBlock(qBound(qint64(0), file.size(), LargestFileSize) + 1);
+  }
 
   bool Read(char* to, qint64 n) {
-    return Take(n, [&](const char* piece, qint64 size, qint64 done) { std::memcpy(to + done, piece, size_t(size)); });
+    if (!Have(n)) return false;
+    std::memcpy(to, base_ + begin_, size_t(n));
+    begin_ += n;
+    return true;
   }
-  bool ReadText(char* to, qint64 n, qint64& length) {
-    length = -1;  // until the text's end is found
-    const bool read = Take(n, [&](const char* piece, qint64 size, qint64 done) {
-      const qint64 text = qMin(size, n - 1 - done);
-      if (length >= 0 || text <= 0) return;
-      const qint64 got = OemToAnsiText(piece, to + done, text, ScrambleKey);
-      if (got < text) length = done + got;
-    });
-    if (length < 0) length = n - 1;
-    return read;
+  bool ReadText(qint64 n, AnsiString& target) {
+    if (!Have(n)) return false;
+    char* text = base_ + begin_;
+    const qint64 length = OemToAnsiText(text, text, n - 1, ScrambleKey);
+    begin_ += n;
+    if (length == 0) {
+      target = AnsiString(0, Qt::Uninitialized);  // empty, and no hold on the block
+      return true;
+    }
+    // The text's end, in its own bytes: the terminator's place at the latest.
+    text[length] = '\0';
+    // A view holds one reference to the block, as a copy of the whole block
+    // would, with its own start and size. Qt writes into no shared array (it
+    // copies it first), and lets the last holder grow over the bytes past its
+    // end, which no other text holds by then.
+    QByteArray::DataPointer view = block_.data_ptr();
+    view.setBegin(text);
+    view.size = length;
+    target = QByteArray(std::move(view));
+    return true;
   }
   // Reads on to the end of the file, for the hasher. False when a read failed.
   bool Drain() {
     for (;;) {
-      const qint64 got = Fill();
-      if (got <= 0) return got == 0;
-      begin_ = end_;
+      if (end_ == capacity_) {
+        // Past what the block holds (a file grown since it was opened, or
+        // larger than any the reader takes): through a buffer of its own.
+        if (spare_.isEmpty()) spare_ = QByteArray(ChunkSize, Qt::Uninitialized);
+        const qint64 got = file_.read(spare_.data(), ChunkSize);
+        if (got <= 0) return got == 0;
+        if (hasher_) hasher_->Add(spare_.constData(), got);
+      } else if (const qint64 got = Fill(); got <= 0) {
+        return got == 0;
+      }
     }
   }
 
  private:
+  void NewBlock(qint64 capacity) {
+    block_ = QByteArray(capacity, Qt::Uninitialized);
+    // Taken while the block is not shared yet; written through from then on
+    // only where no text handed out lies.
+    base_ = block_.data();
+    capacity_ = capacity;
+    begin_ = end_ = 0;
+  }
+
+  // Reads into the rest of the block; the bytes read, 0 at the end of the
+  // file, below 0 on failure.
   qint64 Fill() {
-    const qint64 got = file_.read(buffer_.data(), BufferSize);
+    const qint64 got = file_.read(base_ + end_, capacity_ - end_);
     if (got > 0) {
-      if (hasher_) hasher_->Add(buffer_.constData(), got);
-      begin_ = 0;
-      end_ = got;
+      if (hasher_) hasher_->Add(base_ + end_, got);
+      end_ += got;
     }
     return got;
   }
 
-  // Hands the next n bytes to use in pieces: use(piece, its size, bytes
-  // handed before it). False when the file ends or fails first.
-  template <class Use>
-  bool Take(qint64 n, Use use) {
-    for (qint64 done = 0; done < n;) {
-      if (begin_ == end_ && Fill() <= 0) return false;
-      const qint64 size = qMin(n - done, end_ - begin_);
-      use(buffer_.constData() + begin_, size, done);
-      begin_ += size;
-      done += size;
+  // The next n bytes are in the block, read as far as needed; false when
+  // the file ends or fails first.
+  bool Have(qint64 n) {
+    while (end_ - begin_ < n) {
+      if (capacity_ - begin_ < n) {
+        // The block is full: what is left of it moves to the start of a new one.
+        const QByteArray old = block_;  // alive until its bytes are copied
+        const char* pending = base_ + begin_;
+        const qint64 left = end_ - begin_;
+        NewBlock(qMax(n, ChunkSize));
+        std::memcpy(base_, pending, size_t(left));
+        end_ = left;
+        continue;
+      }
+      if (Fill() <= 0) return false;
     }
     return true;
   }
 
   QFile& file_;
   FileHasher* hasher_;
-  QByteArray buffer_;
-  qint64 begin_ = 0;
-  qint64 end_ = 0;
+  QByteArray block_;
+  char* base_ = nullptr;
+  qint64 capacity_ = 0;
+  qint64 begin_ = 0;  // the next byte to hand out
+  qint64 end_ = 0;    // the end of the bytes read into the block
+  QByteArray spare_;
 };
 
 template <class Source>
@@ -142,12 +198,7 @@ bool ReadCodedStringFrom(Source& source, AnsiString& target) {
   target.clear();
   qint16 n = 0;
   if (!ReadInt16(source, n) || n <= 0) return false;
-  QByteArray buffer(n, Qt::Uninitialized);
-  qint64 length = 0;
-  if (!source.ReadText(buffer.data(), n, length)) return false;
-  buffer.truncate(length);
-  target = buffer;
-  return true;
+  return source.ReadText(n, target);
 }
 
 ReadOutcome Unreadable(const QString& message) { return {ReadOutcome::Kind::Unreadable, message}; }
@@ -178,7 +229,7 @@ ReadOutcome LoadFrom(Source& file, TranslationTexts& out) {
     if (!ReadCodedStringFrom(file, male) || !ReadCodedStringFrom(file, female) ||
         male.size() > DescriptionLimit || female.size() > DescriptionLimit)
       return Partial(DataError);
-    out.Set(index, male, female);
+    out.Set(index, std::move(male), std::move(female));
   }
   return {};
 }
@@ -223,7 +274,7 @@ ReadOutcome ReadTranslations(const QString& path, TranslationTexts& out, FileSta
   QFile file;
   if (!OpenRegularFileForReading(file, path, QIODevice::Unbuffered)) return Unreadable(CannotOpen);
   FileHasher hasher;
-  ReadAheadSource source(file, seen ? &hasher : nullptr);
+  BlockSource source(file, seen ? &hasher : nullptr);
   const ReadOutcome outcome = LoadFrom(source, out);
   // The rest of the file past the end marker, usually already in the buffer.
   if (seen && source.Drain()) *seen = FinishStamp(before, hasher);

@@ -384,6 +384,35 @@ class TranslationFileTest : public QObject {
     QCOMPARE(messages.texts(), QStringList());
   }
 
+  // Texts read from a file share its bytes, yet each is a text of its own:
+  // changing one, or a copy of one, leaves every other as it was, each ends
+  // with its zero, and the last one kept may grow over what the others held.
+  void textsReadFromAFileStandAlone() {
+    const Recs recs = {{0, "first", "second"}, {1, "third", ""}, {2, "", "fourth"}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Monsters.dat"));
+    QVERIFY(WriteFile(path, WithRecords(Bytes().Header().Str("note"), recs).End().data));
+    TranslationTexts texts;
+    QCOMPARE(ReadTranslations(path, texts).kind, ReadOutcome::Kind::Whole);
+    QCOMPARE(texts.note, std::optional<AnsiString>("note"));
+    for (const Rec& r : recs) {
+      QCOMPARE(texts.texts[size_t(r.index)][0], std::optional<AnsiString>(r.male));
+      QCOMPARE(texts.texts[size_t(r.index)][1], std::optional<AnsiString>(r.female));
+      for (const auto& text : texts.texts[size_t(r.index)]) QCOMPARE(text->constData()[text->size()], '\0');
+    }
+    AnsiString first = *texts.texts[0][0];
+    first[0] = 'F';
+    first += " grown";
+    QCOMPARE(first, AnsiString("First grown"));
+    QCOMPARE(*texts.texts[0][0], AnsiString("first"));
+    QCOMPARE(*texts.texts[0][1], AnsiString("second"));
+    AnsiString last = *texts.texts[1][0];
+    texts = {};
+    last += " and more";
+    QCOMPARE(last, AnsiString("third and more"));
+    QCOMPARE(qsizetype(qstrlen(last.constData())), last.size());
+  }
+
   void cutAtEveryLength() {
     // Record ends, so a cut file can be checked for data past the cut.
     Bytes b = Bytes().Header().Str(Ansi(QStringLiteral("Автор")));

@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include "data/monster_table.h"
+#include "file/file_stamp.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
 #include "tests/support/recording_messages.h"
@@ -131,6 +132,41 @@ class TranslationLimitsTest : public QObject {
       QCOMPARE(Monsters[i].Text_Rus_Female, Cycling(DescriptionLimit, 2 * i + 1));
     }
     QVERIFY(!IsModified());
+  }
+
+  // Past the largest file the writer makes: 414 records at the limits, then
+  // one whose strings have the largest N, each text ending early at its
+  // zero. Every byte is read, past what the reader sets aside for a file,
+  // and the stamp covers every byte.
+  void pastTheLargestFile() {
+    QByteArray bytes = Header() + Coded(Cycling(CopyrightLimit, 7));
+    for (int i = 0; i < MonsterCount - 1; ++i)
+      bytes += Record(qint16(i), Cycling(DescriptionLimit, 2 * i), Cycling(DescriptionLimit, 2 * i + 1));
+    const AnsiString male = Cycling(DescriptionLimit, 1);
+    const AnsiString female = Cycling(100, 2);
+    bytes += Record(MonsterCount - 1, male + AnsiString(32766 - male.size(), '\0'),
+                    female + AnsiString(32766 - female.size(), '\0')) +
+             Le16(0) + Le16(1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.dat"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+
+    TranslationTexts texts;
+    FileStamp seen;
+    QCOMPARE(int(ReadTranslations(path, texts, &seen).kind), int(ReadOutcome::Kind::Whole));
+    QCOMPARE(texts.note, std::optional<AnsiString>(Cycling(CopyrightLimit, 7)));
+    for (int i = 0; i < MonsterCount - 1; ++i) {
+      QCOMPARE(texts.texts[size_t(i)][0], std::optional<AnsiString>(Cycling(DescriptionLimit, 2 * i)));
+      QCOMPARE(texts.texts[size_t(i)][1], std::optional<AnsiString>(Cycling(DescriptionLimit, 2 * i + 1)));
+    }
+    QCOMPARE(texts.texts[MonsterCount - 1][0], std::optional<AnsiString>(male));
+    QCOMPARE(texts.texts[MonsterCount - 1][1], std::optional<AnsiString>(female));
+    FileHasher hasher;
+    hasher.Add(bytes.constData(), bytes.size());
+    QCOMPARE(seen.size, qint64(bytes.size()));
+    QCOMPARE(seen.hash, hasher.Result());
   }
 
   // 100 MB files that are noise after a prefix. Each ends with the answer

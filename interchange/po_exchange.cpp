@@ -274,6 +274,10 @@ QByteArray ExportPoBytes(QString* error, int* descriptions) {
   }
   if (descriptions) *descriptions = int(entries.size()) - 2;
 
+  if (const QString missing = PoLibraryMissing(); !missing.isEmpty()) {
+    if (error) *error = missing;
+    return {};
+  }
   // libgettextpo writes only to a named file; it goes to a temporary one and
   // the caller's write of the bytes is the one that counts.
   QTemporaryFile temporary;
@@ -325,6 +329,10 @@ PoReport ImportPo(const QString& path, PoTexts& out) {
   for (const int line : NulLines(bytes))
     fail(line, QStringLiteral("в тексте знак NUL (\\0), которого файл перевода не допускает"));
   if (report.HasErrors()) return report;
+  if (const QString missing = PoLibraryMissing(); !missing.isEmpty()) {
+    fail(0, missing);
+    return report;
+  }
 
   QTemporaryFile temporary;
   if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush()) {

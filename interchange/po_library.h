@@ -24,6 +24,11 @@ struct PoEntry {
   bool obsolete = false;
 };
 
+// Empty when libgettextpo is there (it is opened on the first call of this
+// or of the functions below); otherwise the message that says it is missing,
+// which they then report.
+QString PoLibraryMissing();
+
 // Reads the PO file named fileName (a file system name) into entries, in file
 // order. The library's reports (warnings, errors, with their line) go to
 // reports; false after a fatal one, which every syntax error is.

@@ -178,6 +178,18 @@ void Convert(const Table& table, char* buf, qsizetype n) {
   return shifted;
 }
 
+// OEM 00-7F stay as they are: the AVX-512 kernel then looks up only the
+// bytes above them.
+[[maybe_unused]] bool OemToAnsiKeepsAscii() {
+  static const bool keeps = [] {
+    const Table& t = OemToAnsiTable();
+    for (int b = 0; b < 0x80; ++b)
+      if (t[b] != b) return false;
+    return true;
+  }();
+  return keeps;
+}
+
 // The other way: ANSI 00-7F stay, C0-EF move down by 0x40, F0-FF down by 0x10.
 [[maybe_unused]] bool AnsiToOemIsShifted() {
   static const bool shifted = [] {
@@ -216,7 +228,7 @@ qsizetype OemToAnsiWith(CodePageKernel kernel, const char* from, char* to, qsize
       }
       break;
     case CodePageKernel::Avx512:
-      if (HaveAvx512Vbmi()) return OemToAnsiAvx512<StopAtZero>(table, OemToAnsiIsShifted(), from, to, n, mask);
+      if (HaveAvx512Vbmi()) return OemToAnsiAvx512<StopAtZero>(table, OemToAnsiKeepsAscii(), from, to, n, mask);
       break;
 #endif
 #if defined(__SSE2__)

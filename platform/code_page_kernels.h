@@ -171,11 +171,48 @@ bool HaveAvx2() {
   return have;
 }
 
-// 64 bytes at a time through the whole table: two byte permutes over two
-// registers each look up the index's low seven bits in one half of the
-// table, the top bit picks the half. No block takes another path.
+// 64 bytes at a time through the whole table: a byte permute over two
+// registers looks up the index's low seven bits in one half of the table.
+// Where the table keeps 00-7F as they are (`lowerStays`, checked once by the
+// caller), only the bytes with the top bit set are looked up, in the upper
+// half, the others kept by the permute's mask: one permute a block. Else two
+// permutes, one per half, the top bit picking. No block takes another path;
+// the last, short block is loaded and stored under a mask.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline __m512i LookUp64(
+    bool lowerStays, __m512i v, __m512i quarter0, __m512i quarter1, __m512i quarter2, __m512i quarter3) {
+  const __mmask64 top = _mm512_movepi8_mask(v);
+  if (lowerStays) return _mm512_mask2_permutex2var_epi8(quarter2, v, top, quarter3);
+  const __m512i lower = _mm512_permutex2var_epi8(quarter0, v, quarter1);
+  const __m512i upper = _mm512_permutex2var_epi8(quarter2, v, quarter3);
+  return _mm512_mask_blend_epi8(top, lower, upper);
+}
+
+// The bytes of `part` (a mask of the block's bytes) from `from` to `to`, the
+// block's first byte at i. Returns the text's end when it lies in the block
+// (a byte that unscrambles to zero, with StopAtZero), else -1.
 template <bool StopAtZero>
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) qsizetype OemToAnsiAvx512(const Table& table, bool shifted,
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline qsizetype OemToAnsiPart64(
+    bool lowerStays, const char* from, char* to, qsizetype i, __mmask64 part, __m512i key, __m512i quarter0,
+    __m512i quarter1, __m512i quarter2, __m512i quarter3) {
+  const __m512i v = _mm512_xor_si512(_mm512_maskz_loadu_epi8(part, from + i), key);
+  const __m512i out = LookUp64(lowerStays, v, quarter0, quarter1, quarter2, quarter3);
+  if (StopAtZero) {
+    if (const __mmask64 zero = _mm512_mask_testn_epi8_mask(part, v, v)) {
+      const int end = __builtin_ctzll(zero);
+      _mm512_mask_storeu_epi8(to + i, (__mmask64(1) << end) - 1, out);
+      return i + end;
+    }
+  }
+  _mm512_mask_storeu_epi8(to + i, part, out);
+  return -1;
+}
+
+// The bytes before the first 64-byte boundary of the target and the last,
+// short block go through a mask, so that every full block is stored
+// aligned: a store across two cache lines costs twice, and the reader
+// converts its texts in place at any offset.
+template <bool StopAtZero>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) qsizetype OemToAnsiAvx512(const Table& table, bool lowerStays,
                                                                              const char* from, char* to, qsizetype n,
                                                                              std::uint8_t mask) {
   const __m512i key = _mm512_set1_epi8(char(mask));
@@ -183,16 +220,30 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) qsizetype OemToAnsiAvx512
   const __m512i quarter1 = _mm512_loadu_si512(table.data() + 64);
   const __m512i quarter2 = _mm512_loadu_si512(table.data() + 128);
   const __m512i quarter3 = _mm512_loadu_si512(table.data() + 192);
-  qsizetype i = 0;
+  qsizetype i = qMin(n, qsizetype(-reinterpret_cast<std::uintptr_t>(to) & 63));
+  if (i > 0) {
+    const qsizetype end = OemToAnsiPart64<StopAtZero>(lowerStays, from, to, 0, (__mmask64(1) << i) - 1, key,
+                                                      quarter0, quarter1, quarter2, quarter3);
+    if (end >= 0) return end;
+  }
   for (; i + 64 <= n; i += 64) {
     const __m512i v = _mm512_xor_si512(_mm512_loadu_si512(from + i), key);
-    if (StopAtZero && _mm512_testn_epi8_mask(v, v) != 0)
-      return i + OemToAnsiByTable<true>(table, from + i, to + i, 64, mask);
-    const __m512i lower = _mm512_permutex2var_epi8(quarter0, v, quarter1);
-    const __m512i upper = _mm512_permutex2var_epi8(quarter2, v, quarter3);
-    _mm512_storeu_si512(to + i, _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), lower, upper));
+    const __m512i out = LookUp64(lowerStays, v, quarter0, quarter1, quarter2, quarter3);
+    if (StopAtZero) {
+      if (const __mmask64 zero = _mm512_testn_epi8_mask(v, v)) {
+        const int end = __builtin_ctzll(zero);
+        _mm512_mask_storeu_epi8(to + i, (__mmask64(1) << end) - 1, out);
+        return i + end;
+      }
+    }
+    _mm512_store_si512(to + i, out);
   }
-  return i + OemToAnsiSse2<StopAtZero>(table, shifted, from + i, to + i, n - i, mask);
+  if (i < n) {
+    const qsizetype end = OemToAnsiPart64<StopAtZero>(lowerStays, from, to, i, (__mmask64(1) << (n - i)) - 1, key,
+                                                      quarter0, quarter1, quarter2, quarter3);
+    if (end >= 0) return end;
+  }
+  return n;
 }
 
 bool HaveAvx512Vbmi() {

@@ -13,9 +13,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QThread>
 #include <QTimer>
@@ -127,6 +131,54 @@ QString MemoPlainText(const QPlainTextEdit* memo) {
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
   text.replace(QChar::LineSeparator, QLatin1Char('\n'));
   return text;
+}
+
+// A pane's layout, which lays nothing out while the pane is filled before
+// it was ever shown. QPlainTextEdit::setPlainText asks for the layout of the
+// first and last paragraphs twice (selecting the whole text, then showing
+// the cursor); a pane not yet shown has no width of its own, and its first
+// show lays every paragraph out anew at the width it then gets, whatever
+// was laid out before. Left unlaid, a paragraph is laid out when it is first
+// painted or measured, which for the hidden page waits until it is shown.
+// The text itself is in the document at once either way.
+class PaneLayout final : public QPlainTextDocumentLayout {
+ public:
+  explicit PaneLayout(QPlainTextEdit* memo) : QPlainTextDocumentLayout(memo->document()) {
+    setPaintDevice(memo->viewport());
+    memo->installEventFilter(this);
+  }
+
+  QRectF blockBoundingRect(const QTextBlock& block) const override {
+    if (filling_ && block.layout()->lineCount() == 0) return {};
+    return QPlainTextDocumentLayout::blockBoundingRect(block);
+  }
+
+  // Sets memo's text, laying nothing out while memo was never shown and is
+  // at its top, where showing the cursor at the start scrolls nothing.
+  static void SetText(QPlainTextEdit* memo, const QString& text) {
+    auto* layout = dynamic_cast<PaneLayout*>(memo->document()->documentLayout());
+    const bool unlaid = layout && !layout->shown_ && memo->verticalScrollBar()->value() == 0;
+    if (unlaid) layout->filling_ = true;
+    memo->setPlainText(text);
+    if (unlaid) layout->filling_ = false;
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) shown_ = true;
+    return false;
+  }
+
+ private:
+  bool shown_ = false;
+  bool filling_ = false;
+};
+
+// Lays memo's document out with a PaneLayout; setting the document again
+// makes memo take the new layout up.
+void UsePaneLayout(QPlainTextEdit* memo) {
+  memo->document()->setDocumentLayout(new PaneLayout(memo));
+  memo->setDocument(memo->document());
 }
 
 }  // namespace
@@ -327,6 +379,7 @@ void TForm_Main::CreatePage(QWidget* page, const QString& caption, QLabel*& labe
   };
   auto memo = [&](QPlainTextEdit*& target, const QString& name, QLabel* buddy, QRect bounds, unsigned anchoring) {
     target = new QPlainTextEdit(page);
+    UsePaneLayout(target);
     target->setObjectName(name + suffix);
     target->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     target->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -830,10 +883,11 @@ void TForm_Main::SetPaneText(Pane pane, const AnsiString& text) {
   QPlainTextEdit* memo = Memo(pane);
   const QString shown = MemoTextFromAnsi(text);
   if (MemoPlainText(memo) != shown) {
+    const auto fill = [&] { PaneLayout::SetText(memo, shown); };
     if (marks_)
-      marks_->SetPaneText(memo, shown);
+      marks_->FillPane(memo, fill);
     else
-      memo->setPlainText(shown);
+      fill();
   }
   if (marks_) marks_->ScheduleCount();
 }

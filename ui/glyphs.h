@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
 #include <QPixmap>
 
 // The program's 16 x 16 glyphs, compiled in from res/glyphs.qrc:
@@ -14,3 +15,9 @@ QPixmap LoadGlyph(const char* name);
 
 // LoadGlyph(name) as an icon; a null icon when the glyph is missing.
 QIcon GlyphIcon(const char* name);
+
+// Reads the pictures of the glyphs named, ahead of their first LoadGlyph:
+// on any thread, with or without an application object (a QImage needs
+// none). The start-up reads those of the main window on its second thread
+// while the application object starts. LoadGlyph takes each once.
+void ReadGlyphsAhead(const QList<const char*>& names);

@@ -123,6 +123,7 @@ class MainWindowTest : public QObject {
   void nothingElseMovesTheRow();
   void makeRowCurrent();
   void paneTexts();
+  void panesFilledBeforeShownStartAtTheTop();
   void copyrightLivesInTheEditBox();
   void dialogsStartInTheCurrentDirectory();
   void editAndAcceptStoresAndMarks();
@@ -1053,6 +1054,37 @@ void MainWindowTest::paneTexts() {
   // So does a pasted U+0000, which would cut the text in the file.
   form.Memo_Rus_Male->setPlainText(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
   QCOMPARE(form.PaneText(Pane::RusMale), AnsiString("a?b"));
+}
+
+void MainWindowTest::panesFilledBeforeShownStartAtTheTop() {
+  // More lines than either pane shows.
+  AnsiString text;
+  for (int i = 0; i < 40; ++i) text += "Words enough to wrap over more than one line of the pane. ";
+  text += "\r\n\r\nThe last paragraph.";
+  TForm_Main form;
+  form.SetPaneText(Pane::EngMale, text);
+  form.SetPaneText(Pane::EngFemale, text);
+  // The hidden page's pane holds its text at once.
+  QCOMPARE(form.PaneText(Pane::EngFemale), text);
+  QCOMPARE(form.Memo_Eng_Female->toPlainText().size(), MemoTextFromAnsi(text).size());
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  for (QPlainTextEdit* memo : {form.Memo_Eng_Male, form.Memo_Eng_Female}) {
+    form.SetMalePageActive(memo == form.Memo_Eng_Male);
+    QVERIFY(QTest::qWaitFor([memo] { return memo->isVisible(); }));
+    QCoreApplication::processEvents();
+    QCOMPARE(memo->verticalScrollBar()->value(), 0);
+    QVERIFY(memo->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(memo->textCursor().position(), 0);
+    QCOMPARE(memo->cursorRect().top(), memo->cursorRect(QTextCursor(memo->document())).top());
+    QVERIFY(memo->cursorRect().top() < memo->fontMetrics().height());
+  }
+  // A pane scrolled down on the hidden page comes back to its top with a
+  // new text.
+  form.Memo_Eng_Male->verticalScrollBar()->setValue(3);
+  QCOMPARE(form.Memo_Eng_Male->verticalScrollBar()->value(), 3);
+  form.SetPaneText(Pane::EngMale, text + "\r\nOne more.");
+  QCOMPARE(form.Memo_Eng_Male->verticalScrollBar()->value(), 0);
 }
 
 void MainWindowTest::copyrightLivesInTheEditBox() {

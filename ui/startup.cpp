@@ -12,6 +12,9 @@
 #include "edit/journal_keeper.h"
 #include "platform/messages.h"
 #include "ui/Unit_main.h"
+#include "ui/command_table.h"
+#include "ui/glyphs.h"
+#include "ui/startup_warmup.h"
 #include "ui/look.h"
 #include "ui/message_box_sink.h"
 
@@ -62,6 +65,15 @@ class FirstPaintWatch : public QObject {
   bool painted_ = false;
 };
 
+// The glyphs the main window shows from its first paint: its commands' and
+// the list's marks.
+QList<const char*> MainWindowGlyphs() {
+  QList<const char*> names{"Pic_Modified", "Pic_Present"};
+  for (const Command& command : MainWindowCommands())
+    if (command.glyph) names.append(command.glyph);
+  return names;
+}
+
 }  // namespace
 
 EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -106,6 +118,14 @@ bool InstallQtTranslations(QCoreApplication& app) {
 }
 
 int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
+  // Xlib's locale data and fontconfig are set up, and the game files and
+  // the window's glyphs read, while the application object connects to the
+  // display; nothing before the wait below uses a font.
+  GameCatalogue catalogue;
+  StartupWarmup warmup([&catalogue] {
+    catalogue = ReadGameCatalogue(QStringLiteral("."));
+    ReadGlyphsAhead(MainWindowGlyphs());
+  });
   EditorApplication app(argc, argv);
   // Names the user's data folder (the recovery journal), whatever the
   // program file is called.
@@ -123,7 +143,9 @@ int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
   // Whatever escapes, while the window is built or from the loop itself, is
   // shown and the program ends as it always does, with 0.
   try {
-    if (!LoadGameNames()) return 0;
+    warmup.Wait();
+    // What LoadGameNames() does, its reading done above.
+    if (!ApplyGameCatalogue(catalogue)) return 0;
     auto window = std::make_unique<TForm_Main>();
     if (hooks.windowBuilt) hooks.windowBuilt(*window);
     // The journal's lock (a file written and synced to disk) and the

@@ -164,19 +164,19 @@ int TextMarks::BlocksInView(const QPlainTextEdit* memo) const {
   return memo->viewport()->height() / qMax(1, QFontMetrics(memo->font()).lineSpacing()) + 2;
 }
 
-void TextMarks::SetPaneText(QPlainTextEdit* memo, const QString& text) {
+void TextMarks::FillPane(QPlainTextEdit* memo, const std::function<void()>& fill) {
   PaneHighlighter* highlighter = nullptr;
   for (int i = 0; i < 4; ++i)
     if (panes_.memos[size_t(i)] == memo) highlighter = highlighters_[i];
   // Before the window is shown, its first paint is another's business: all
   // marked at once, as ever.
   if (!highlighter || !panes_.window->isVisible()) {
-    memo->setPlainText(text);
+    fill();
     return;
   }
   // A new text shows from its first block on.
   highlighter->BeginText(memo->isVisible() ? BlocksInView(memo) : 0);
-  memo->setPlainText(text);
+  fill();
   highlighter->EndText();
   if (highlighter->HasDeferred() && !markingScheduled_) {
     markingScheduled_ = true;
