@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -277,7 +278,9 @@ void OpenFigure(const FigureContext& c) {
     QElapsedTimer clock;
     QTimer::singleShot(0, &window, [&] {
       QFileDialog* dialog = window.OpenDialog();
-      dialog->selectFile(path);
+      // Typed into the name box: selectFile leaves a shown dialog's focused
+      // name box alone, and the dialog would open the name it was run with.
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
       clock.start();
       static_cast<QDialog*>(dialog)->accept();  // as its Open button does
     });
@@ -295,8 +298,11 @@ void OpenFigure(const FigureContext& c) {
     QFile file(paths[read++ % 2]);
     if (!file.open(QIODevice::ReadOnly) || file.readAll().isEmpty()) std::printf("open: cannot read the file\n");
   };
-  if (open() < 0 || Monsters[MonsterCount - 1].Text_Rus_Female.size() != DescriptionLimit ||
-      window.Memo_Rus_Male->toPlainText().isEmpty()) {
+  // Both files once, the second of which must show other texts.
+  const bool firstOpened = open() >= 0;
+  const QString firstShown = window.Memo_Rus_Male->toPlainText();
+  if (!firstOpened || open() < 0 || Monsters[MonsterCount - 1].Text_Rus_Female.size() != DescriptionLimit ||
+      window.Memo_Rus_Male->toPlainText().isEmpty() || window.Memo_Rus_Male->toPlainText() == firstShown) {
     std::printf("open: the file did not reach the window\n");
     return;
   }

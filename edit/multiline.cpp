@@ -21,8 +21,21 @@ AnsiString NormalizeLineBreaks(const AnsiString& text) {
 }
 
 QString MemoTextFromAnsi(const AnsiString& text) {
-  QString memo = AnsiToUnicode(NormalizeLineBreaks(text));
-  memo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  // As NormalizeLineBreaks and then each CR LF as LF, in one pass over the
+  // converted text: CR LF, a lone CR and a lone LF each become one LF.
+  QString memo = AnsiToUnicode(text);
+  QChar* d = memo.data();
+  const qsizetype n = memo.size();
+  qsizetype w = 0;
+  for (qsizetype r = 0; r < n; ++r) {
+    if (d[r] == u'\r') {
+      d[w++] = u'\n';
+      if (r + 1 < n && d[r + 1] == u'\n') ++r;
+    } else {
+      d[w++] = d[r];
+    }
+  }
+  memo.truncate(w);
   return memo;
 }
 

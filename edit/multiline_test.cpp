@@ -24,6 +24,14 @@ class MultilineTest : public QObject {
     QCOMPARE(NormalizeLineBreaks(text), expected);
   }
 
+  // The memo holds each line break of the normalized text as one LF.
+  void memoText_data() { normalize_data(); }
+  void memoText() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(MemoTextFromAnsi(text), QString::fromLatin1(expected).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+  }
+
   void memoRoundTrip() {
     const AnsiString text("\xCA\xF0\xFB\xF1\xE0\r\n\r\nline\r\n", 15);
     const QString memo = MemoTextFromAnsi(text);

@@ -250,7 +250,7 @@ void TForm_Main::ConnectModel() {
   // Every change of the texts repaints the list and recounts the status
   // panel's progress; the marks count again.
   const auto textsChanged = [this] {
-    Grid->viewport()->update();
+    Grid->RepaintChangedStates();
     UpdateProgress();
     if (marks_) marks_->ScheduleCount();
   };
@@ -882,7 +882,13 @@ AnsiString TForm_Main::PaneText(Pane pane) const { return AnsiFromMemoText(MemoP
 void TForm_Main::SetPaneText(Pane pane, const AnsiString& text) {
   QPlainTextEdit* memo = Memo(pane);
   const QString shown = MemoTextFromAnsi(text);
-  if (MemoPlainText(memo) != shown) PaneLayout::SetText(memo, shown);
+  if (MemoPlainText(memo) != shown) {
+    const auto fill = [&] { PaneLayout::SetText(memo, shown); };
+    if (marks_)
+      marks_->FillPane(memo, fill);
+    else
+      fill();
+  }
   if (marks_) marks_->ScheduleCount();
 }
 
@@ -945,9 +951,9 @@ void TForm_Main::SetPaneCursor(Pane pane, int position) {
 }
 
 void TForm_Main::RepaintGrid() {
-  // The header row shows only the fixed captions: no change of the table
-  // repaints it.
-  Grid->viewport()->update();
+  // The header row shows only the fixed captions and the names never
+  // change: only the status cells that now show another state are painted.
+  Grid->RepaintChangedStates();
   // Every command that changes the table repaints the list.
   UpdateProgress();
 }

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int ColumnCount = 4;
+constexpr int StateColumn = 3;  // the status marks; the others never change with the texts
 
 class CellDelegate : public QStyledItemDelegate {
  public:
@@ -180,7 +181,7 @@ void GridHeader::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // --- MonsterGrid ---
 
-MonsterGrid::MonsterGrid(QWidget* parent) : QTableView(parent) {
+MonsterGrid::MonsterGrid(QWidget* parent) : QTableView(parent), paintedStates_(size_t(MonsterCount), -1) {
   setHorizontalHeader(new GridHeader(this));
   verticalHeader()->hide();
   verticalHeader()->setMinimumSectionSize(0);
@@ -229,6 +230,8 @@ void MonsterGrid::MoveToRow(int row) {
 }
 
 void MonsterGrid::PaintCell(QPainter& painter, int column, int row, const QRect& sectionRect) const {
+  if (column == StateColumn)
+    if (const MonsterRecord* record = RecordAtRow(row)) paintedStates_[size_t(row - 1)] = qint8(StateOf(*record));
   const QRect cell = sectionRect.adjusted(0, 0, -GridLineWidth, -GridLineWidth);
   painter.save();
   if (drawCell_) drawCell_(painter, column, row, cell, row != 0 && row == Row());
@@ -236,6 +239,15 @@ void MonsterGrid::PaintCell(QPainter& painter, int column, int row, const QRect&
   const QColor line = row == 0 ? QColor(Qt::black) : QColor(192, 192, 192);
   painter.fillRect(QRect(cell.right() + 1, sectionRect.top(), GridLineWidth, sectionRect.height()), line);
   painter.fillRect(QRect(sectionRect.left(), cell.bottom() + 1, sectionRect.width(), GridLineWidth), line);
+}
+
+void MonsterGrid::RepaintChangedStates() {
+  for (int i = 0; i < MonsterCount; ++i) {
+    const signed char painted = paintedStates_[size_t(i)];
+    // A cell not painted yet shows the state whenever it is.
+    if (painted >= 0 && painted != qint8(StateOf(Monsters[i])))
+      viewport()->update(visualRect(model()->index(i, StateColumn)));
+  }
 }
 
 void MonsterGrid::mousePressEvent(QMouseEvent* event) {

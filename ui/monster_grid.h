@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <functional>
+#include <vector>
 
 #include "data/monster_table.h"
 
@@ -64,6 +65,10 @@ class MonsterGrid : public QTableView {
 
   // Paints a cell through the callback, and then its grid lines.
   void PaintCell(QPainter& painter, int column, int row, const QRect& sectionRect) const;
+  // Repaints the status cells whose record's state (RecordState) is no
+  // longer the one they were painted with: all that a change of the texts
+  // can change in the list.
+  void RepaintChangedStates();
 
  signals:
   // The cell-selection event: row is about to become current (Row() still
@@ -87,6 +92,9 @@ class MonsterGrid : public QTableView {
   int VisibleRowCount() const;
 
   DrawCell drawCell_;
+  // Per monster, the RecordState its status cell was last painted with;
+  // -1 before its first paint.
+  mutable std::vector<signed char> paintedStates_;
   int rowHeight_ = 0;
   int wheelRemainder_ = 0;
 };

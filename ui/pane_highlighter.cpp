@@ -11,15 +11,34 @@ PaneHighlighter::PaneHighlighter(QTextDocument* document, Kind kind) : QSyntaxHi
 void PaneHighlighter::SetSpelling(SpellEngine* engine) {
   if (engine == engine_) return;
   engine_ = engine;
+  firstDeferred_ = -1;
   rehighlight();
 }
 
 void PaneHighlighter::SetGlossary(const Glossary* glossary) {
   glossary_ = glossary;
+  firstDeferred_ = -1;
+  rehighlight();
+}
+
+void PaneHighlighter::MarkDeferred() {
+  if (firstDeferred_ < 0) return;
+  firstDeferred_ = -1;
+  deferFrom_ = -1;
   rehighlight();
 }
 
 void PaneHighlighter::highlightBlock(const QString& text) {
+  if (deferFrom_ >= 0) {
+    const int block = currentBlock().blockNumber();
+    if (block >= deferFrom_) {
+      if (firstDeferred_ < 0 || block < firstDeferred_) firstDeferred_ = block;
+      return;
+    }
+  } else if (firstDeferred_ > 0) {
+    // An edit: blocks may have moved, so any may be one left unmarked.
+    firstDeferred_ = 0;
+  }
   if (kind_ == Kind::English) {
     if (!glossary_) return;
     QTextCharFormat name;

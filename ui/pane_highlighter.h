@@ -18,7 +18,8 @@ inline const QColor MixedScriptMark(150, 200, 255);
 // underlines the monster names of the glossary with dots.
 //
 // Only the blocks Qt re-highlights (the changed ones) are looked at; the
-// engine caches each word's result.
+// engine caches each word's result. A long text put into a pane can have
+// its blocks out of view marked later (BeginText, MarkDeferred).
 class PaneHighlighter : public QSyntaxHighlighter {
  public:
   enum class Kind { Russian, English };
@@ -29,11 +30,28 @@ class PaneHighlighter : public QSyntaxHighlighter {
   void SetGlossary(const Glossary* glossary);
   Kind PaneKind() const { return kind_; }
 
+  // Around a whole new text put into the pane: between the two, the blocks
+  // numbered from firstUnmarked on are left without marks, to be marked by
+  // MarkDeferred.
+  void BeginText(int firstUnmarked) {
+    firstDeferred_ = -1;
+    deferFrom_ = firstUnmarked;
+  }
+  void EndText() { deferFrom_ = -1; }
+  // Whether some block may lack its marks, and from which block on (0 once
+  // the text has been edited since, as its blocks may have moved).
+  bool HasDeferred() const { return firstDeferred_ >= 0; }
+  int FirstDeferred() const { return firstDeferred_; }
+  // Marks every block now.
+  void MarkDeferred();
+
  protected:
   void highlightBlock(const QString& text) override;
 
  private:
   Kind kind_;
+  int deferFrom_ = -1;
+  int firstDeferred_ = -1;
   SpellEngine* engine_ = nullptr;
   const Glossary* glossary_ = nullptr;
 };

@@ -51,12 +51,17 @@ void StatusPanel::SetMode(const QString& text) {
 }
 
 void StatusPanel::ShowProgress(const Progress& p) {
-  progressFull_ = QStringLiteral("Переведено: %1 из %2").arg(p.translated).arg(p.counted);
-  progressShort_ = QStringLiteral("%1/%2").arg(p.translated).arg(p.counted);
+  QString full = QStringLiteral("Переведено: %1 из %2").arg(p.translated).arg(p.counted);
+  QString brief = QStringLiteral("%1/%2").arg(p.translated).arg(p.counted);
   if (p.modified > 0) {
-    progressFull_ += QStringLiteral(", изменено: %1").arg(p.modified);
-    progressShort_ += QStringLiteral(", изм. %1").arg(p.modified);
+    full += QStringLiteral(", изменено: %1").arg(p.modified);
+    brief += QStringLiteral(", изм. %1").arg(p.modified);
   }
+  // The same counts again (each change of the work tells, an Open four
+  // times): the labels already show them.
+  if (full == progressFull_ && brief == progressShort_) return;
+  progressFull_ = full;
+  progressShort_ = brief;
   setToolTip(progressFull_);
   setAccessibleDescription(progressFull_);
   ProgressLabel->setToolTip(progressFull_);

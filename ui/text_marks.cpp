@@ -1,6 +1,8 @@
 #include "ui/text_marks.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
@@ -156,6 +158,62 @@ void TextMarks::ScheduleCount() {
   QTimer::singleShot(0, this, &TextMarks::UpdateCount);
 }
 
+int TextMarks::BlocksInView(const QPlainTextEdit* memo) const {
+  // Each block takes one line at least, and every line has the pane's one
+  // font; one more for a line cut by the view's edge, one for the margins.
+  return memo->viewport()->height() / qMax(1, QFontMetrics(memo->font()).lineSpacing()) + 2;
+}
+
+void TextMarks::FillPane(QPlainTextEdit* memo, const std::function<void()>& fill) {
+  PaneHighlighter* highlighter = nullptr;
+  for (int i = 0; i < 4; ++i)
+    if (panes_.memos[size_t(i)] == memo) highlighter = highlighters_[i];
+  // Before the window is shown, its first paint is another's business: all
+  // marked at once, as ever.
+  if (!highlighter || !panes_.window->isVisible()) {
+    fill();
+    return;
+  }
+  // A new text shows from its first block on.
+  highlighter->BeginText(memo->isVisible() ? BlocksInView(memo) : 0);
+  fill();
+  highlighter->EndText();
+  if (highlighter->HasDeferred() && !markingScheduled_) {
+    markingScheduled_ = true;
+    QTimer::singleShot(0, this, &TextMarks::MarkDeferred);
+  }
+}
+
+void TextMarks::MarkDeferred() {
+  markingScheduled_ = false;
+  for (int i = 0; i < 4; ++i) {
+    PaneHighlighter* h = highlighters_[i];
+    if (!h->HasDeferred()) continue;
+    QPlainTextEdit* memo = panes_.memos[size_t(i)];
+    // Blocks out of view have not been laid out: marking them changes
+    // nothing shown, and the pane need not be painted again for them. Only
+    // a change of the document's size (its scroll bar) is passed on.
+    const bool outOfView = !memo->isVisible() ||
+                           memo->cursorForPosition(QPoint(0, 0)).block().blockNumber() + BlocksInView(memo) <=
+                               h->FirstDeferred();
+    QAbstractTextDocumentLayout* layout = memo->document()->documentLayout();
+    const QSizeF size = layout->documentSize();
+    const bool wasBlocked = outOfView ? layout->blockSignals(true) : false;
+    h->MarkDeferred();
+    if (outOfView) {
+      layout->blockSignals(wasBlocked);
+      if (layout->documentSize() != size) emit layout->documentSizeChanged(layout->documentSize());
+    }
+    break;
+  }
+  for (PaneHighlighter* h : highlighters_)
+    if (h->HasDeferred()) {
+      markingScheduled_ = true;
+      QTimer::singleShot(0, this, &TextMarks::MarkDeferred);
+      return;
+    }
+}
+
 void TextMarks::UpdateCount() {
   countScheduled_ = false;
   const int index = Work().CurrentMonster();
@@ -306,6 +364,18 @@ bool TextMarks::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Paint) {
       panes_.window->removeEventFilter(this);
       QTimer::singleShot(0, this, &TextMarks::FirstPainted);
+    }
+    return false;
+  }
+  if (event->type() == QEvent::Paint) {
+    // A pane painted before its deferred marks came (turned to, scrolled)
+    // gets them first, if the view may reach them.
+    for (int i = 0; i < 4; ++i) {
+      QPlainTextEdit* memo = panes_.memos[size_t(i)];
+      PaneHighlighter* h = highlighters_[i];
+      if (watched != memo->viewport() || !h->HasDeferred()) continue;
+      const int first = memo->cursorForPosition(QPoint(0, 0)).block().blockNumber();
+      if (first + BlocksInView(memo) > h->FirstDeferred()) h->MarkDeferred();
     }
     return false;
   }

@@ -54,6 +54,13 @@ class TextMarks : public QObject {
   // Counts again, once control is back in the event loop.
   void ScheduleCount();
 
+  // Runs fill, which puts a whole new text into memo, one of the panes (as
+  // setPlainText does). The marks of the blocks that cannot be in view yet
+  // (all of them in a pane not shown) come once control is back in the
+  // event loop, a pane at a time, or before the pane paints them, whichever
+  // is first.
+  void FillPane(QPlainTextEdit* memo, const std::function<void()>& fill);
+
   // The context menu of memo at pos (viewport coordinates), its own items
   // first; the caller owns it.
   QMenu* ContextMenu(QPlainTextEdit* memo, const QPoint& pos);
@@ -70,6 +77,11 @@ class TextMarks : public QObject {
   const Glossary& UseGlossary();
   void SpellingLoaded();
   void UpdateCount();
+  // Marks what FillPane left unmarked in one pane, then comes back for
+  // the next.
+  void MarkDeferred();
+  // Blocks that may show in memo's view as it is scrolled now, at most.
+  int BlocksInView(const QPlainTextEdit* memo) const;
   void ApplySpelling();
   void RehighlightRussian();
   void ReplaceAllUnheld(QPlainTextEdit* memo);
@@ -87,5 +99,6 @@ class TextMarks : public QObject {
   QThread* loader_ = nullptr;
   QString loadError_;
   bool countScheduled_ = false;
+  bool markingScheduled_ = false;
   QString countNotice_;
 };

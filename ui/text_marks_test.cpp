@@ -13,6 +13,7 @@
 
 #include "data/game_catalogue.h"
 #include "data/monster_table.h"
+#include "data/work_model.h"
 #include "platform/code_page.h"
 #include "spell/spell_engine.h"
 #include "spell/word_list.h"
@@ -261,6 +262,65 @@ class TextMarksTest : public QObject {
       QCOMPARE(memo->toPlainText(), QStringLiteral("Охотится на ") + expected.first() + QStringLiteral(" ночью."));
     }
     form.Btn_CancelClick();
+  }
+
+  // A long text shown in the panes has the marks of the blocks out of view
+  // (the whole hidden page) come after the event loop has run; every one of
+  // them comes, and keys typed meanwhile land as typed.
+  void longPaneMarkedLater() {
+    ShownWindow w;
+    TForm_Main& form = w.form;
+    AnsiString text;
+    for (int line = 0; text.size() < 4000; ++line)
+      text += UnicodeToAnsi(QStringLiteral("Строка %1 «длинного» описания.\r\n").arg(line));
+    TranslationTexts texts;
+    texts.Set(1, text, text);
+    Work().Load(texts);
+    form.SelectMonster(2);
+    form.MakeRowCurrent(2);
+    QPlainTextEdit* male = form.Memo_Rus_Male;
+    QPlainTextEdit* female = form.Memo_Rus_Female;
+    const int blocks = male->document()->blockCount();
+    QVERIFY(blocks > 100);
+    // Each block's guillemets carry the orange ground.
+    const auto marked = [](const QTextBlock& block) {
+      const int at = int(block.text().indexOf(u'«'));
+      if (at < 0) return true;
+      for (const QTextLayout::FormatRange& r : block.layout()->formats())
+        if (r.start <= at && at < r.start + r.length && r.format.background().color() == UnheldMark) return true;
+      return false;
+    };
+    const auto allMarked = [&](QPlainTextEdit* memo) {
+      for (QTextBlock b = memo->document()->firstBlock(); b.isValid(); b = b.next())
+        if (!marked(b)) return false;
+      return true;
+    };
+    // Those in view at once, the rest not yet.
+    QVERIFY(marked(male->document()->firstBlock()));
+    QVERIFY(!marked(male->document()->lastBlock().previous()));
+    QVERIFY(!marked(female->document()->firstBlock()));
+
+    form.Btn_EditClick();
+    male->moveCursor(QTextCursor::Start);
+    const QString typed = QStringLiteral("жук ");
+    for (const QChar ch : typed) {
+      Type(male, QString(ch));
+      QCoreApplication::processEvents();
+    }
+    QTRY_VERIFY(allMarked(male));
+    QTRY_VERIFY(allMarked(female));
+    QVERIFY(male->toPlainText().startsWith(typed + QStringLiteral("Строка 0 «")));
+    QCOMPARE(male->document()->blockCount(), blocks);
+    // The page turned to shows its marks from its first paint.
+    form.Btn_CancelClick();
+    form.SelectMonster(3);
+    form.MakeRowCurrent(3);
+    form.SelectMonster(2);
+    form.MakeRowCurrent(2);
+    QVERIFY(!marked(female->document()->firstBlock()));
+    form.SetMalePageActive(false);
+    (void)female->viewport()->grab();
+    QVERIFY(marked(female->document()->firstBlock()));
   }
 
   void copyrightMarks() {
