@@ -7,18 +7,22 @@
 namespace {
 
 // The round trip decides, through the very tables the file is written and
-// read with; one entry per UTF-16 unit, made once.
+// read with; one entry per UTF-16 unit, made once. Every unit goes through
+// the one conversion at once (a surrogate, never a character alone, stands
+// in as U+FFFF, which the code page lacks as well), and each of the 256
+// bytes through the way back once: a conversion per unit cost the first
+// mark of a session about 5 ms.
 const std::array<char16_t, 65536>& FileForms() {
   static const auto* const forms = [] {
+    QString units(65536, Qt::Uninitialized);
+    for (int u = 0; u < 65536; ++u) units[u] = QChar(QChar::isSurrogate(char32_t(u)) ? char16_t(0xFFFF) : char16_t(u));
+    // One byte per unit, as no surrogate pair is left in the text.
+    const AnsiString ansi = UnicodeToAnsi(units);
+    std::array<char16_t, 256> back{};
+    for (int b = 0; b < 256; ++b) back[size_t(b)] = OemCharToUnicode(AnsiToOemChar(char(b))).unicode();
     auto* t = new std::array<char16_t, 65536>{};
-    for (int u = 0; u < 65536; ++u) {
-      if (QChar::isSurrogate(char32_t(u))) {
-        (*t)[u] = u'?';
-        continue;
-      }
-      const AnsiString ansi = UnicodeToAnsi(QString(QChar(char16_t(u))));
-      (*t)[u] = OemCharToUnicode(AnsiToOemChar(ansi.at(0))).unicode();
-    }
+    for (int u = 0; u < 65536; ++u)
+      (*t)[size_t(u)] = QChar::isSurrogate(char32_t(u)) ? u'?' : back[std::uint8_t(ansi.at(u))];
     return t;
   }();
   return *forms;

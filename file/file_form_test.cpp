@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "file/file_form.h"
+#include "platform/code_page.h"
 #include "tests/support/charmap.h"
 
 class FileFormTest : public QObject {
@@ -35,6 +36,18 @@ class FileFormTest : public QObject {
   }
 
   // What the keyboard layouts give, the Russian one and the typographic one.
+  // Every UTF-16 unit, the file's own way: written as one character, read
+  // back (a surrogate alone is no character and comes back as "?").
+  void everyUnitAsTheFileWouldHoldIt() {
+    for (int u = 0; u < 65536; ++u) {
+      const QChar c{char16_t(u)};
+      const QChar expected = c.isSurrogate()
+                                 ? QChar(u'?')
+                                 : OemCharToUnicode(AnsiToOemChar(UnicodeToAnsi(QString(c)).at(0)));
+      if (FileFormOf(c) != expected) QFAIL(qPrintable(QString::number(u, 16)));
+    }
+  }
+
   void keyboardCharacters_data() {
     QTest::addColumn<QString>("chars");
     QTest::addColumn<bool>("held");
