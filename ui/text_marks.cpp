@@ -80,7 +80,10 @@ TextMarks::TextMarks(MarkedPanes panes) : QObject(panes.window), panes_(std::mov
 }
 
 TextMarks::~TextMarks() {
-  if (loader_) loader_->wait();
+  if (loader_) {
+    idle_.Hurry();
+    loader_->wait();
+  }
 }
 
 void TextMarks::FirstPainted() {
@@ -103,6 +106,7 @@ void TextMarks::StartLoading() {
   // The monster table is not written to after start-up, so the names may be
   // read from the loading thread.
   loader_ = QThread::create([this] {
+    idle_.Enter();
     auto engine = std::make_unique<SpellEngine>();
     QString error;
     const bool listRead = engine->LoadPersonalList(PersonalWordListPath(), error);
@@ -114,11 +118,15 @@ void TextMarks::StartLoading() {
   connect(loader_, &QThread::finished, this, &TextMarks::SpellingLoaded);
   // Idle: on Linux every lower priority but this one runs the thread as
   // any other, and the loader would take a core from the window's own work.
-  loader_->start(QThread::IdlePriority);
+  // It turns idle itself (IdleWork), so that whoever waits for it can hurry
+  // it: an idle thread gets next to no time while the machine is busy, and
+  // the window's close would wait on it for as long.
+  loader_->start();
 }
 
 void TextMarks::WaitForSpelling() {
   StartLoading();
+  idle_.Hurry();
   loader_->wait();
   SpellingLoaded();
 }

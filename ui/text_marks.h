@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/idle_work.h"
 #include "spell/glossary.h"
 
 class PaneHighlighter;
@@ -97,6 +98,7 @@ class TextMarks : public QObject {
   std::unique_ptr<SpellEngine> engine_;
   std::unique_ptr<SpellEngine> loading_;
   QThread* loader_ = nullptr;
+  IdleWork idle_;  // the loader's priority
   QString loadError_;
   bool countScheduled_ = false;
   bool markingScheduled_ = false;
