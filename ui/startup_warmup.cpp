@@ -52,17 +52,15 @@ StartupWarmup::StartupWarmup(std::function<void()> task) {
   std::setlocale(LC_ALL, "");
 #endif
 #if defined(KMD_HAVE_XLIB)
-  const bool x11 = X11Likely();
+  if (!X11Likely()) {
+    task_ = std::move(task);
+    return;
+  }
   // Before any other call of Xlib, and before a second thread calls it.
-  if (x11) XInitThreads();
-#endif
-  thread_ = std::thread([=, this, task = std::move(task)] {
-#if defined(KMD_HAVE_XLIB)
-    if (x11) {
-      LoadX11Plugin();
-      XSupportsLocale();
-    }
-#endif
+  XInitThreads();
+  thread_ = std::thread([this, task = std::move(task)] {
+    LoadX11Plugin();
+    XSupportsLocale();
     if (task) {
       try {
         task();
@@ -76,6 +74,9 @@ StartupWarmup::StartupWarmup(std::function<void()> task) {
     FcInit();
 #endif
   });
+#else
+  task_ = std::move(task);
+#endif
 }
 
 StartupWarmup::~StartupWarmup() {
@@ -84,5 +85,6 @@ StartupWarmup::~StartupWarmup() {
 
 void StartupWarmup::Wait() {
   if (thread_.joinable()) thread_.join();
+  if (task_) std::exchange(task_, nullptr)();
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }

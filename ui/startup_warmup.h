@@ -17,7 +17,11 @@
 // Nothing of it shows: every result is the one the main thread would have
 // come to itself (Xlib holds its own lock, so the main thread waits there
 // if it comes first). Where fonts do not come through fontconfig, or there
-// is no Xlib, that step is left out.
+// is no Xlib, that step is left out. Where the application object connects
+// to no X server (the offscreen platform, Wayland, another system), it
+// starts too quickly for a second thread to gain anything, and what the
+// thread made would be in another core's cache than the one that uses it:
+// there is no thread, and the task runs in Wait, on the main thread.
 class StartupWarmup {
  public:
   // Call first thing on the main thread, before the application object
@@ -35,6 +39,7 @@ class StartupWarmup {
   void Wait();
 
  private:
+  std::function<void()> task_;  // when it runs in Wait
   std::exception_ptr failure_;
   std::thread thread_;
 };
