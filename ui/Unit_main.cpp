@@ -54,6 +54,10 @@
 
 namespace {
 
+// The list's marks of a changed and of a saved description.
+constexpr char ModifiedGlyph[] = "Pic_Modified";
+constexpr char PresentGlyph[] = "Pic_Present";
+
 const QSize ClientDesignSize(681, 417);
 // The smallest window, frame and caption included. Until the window
 // manager has framed the window its frame is taken to be
@@ -182,6 +186,13 @@ void UsePaneLayout(QPlainTextEdit* memo) {
 }
 
 }  // namespace
+
+QList<const char*> TForm_Main::ShownGlyphs() {
+  QList<const char*> names{ModifiedGlyph, PresentGlyph};
+  for (const Command& command : MainWindowCommands())
+    if (command.glyph) names.append(command.glyph);
+  return names;
+}
 
 TForm_Main::TForm_Main(QWidget* parent)
     : QMainWindow(parent),
@@ -462,8 +473,8 @@ void TForm_Main::FormCreate() {
   for (size_t i = 0; i < commands.size(); ++i)
     if (commands[i].glyph) commandControls_[i].SetIcon(GlyphIcon(commands[i].glyph));
 
-  Bmp_Modified = LoadGlyph("Pic_Modified");
-  Bmp_Present = LoadGlyph("Pic_Present");
+  Bmp_Modified = LoadGlyph(ModifiedGlyph);
+  Bmp_Present = LoadGlyph(PresentGlyph);
 
   // The dialogs start in the current directory, or in the root when it
   // cannot be had.

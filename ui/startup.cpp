@@ -12,7 +12,6 @@
 #include "edit/journal_keeper.h"
 #include "platform/messages.h"
 #include "ui/Unit_main.h"
-#include "ui/command_table.h"
 #include "ui/glyphs.h"
 #include "ui/startup_warmup.h"
 #include "ui/look.h"
@@ -65,15 +64,6 @@ class FirstPaintWatch : public QObject {
   bool painted_ = false;
 };
 
-// The glyphs the main window shows from its first paint: its commands' and
-// the list's marks.
-QList<const char*> MainWindowGlyphs() {
-  QList<const char*> names{"Pic_Modified", "Pic_Present"};
-  for (const Command& command : MainWindowCommands())
-    if (command.glyph) names.append(command.glyph);
-  return names;
-}
-
 }  // namespace
 
 EditorApplication::EditorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -124,7 +114,7 @@ int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
   GameCatalogue catalogue;
   StartupWarmup warmup([&catalogue] {
     catalogue = ReadGameCatalogue(QStringLiteral("."));
-    ReadGlyphsAhead(MainWindowGlyphs());
+    ReadGlyphsAhead(TForm_Main::ShownGlyphs());
   });
   EditorApplication app(argc, argv);
   // Names the user's data folder (the recovery journal), whatever the
