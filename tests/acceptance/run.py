@@ -1229,6 +1229,30 @@ def case_replace_unheld_everywhere(c):
     c.expect_exit()
 
 
+def case_close_on_a_busy_machine(c):
+    """With the editor's core kept busy by other programs, Escape right after the window
+    comes still closes it at once: the dictionary, loading in the background at idle
+    priority, is not waited for at idle priority."""
+    cpu = max(os.sched_getaffinity(0))
+    editor = c.start()
+    # Every thread of the editor on the one core; threads it starts later
+    # inherit that.
+    for tid in os.listdir(f"/proc/{editor.proc.pid}/task"):
+        try:
+            os.sched_setaffinity(int(tid), {cpu})
+        except OSError:
+            pass
+    hogs = [c.procs.start(["taskset", "-c", str(cpu), sys.executable, "-c", "while True: pass"])
+            for _ in range(4)]
+    try:
+        c.main()
+        c.key("Escape")
+        c.expect_exit()
+    finally:
+        for hog in hogs:
+            c.procs.stop(hog, grace=1.0)
+
+
 def open_recent(c, number):
     """Opens the Файл menu with a click and picks its recent file by number."""
     c.window.click(20, max(c.layout.top // 2, 4))
@@ -1295,6 +1319,7 @@ def case_pane_clipboard_keys(c):
 
 CASES = {
     "start_up": case_start_up,
+    "close_on_a_busy_machine": case_close_on_a_busy_machine,
     "missing_kelva": missing_game_file("KELVA.exe"),
     "missing_adom": missing_game_file("ADOM.exe"),
     "translate_and_save": case_translate_and_save,
