@@ -81,17 +81,17 @@ using PoTexts = TranslationTexts;
 // Russian texts (Text_Rus_*) and the current author's note. Empty with
 // *error set when libgettextpo failed. *descriptions, when given, is set to
 // the number of description entries (the note not counted).
-QByteArray ExportPoBytes(QString* error, int* descriptions = nullptr);
+QByteArray ExportPoBytes(const WorkModel& work, QString* error, int* descriptions = nullptr);
 // Writes them to path atomically (the old file is replaced only when every
 // byte was written). Returns an empty string on success, else the reason
 // (without the path).
-QString ExportPo(const QString& path, int* descriptions = nullptr);
+QString ExportPo(const WorkModel& work, const QString& path, int* descriptions = nullptr);
 
 // The start of the extracted comment's line that gives a description's
 // monster as the list's row (1-based, where the context counts from 0).
 inline constexpr char ListRowComment[] = "Строка списка: ";
 
-// Reads path against the English texts in Monsters. Errors: the file cannot
+// Reads path against the English texts in work. Errors: the file cannot
 // be read or is not a regular file, a NUL in it (raw or escaped), its syntax
 // (with libgettextpo's line and words), a charset other than UTF-8, a
 // description of DescriptionLimit + 1 characters or more, a note of
@@ -101,8 +101,11 @@ inline constexpr char ListRowComment[] = "Строка списка: ";
 // plural or obsolete entry (ignored), a msgid that is not the game's English
 // text (taken all the same), characters the translation file cannot hold. out is filled even when the
 // report has errors; the caller must not apply it then.
-PoReport ImportPo(const QString& path, PoTexts& out);
+PoReport ImportPo(const WorkModel& work, const QString& path, PoTexts& out);
 
 // Puts texts into the current Russian texts and the current author's note,
-// as Accept would (WorkModel::ApplyTexts); saved texts are not touched.
-void ApplyPoTexts(const PoTexts& texts);
+// as Accept would (WorkModel::ApplyTexts), as one step "Импорт из PO: N
+// описаний"; saved texts are not touched. Returns the records changed.
+int ApplyPoTexts(WorkModel& work, const PoTexts& texts);
+// The step's name for count descriptions.
+QString PoImportStepName(int count);

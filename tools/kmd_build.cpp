@@ -185,7 +185,7 @@ std::optional<QString> Parse(const QJsonDocument& doc, TranslationTexts& t) {
 
 }  // namespace
 
-int RunBuild(const QStringList& args) {
+int RunBuild(WorkModel& work, const QStringList& args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Записывает файл перевода из JSON того же вида, что выводит kmd dump:\n"
@@ -235,7 +235,6 @@ int RunBuild(const QStringList& args) {
     return 2;
   }
 
-  Work().Clear();
-  Work().ApplyTexts(t);
-  return StoreTranslationFile(outPath) ? 0 : 1;
+  work.ApplyTexts(t, QStringLiteral("Сборка из JSON"));
+  return StoreTranslationFile(work, outPath) ? 0 : 1;
 }

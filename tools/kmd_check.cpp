@@ -19,10 +19,10 @@ enum class WorkRead { Whole, Part, Unreadable };
 // The work of the game in gameDir with the translation file at path, as a
 // value. The readers report on stderr themselves, each message naming its
 // file. The one place that knows how the readers are called.
-WorkRead ReadWork(const QString& gameDir, const QString& path, WorkTexts& work) {
+WorkRead ReadWork(WorkModel& document, const QString& gameDir, const QString& path, WorkTexts& work) {
   {
     MessageCounter messages(FilePrefix(gameDir));
-    if (!LoadGameNames(gameDir)) return WorkRead::Unreadable;
+    if (!LoadGameNames(document, gameDir)) return WorkRead::Unreadable;
   }
   TranslationTexts texts;
   const ReadOutcome outcome = ReadTranslationFile(path, texts);
@@ -30,7 +30,7 @@ WorkRead ReadWork(const QString& gameDir, const QString& path, WorkTexts& work) 
   work.note = AnsiToUnicode(texts.note.value_or(AnsiString()));
   work.monsters.clear();
   for (int i = 0; i < MonsterCount; ++i) {
-    const MonsterRecord& m = Work().Record(i);
+    const MonsterRecord& m = document.Record(i);
     work.monsters.append({AnsiToUnicode(m.Name_Eng), AnsiToUnicode(m.Name_Rus), AnsiToUnicode(m.Text_Eng_Male),
                           AnsiToUnicode(texts.texts[i][0].value_or(AnsiString())), AnsiToUnicode(m.Text_Eng_Female),
                           AnsiToUnicode(texts.texts[i][1].value_or(AnsiString()))});
@@ -58,7 +58,7 @@ bool ParseChecks(const QString& list, const char* option, QList<CheckId>& checks
 
 }  // namespace
 
-int RunCheck(const QStringList& args) {
+int RunCheck(WorkModel& document, const QStringList& args) {
   QCommandLineParser parser;
   // The ids, wrapped as the rest of the help is.
   QString ids;
@@ -117,7 +117,7 @@ int RunCheck(const QStringList& args) {
   for (CheckId id : skip) which = which.Without(id);
 
   WorkTexts work;
-  const WorkRead read = ReadWork(parser.value(QStringLiteral("game")), positional[0], work);
+  const WorkRead read = ReadWork(document, parser.value(QStringLiteral("game")), positional[0], work);
   if (read == WorkRead::Unreadable) return 2;
 
   // The case forms of names come from the system's dictionary when it has

@@ -10,24 +10,24 @@ class QCommandLineParser;
 // Subcommands of kmd. Each takes the arguments after its own name, prints its
 // result as UTF-8 on stdout and its messages on stderr, and returns the exit
 // code.
-int RunCatalog(const QStringList& args);
+int RunCatalog(WorkModel& work, const QStringList& args);
 // dump FILE: the translation file as JSON. 0: read whole; 1: read up to an
 // error already reported, the JSON showing what was kept; 2: nothing usable.
-int RunDump(const QStringList& args);
+int RunDump(WorkModel& work, const QStringList& args);
 // build JSON OUT: writes a translation file from JSON of dump's shape. 0:
 // written; 1: the save failed; 2: refused, nothing written.
-int RunBuild(const QStringList& args);
+int RunBuild(WorkModel& work, const QStringList& args);
 // export-po [--game DIR] [--from FILE] OUT.po: the work as a PO file. 0:
 // written; 1: written, the translation file read only in part; 2: nothing written.
-int RunExportPo(const QStringList& args);
+int RunExportPo(WorkModel& work, const QStringList& args);
 // import-po [--game DIR] [--base FILE] [--strict] IN.po OUT: a translation
 // file from a PO file. 0: written; 1: written with warnings; 2: errors (with
 // --strict, warnings too), nothing written.
-int RunImportPo(const QStringList& args);
+int RunImportPo(WorkModel& work, const QStringList& args);
 // check [--game DIR] [--only IDS] [--skip IDS] FILE: the quality checks'
 // findings as JSON. 0: none; 1: findings; 2: a file not read (or only in
 // part), a bad option.
-int RunCheck(const QStringList& args);
+int RunCheck(WorkModel& work, const QStringList& args);
 
 // Parses the arguments of subcommand name with parser (its options and
 // positional arguments already added, --help among them). Returns -1 when the
@@ -62,7 +62,7 @@ void PrintFileError(const QString& path, const QString& text);
 ReadOutcome ReadTranslationFile(const QString& path, TranslationTexts& texts);
 // Writes the table to path; false, after printing the writer's message, when
 // it failed.
-bool StoreTranslationFile(const QString& path);
+bool StoreTranslationFile(const WorkModel& work, const QString& path);
 
 // Counts the messages shown while it is installed and passes each on to the
 // sink in force before it (stderr in kmd), prefix first: the readers and the

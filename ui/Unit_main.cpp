@@ -194,10 +194,10 @@ QList<const char*> TForm_Main::ShownGlyphs() {
   return names;
 }
 
-TForm_Main::TForm_Main(QWidget* parent)
+TForm_Main::TForm_Main(WorkModel& work, QWidget* parent)
     : QMainWindow(parent),
       dialogs_(std::make_unique<FileDialogs>(this)),
-      editor_(*this),
+      editor_(work, *this),
       po_(editor_, *this),
       find_(editor_, *this, *this),
       unheld_(editor_, *this, *this) {
@@ -206,7 +206,8 @@ TForm_Main::TForm_Main(QWidget* parent)
   setFont(UiFont());
   CreateControls();
   CreateMenus();
-  marks_ = new TextMarks({.window = this,
+  marks_ = new TextMarks({.work = &Document(),
+                          .window = this,
                           .memos = {Memo_Eng_Male, Memo_Rus_Male, Memo_Eng_Female, Memo_Rus_Female},
                           .spellingItem = MenuItem_Spelling,
                           .showNotice = [this](const QString& text) { ShowNotice(text); },
@@ -247,14 +248,14 @@ TForm_Main::~TForm_Main() {
 }
 
 void TForm_Main::ConnectModel() {
-  WorkModel& work = Work();
+  WorkModel& work = Document();
   // Edit_Copyright mirrors the model's note both ways; what the user types
   // is the note as the file would take it.
   ShowNote();
   connect(Edit_Copyright, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (mirroringNote_) return;
     mirroringNote_ = true;
-    Work().SetNote(TypedUnicodeToAnsi(text));
+    Document().SetNote(TypedUnicodeToAnsi(text));
     mirroringNote_ = false;
   });
   connect(&work, &WorkModel::noteChanged, this, &TForm_Main::ShowNote);
@@ -267,12 +268,12 @@ void TForm_Main::ConnectModel() {
   };
   connect(&work, &WorkModel::textsChanged, this, textsChanged);
   connect(&work, &WorkModel::savedStateChanged, this, textsChanged);
-  connect(Pages, &QTabWidget::currentChanged, this, [this] { Work().SetCurrent(Work().CurrentMonster(), MalePageActive()); });
+  connect(Pages, &QTabWidget::currentChanged, this, [this] { Document().SetCurrent(Document().CurrentMonster(), MalePageActive()); });
 }
 
 void TForm_Main::ShowNote() {
   if (mirroringNote_) return;
-  const QString shown = AnsiToUnicode(Work().Note());
+  const QString shown = AnsiToUnicode(Document().Note());
   if (Edit_Copyright->text() == shown) return;
   mirroringNote_ = true;
   Edit_Copyright->setText(shown);
@@ -319,7 +320,7 @@ void TForm_Main::CreateControls() {
   Label_Copyright->setBuddy(Edit_Copyright);
   clientAnchors_->Add(Edit_Copyright, QRect(100, 40, 237, 24), AnchorLeftTop);
 
-  Grid = new MonsterGrid(client);
+  Grid = new MonsterGrid(Document(), client);
   Grid->setObjectName(QStringLiteral("Grid"));
   Grid->setAccessibleName(QStringLiteral("Список монстров"));
   Grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -703,7 +704,7 @@ void TForm_Main::StartJournal(const QString& dataFolder) {
 
 void TForm_Main::SetStatus(const QString& text) { status_->SetMode(text); }
 
-void TForm_Main::UpdateProgress() { status_->ShowProgress(CountProgress()); }
+void TForm_Main::UpdateProgress() { status_->ShowProgress(CountProgress(Document())); }
 
 void TForm_Main::ShowJournalState(const QString& text) {
   status_->ShowJournalState(text, journal_ && journal_->Writing());
@@ -740,7 +741,7 @@ void TForm_Main::RunBusy(const std::function<void()>& work) {
 // --- Painting ---
 
 void TForm_Main::GridDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected) {
-  DrawMonsterCell(painter, Grid->palette(), column, row, rect, selected, Bmp_Modified, Bmp_Present);
+  DrawMonsterCell(Document(), painter, Grid->palette(), column, row, rect, selected, Bmp_Modified, Bmp_Present);
 }
 
 void TForm_Main::PagesDrawTab(QPainter& painter, int index, const QRect& rect, bool) {
@@ -781,11 +782,11 @@ void TForm_Main::TakeSimilar(int place) {
 }
 
 void TForm_Main::MenuItem_NextUntranslatedClick() {
-  status_->RunNoticeCommand([this] { GoToUntranslated(*this, *this, true); });
+  status_->RunNoticeCommand([this] { GoToUntranslated(Document(), *this, *this, true); });
 }
 
 void TForm_Main::MenuItem_PreviousUntranslatedClick() {
-  status_->RunNoticeCommand([this] { GoToUntranslated(*this, *this, false); });
+  status_->RunNoticeCommand([this] { GoToUntranslated(Document(), *this, *this, false); });
 }
 
 void TForm_Main::MenuItem_FindClick() {

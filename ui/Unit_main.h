@@ -54,7 +54,11 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   Q_OBJECT
 
  public:
-  explicit TForm_Main(QWidget* parent = nullptr);
+  // Edits work, which outlives the window.
+  explicit TForm_Main(WorkModel& work, QWidget* parent = nullptr);
+
+  // The document the window edits.
+  WorkModel& Document() const { return editor_.Document(); }
   ~TForm_Main() override;
 
   // The glyphs the window shows from its first paint: its commands' and

@@ -15,6 +15,7 @@
 class QListWidget;
 class QThread;
 class TForm_Main;
+class WorkModel;
 
 // The side panel "Похожие тексты": for the current monster and page of the
 // work, the closest other English descriptions that have a Russian text
@@ -37,7 +38,8 @@ class SimilarPanel : public QDockWidget {
   Q_OBJECT
 
  public:
-  explicit SimilarPanel(QWidget* parent = nullptr);
+  // Follows work, which outlives the panel.
+  explicit SimilarPanel(const WorkModel& work, QWidget* parent = nullptr);
   ~SimilarPanel() override;
 
   // The Russian text of the match at place (0 the best) for the current
@@ -103,6 +105,7 @@ class SimilarPanel : public QDockWidget {
   void LoadMemories();
   void UseMemories();
 
+  const WorkModel& work_;
   QListWidget* list_ = nullptr;
   std::shared_ptr<const SimilarTexts> index_;
   QThread* builder_ = nullptr;

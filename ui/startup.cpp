@@ -1,5 +1,7 @@
 #include "ui/startup.h"
 
+#include "data/work_model.h"
+
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QThreadPool>
@@ -134,9 +136,12 @@ int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
   // shown and the program ends as it always does, with 0.
   try {
     warmup.Wait();
+    // The one document of the work, handed to the window and through it to
+    // everything that reads or changes the work; it outlives the window.
+    WorkModel work;
     // What LoadGameNames() does, its reading done above.
-    if (!ApplyGameCatalogue(catalogue)) return 0;
-    auto window = std::make_unique<TForm_Main>();
+    if (!ApplyGameCatalogue(work, catalogue)) return 0;
+    auto window = std::make_unique<TForm_Main>(work);
     if (hooks.windowBuilt) hooks.windowBuilt(*window);
     // The journal's lock (a file written and synced to disk) and the
     // recovery question wait for the first paint.

@@ -94,7 +94,7 @@ void TextMarks::FirstPainted() {
 const Glossary& TextMarks::UseGlossary() {
   if (!glossaryBuilt_) {
     glossaryBuilt_ = true;
-    glossary_ = Glossary::FromMonsters();
+    glossary_ = Glossary::FromMonsters(*panes_.work);
     for (PaneHighlighter* h : highlighters_)
       if (h->PaneKind() == PaneHighlighter::Kind::English) h->SetGlossary(&glossary_);
   }
@@ -105,12 +105,12 @@ void TextMarks::StartLoading() {
   if (loader_) return;
   // The monster table is not written to after start-up, so the names may be
   // read from the loading thread.
-  loader_ = QThread::create([this] {
+  loader_ = QThread::create([this, &work = *panes_.work] {
     idle_.Enter();
     auto engine = std::make_unique<SpellEngine>();
     QString error;
     const bool listRead = engine->LoadPersonalList(PersonalWordListPath(), error);
-    if (engine->LoadDictionary()) engine->AddKnownWords(MonsterRussianNames());
+    if (engine->LoadDictionary()) engine->AddKnownWords(MonsterRussianNames(work));
     loading_ = std::move(engine);
     if (!listRead) loadError_ = error;
   });
@@ -224,9 +224,9 @@ void TextMarks::MarkDeferred() {
 
 void TextMarks::UpdateCount() {
   countScheduled_ = false;
-  const int index = Work().CurrentMonster();
+  const int index = panes_.work->CurrentMonster();
   if (index < 0 || index >= MonsterCount) return;
-  const MonsterRecord& monster = Work().Record(index);
+  const MonsterRecord& monster = panes_.work->Record(index);
   const qsizetype count =
       UnheldCount(AnsiToUnicode(monster.Text_Rus_Male)) + UnheldCount(AnsiToUnicode(monster.Text_Rus_Female));
   const QString notice = count ? QStringLiteral("Знаков не для файла: %1").arg(count) : QString();
