@@ -25,8 +25,14 @@ class TextsStep final : public QUndoCommand {
 
   quint64 Serial() const { return serial_; }
 
-  void redo() override { work_.Put(edits_, true); }
-  void undo() override { work_.Put(edits_, false); }
+  // The first redo is the push itself: a keystroke of the note is typing,
+  // which the listeners may take at leisure; every later move through the
+  // history is a change like any other.
+  void redo() override {
+    work_.Put(edits_, true, noteOnly_ && !pushed_);
+    pushed_ = true;
+  }
+  void undo() override { work_.Put(edits_, false, false); }
   int id() const override { return noteOnly_ ? NoteStepId : -1; }
   bool mergeWith(const QUndoCommand* other) override {
     edits_.note->after = static_cast<const TextsStep*>(other)->edits_.note->after;
@@ -38,6 +44,7 @@ class TextsStep final : public QUndoCommand {
   WorkModel::Edits edits_;
   bool noteOnly_;
   quint64 serial_;
+  bool pushed_ = false;
 };
 
 WorkModel::WorkModel() = default;
@@ -108,7 +115,7 @@ void WorkModel::Load(const TranslationTexts& texts) {
   emit savedStateChanged();
 }
 
-int WorkModel::Put(const Edits& edits, bool after) {
+int WorkModel::Put(const Edits& edits, bool after, bool typing) {
   const bool noteDiffers = edits.note.has_value();
   if (edits.note) note_ = after ? edits.note->after : edits.note->before;
   int last = AllRecords;
@@ -122,7 +129,8 @@ int WorkModel::Put(const Edits& edits, bool after) {
   // A batch is one step for the listeners.
   // The note first: a listener to the texts then sees the whole new state.
   NoteChanged(noteDiffers);
-  if (changed > 0) TextsChanged(changed == 1 ? last : AllRecords, true);
+  // A step of the note alone is a change of the texts too, but for typing.
+  if (changed > 0 || !typing) TextsChanged(changed == 1 ? last : AllRecords, changed > 0);
   return changed;
 }
 

@@ -179,9 +179,10 @@ class WorkModel : public QObject {
   };
 
  private:
-  // Puts the texts after (or before) edits in place, raising the events;
+  // Puts the texts after (or before) edits in place, raising the events
+  // (typing: a keystroke of the note, which raises noteChanged alone);
   // returns the number of records changed.
-  int Put(const Edits& edits, bool after);
+  int Put(const Edits& edits, bool after, bool typing);
   // Pushes the step named step that makes texts current; noteStep: one of
   // the note's typing, merged with the next.
   int Change(const TranslationTexts& texts, const QString& step, bool noteStep);

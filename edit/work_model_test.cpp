@@ -43,6 +43,13 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
 
 const QByteArray PoHeader = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
 
+void SetUpGame(WorkModel& work) {
+  for (int i = 0; i < MonsterCount; ++i) {
+    const AnsiString n = AnsiString::number(i);
+    work.SetGameTexts(i, "monster " + n, A("монстр ") + n, "He " + n, "She " + n);
+  }
+}
+
 // The editor, its commands and its journal over the fake view, as the main
 // window puts them together.
 struct Bench {
@@ -52,6 +59,7 @@ struct Bench {
   explicit Bench(const QString& root)
       : root_(root.isEmpty() ? folder.path() : root),
         keeper(view, editor, root_ + QStringLiteral("/game"), root_ + QStringLiteral("/data")) {
+    SetUpGame(work);
     view.editor = &editor;
     keeper.Begin();
   }
@@ -59,8 +67,9 @@ struct Bench {
 
   QTemporaryDir folder;  // a journal of its own
   QString root_;
+  WorkModel work;  // the session's own document
   FakeView view;
-  Editor editor{view};
+  Editor editor{work, view};
   Navigation navigation;
   FindReplace find{editor, view, navigation};
   PoCommands po{editor, view};
@@ -84,8 +93,8 @@ struct Seen {
   bool operator==(const Seen&) const = default;
 };
 
-Seen SeenOf(const FakeView& view) {
-  Seen s{Work().Snapshot(), view.editing, {}, {}, view.monster};
+Seen SeenOf(const WorkModel& work, const FakeView& view) {
+  Seen s{work.Snapshot(), view.editing, {}, {}, view.monster};
   if (view.editing) {
     s.typedMale = view.panes[int(Pane::RusMale)];
     s.typedFemale = view.panes[int(Pane::RusFemale)];
@@ -109,18 +118,10 @@ Seen SeenIn(const JournalState& state) {
 
 // The state a journal brings back, restored into the model the way a restart does.
 Seen Recovered(Bench& bench, const JournalState& state) {
-  Work().Clear();
+  bench.work.Clear();
   bench.view.editing = false;
   bench.keeper.Apply(state);
-  return SeenOf(bench.view);
-}
-
-void SetUpGame() {
-  Work().Clear();
-  for (int i = 0; i < MonsterCount; ++i) {
-    const AnsiString n = AnsiString::number(i);
-    Work().SetGameTexts(i, "monster " + n, A("монстр ") + n, "He " + n, "She " + n);
-  }
+  return SeenOf(bench.work, bench.view);
 }
 
 }  // namespace
@@ -129,8 +130,6 @@ class WorkModelTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void init() { SetUpGame(); }
-
   // Each command that changes the work: the event it raises, and after it
   // the journal on disk (as a kill -9 would leave it) brings back the state.
   void everyCommandReachesTheJournal_data() {
@@ -157,13 +156,13 @@ class WorkModelTest : public QObject {
     const QString po = bench.File("work.po");
     QVERIFY(WriteFile(po, PoHeader + "msgctxt \"monster 2 male\"\nmsgid \"He 2\"\nmsgstr \"Пёс\"\n"));
     // A saved file with monster 4's texts; then monster 5 accepted.
-    Work().Accept(4, A("кот"), A("кошка"));
-    QVERIFY(StoreTranslations(translation).isEmpty());
-    Work().Accept(5, A("волк"), "");
+    bench.work.Accept(4, A("кот"), A("кошка"));
+    QVERIFY(StoreTranslations(bench.work, translation).isEmpty());
+    bench.work.Accept(5, A("волк"), "");
 
-    QSignalSpy texts(&Work(), &WorkModel::textsChanged);
-    QSignalSpy note(&Work(), &WorkModel::noteChanged);
-    QSignalSpy saved(&Work(), &WorkModel::savedStateChanged);
+    QSignalSpy texts(&bench.work, &WorkModel::textsChanged);
+    QSignalSpy note(&bench.work, &WorkModel::noteChanged);
+    QSignalSpy saved(&bench.work, &WorkModel::savedStateChanged);
     FakeView& view = bench.view;
     if (command == "accept" || command == "restore and accept") {
       view.monster = 4;
@@ -181,7 +180,7 @@ class WorkModelTest : public QObject {
       bench.editor.Save();
     } else if (command == "note") {
       bench.keeper.TypingTimer().setInterval(0);
-      CurrentCopyright().SetCopyrightText(A("Перевод: я"));
+      bench.work.SetNote(A("Перевод: я"));
       QTRY_VERIFY(!bench.keeper.TypingTimer().isActive());
     } else if (command == "replace all" || command == "undo replace") {
       QCOMPARE(bench.find.ReplaceAll(QStringLiteral("кот"), QStringLiteral("кит")), 1);
@@ -194,7 +193,7 @@ class WorkModelTest : public QObject {
       if (command == "po import editing") bench.editor.Edit();
       view.dialogAnswers = {{true, po}};
       bench.po.ImportPo();
-      QCOMPARE(Monsters[2].Text_Rus_Male, A("Пёс"));
+      QCOMPARE(bench.work.Monsters[2].Text_Rus_Male, A("Пёс"));
     } else if (command == "recovery") {
       JournalState state;
       QVERIFY(bench.ReadBack(state));
@@ -203,23 +202,23 @@ class WorkModelTest : public QObject {
       bench.keeper.Apply(state);
     } else if (command == "reopen closed") {
       bench.keeper.Closed();  // the close was answered Yes
-      Work().Clear();
+      bench.work.Clear();
       texts.clear();
       QVERIFY(bench.keeper.RestoreClosed());
-      QCOMPARE(Monsters[5].Text_Rus_Male, A("волк"));
+      QCOMPARE(bench.work.Monsters[5].Text_Rus_Male, A("волк"));
     } else if (command == "replace unheld" || command == "undo unheld") {
-      Work().Accept(6, A("кот…"), A("«кошка»"));
-      CurrentCopyright().SetCopyrightText(A("Перевод — я"));
+      bench.work.Accept(6, A("кот…"), A("«кошка»"));
+      bench.work.SetNote(A("Перевод — я"));
       texts.clear();
       note.clear();
       QCOMPARE(bench.unheld.ReplaceAll(), 4);
-      QCOMPARE(Monsters[6].Text_Rus_Female, A("\"кошка\""));
+      QCOMPARE(bench.work.Monsters[6].Text_Rus_Female, A("\"кошка\""));
       if (command == "undo unheld") {
         texts.clear();
         note.clear();
         QVERIFY(bench.find.CanUndoReplace());
         bench.find.UndoReplace();
-        QCOMPARE(Monsters[6].Text_Rus_Male, A("кот…"));
+        QCOMPARE(bench.work.Monsters[6].Text_Rus_Male, A("кот…"));
       }
       QCOMPARE(note.size(), 1);
     } else if (command == "bring back cancelled") {
@@ -235,7 +234,7 @@ class WorkModelTest : public QObject {
     if (event == "note") QCOMPARE(note.size(), 1);
     if (event == "saved") QCOMPARE(saved.size(), 1);
 
-    const Seen before = SeenOf(view);
+    const Seen before = SeenOf(bench.work, view);
     JournalState state;
     const bool journal = bench.ReadBack(state);
     QCOMPARE(journal, bench.editor.Unsaved() != Editor::NothingUnsaved);
@@ -251,8 +250,8 @@ class WorkModelTest : public QObject {
   void replaceAllIsJournalled() {
     RecordingMessages messages;
     Bench bench;
-    Work().Accept(7, A("старый кот"), "");
-    Work().MarkSaved();
+    bench.work.Accept(7, A("старый кот"), "");
+    bench.work.MarkSaved();
     bench.keeper.Changed();
     JournalState state;
     QVERIFY(!bench.ReadBack(state));
@@ -278,7 +277,7 @@ class WorkModelTest : public QObject {
   void bareLineBreaksAloneAreNotUnsaved() {
     RecordingMessages messages;
     Bench bench;
-    Work().Load([] {
+    bench.work.Load([] {
       TranslationTexts t;
       t.note = AnsiString();
       t.Set(0, "one\ntwo", "three\rfour");
@@ -297,36 +296,39 @@ class WorkModelTest : public QObject {
   }
 
   void poImportWarnsOfWhatTheFileHolds() {
+    WorkModel work;
+    SetUpGame(work);
     // The bullet is in code page 1251 but the file holds a square for it,
     // as the marks on the panes say.
     QTemporaryDir dir;
     const QString po = dir.filePath(QStringLiteral("bullet.po"));
     QVERIFY(WriteFile(po, PoHeader + "msgctxt \"monster 1 male\"\nmsgid \"He 1\"\nmsgstr \"• пункт\"\n"));
     PoTexts texts;
-    const PoReport report = ImportPo(po, texts);
+    const PoReport report = ImportPo(work, po, texts);
     QVERIFY(!report.HasErrors());
     QCOMPARE(report.issues.size(), 1);
     QVERIFY2(report.issues[0].text.endsWith(QStringLiteral("• → ■")), qPrintable(report.issues[0].text));
   }
 
   void modelEventsAndRevisions() {
-    QSignalSpy texts(&Work(), &WorkModel::textsChanged);
-    QSignalSpy current(&Work(), &WorkModel::currentChanged);
-    const quint64 revision = Work().Revision();
-    const quint64 textsRevision = Work().TextsRevision();
-    Work().Accept(9, "a", "b");
+    WorkModel work;
+    QSignalSpy texts(&work, &WorkModel::textsChanged);
+    QSignalSpy current(&work, &WorkModel::currentChanged);
+    const quint64 revision = work.Revision();
+    const quint64 textsRevision = work.TextsRevision();
+    work.Accept(9, "a", "b");
     QCOMPARE(texts.takeFirst().at(0).toInt(), 9);
-    Work().Accept(9, "a", "b");  // the same again: an event, no change of the texts
-    QCOMPARE(Work().TextsRevision(), textsRevision + 1);
-    Work().MarkSaved();
-    QCOMPARE(Work().TextsRevision(), textsRevision + 1);
-    QVERIFY(Work().Revision() > revision);
-    Work().SetCurrent(12, false);
-    Work().SetCurrent(12, false);
+    work.Accept(9, "a", "b");  // the same again: an event, no change of the texts
+    QCOMPARE(work.TextsRevision(), textsRevision + 1);
+    work.MarkSaved();
+    QCOMPARE(work.TextsRevision(), textsRevision + 1);
+    QVERIFY(work.Revision() > revision);
+    work.SetCurrent(12, false);
+    work.SetCurrent(12, false);
     QCOMPARE(current.size(), 1);
     QCOMPARE(current[0].at(0).toInt(), 12);
-    QCOMPARE(Work().MalePage(), false);
-    Work().SetCurrent(0, true);
+    QCOMPARE(work.MalePage(), false);
+    work.SetCurrent(0, true);
   }
 
   // Random sequences of the editor's commands against a plain reference of
@@ -443,8 +445,6 @@ class WorkModelTest : public QObject {
   };
 
   bool RunSequence(const QList<int>& steps, QString& failure) {
-    SetUpGame();
-    Work().SetNote({});
     RecordingMessages messages;  // every question answered Yes
     // The editor runs in root's folders; a restart (step 14) ends it and
     // starts a new one in the same storage, which bench then names.
@@ -623,8 +623,10 @@ class WorkModelTest : public QObject {
           ref.cancelled.reset();  // another monster
           break;
         case 12:
-          CurrentCopyright().SetCopyrightText(word);
-          if (ref.undoNote && word != ref.note) ref.canUndo = false;  // the note the replacement left is gone
+          bench.work.SetNote(word);
+          // A change of the note is a step of the history: the replacement
+          // is no longer the one to undo.
+          if (word != ref.note) ref.canUndo = false;
           ref.note = word;
           break;
         case 13: {
@@ -647,7 +649,7 @@ class WorkModelTest : public QObject {
             failure = QStringLiteral("step %1: the close was refused").arg(n);
             return false;
           }
-          const Seen closing = SeenOf(view);
+          const Seen closing = SeenOf(bench.work, view);
           bench.keeper.Closed();
           if (ref.Unsaved()) closedWork = ref;
           JournalState closed;
@@ -659,7 +661,6 @@ class WorkModelTest : public QObject {
           }
           // A new editor in the same folders, with nothing of the old one's.
           session.reset();
-          Work().Clear();
           session.emplace(root.path());
           const int changes = ref.textsChanges + 1;
           ref = Reference();
@@ -696,7 +697,7 @@ class WorkModelTest : public QObject {
       // delay (or the next change): write now, as the delay would. Every
       // other step must have reached the journal by itself.
       if (step == 0 || step == 1 || step == 4 || step == 11 || step == 12) bench.keeper.Changed();
-      const Seen before = SeenOf(view);
+      const Seen before = SeenOf(bench.work, view);
       for (int i = 0; i < MonsterCount; ++i) {
         const auto it = ref.records.find(i);
         const WorkSnapshot::Texts want = it == ref.records.end()
