@@ -199,7 +199,7 @@ void Journal(const Setup& s) {
   work.savedNote = AnsiString(CopyrightLimit, 's');
   BenchWork().Restore(work);
   SilentView view;
-  Editor editor(view);
+  Editor editor(BenchWork(), view);
   JournalKeeper keeper(view, editor, s.gameDir, s.gameDir);
   const QString measuredPath = QDir(s.gameDir).filePath(QStringLiteral("journal.kmj"));
   const QString floorPath = QDir(s.gameDir).filePath(QStringLiteral("journal-floor.kmj"));
@@ -230,7 +230,7 @@ void Search(const Setup& s) {
   // A search that finds nothing looks at every name: the worst case.
   prefixes.append(QStringLiteral("zzz"));
   SilentView view;
-  Editor editor(view);
+  Editor editor(BenchWork(), view);
   // Each prefix is searched several times and its median taken, so that one
   // preemption of this process on a busy machine does not pass for the
   // worst search.

@@ -62,7 +62,7 @@ const QStringList Queries = {
 
 void FindFigures(bool quick) {
   SilentView view;
-  Editor editor(view);
+  Editor editor(BenchWork(), view);
   FindReplace find(editor, view, view);
   const int reps = quick ? 1 : 15;
 
@@ -145,7 +145,7 @@ void UntranslatedFigures(bool quick) {
   const auto [m, f] = MeasurePair(
       quick ? 3 : 51,
       [&] {
-        for (int c = 0; c < calls; ++c) found = UntranslatedMonster(1, true);
+        for (int c = 0; c < calls; ++c) found = UntranslatedMonster(BenchWork(), 1, true);
       },
       [&] {
         for (int c = 0; c < calls; ++c) {
@@ -168,7 +168,7 @@ void UntranslatedFigures(bool quick) {
 void ReplaceFigures(bool quick) {
   YesMessages yes;
   SilentView view;
-  Editor editor(view);
+  Editor editor(BenchWork(), view);
   FindReplace find(editor, view, view);
   // The replacement is shorter, so no text at the limit passes it.
   const QString query = QStringLiteral("пещерам");

@@ -30,9 +30,13 @@ class TextsStep final : public QUndoCommand {
   // history is a change like any other.
   void redo() override {
     work_.Put(edits_, true, noteOnly_ && !pushed_);
+    if (pushed_) emit work_.historyMoved();
     pushed_ = true;
   }
-  void undo() override { work_.Put(edits_, false, false); }
+  void undo() override {
+    work_.Put(edits_, false, false);
+    emit work_.historyMoved();
+  }
   int id() const override { return noteOnly_ ? NoteStepId : -1; }
   bool mergeWith(const QUndoCommand* other) override {
     edits_.note->after = static_cast<const TextsStep*>(other)->edits_.note->after;

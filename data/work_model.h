@@ -159,6 +159,9 @@ class WorkModel : public QObject {
   // The saved texts or note changed (load, save, clear, restore).
   void savedStateChanged();
   void currentChanged(int index, bool malePage);
+  // The texts went back or forth through the history (undo, redo), after
+  // their own events; not raised by a new step.
+  void historyMoved();
 
  private:
   friend class TextsStep;

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 #include <functional>
 #include <map>
 #include <optional>
@@ -61,6 +62,10 @@ struct Bench {
         keeper(view, editor, root_ + QStringLiteral("/game"), root_ + QStringLiteral("/data")) {
     SetUpGame(work);
     view.editor = &editor;
+    // As the window: a move through the history shows the texts it left.
+    QObject::connect(&work, &WorkModel::historyMoved, &work, [this] {
+      if (!view.editing) editor.ShowMonster(view.monster);
+    });
     keeper.Begin();
   }
   QString File(const char* name) const { return root_ + QLatin1Char('/') + QString::fromLatin1(name); }
@@ -359,6 +364,14 @@ class WorkModelTest : public QObject {
     QTest::newRow("note typed over an unheld replacement") << QList<int>{0, 1, 2, 12, 16, 12, 9};
     QTest::newRow("cancel, unheld replaced, bring back") << QList<int>{0, 1, 2, 0, 1, 3, 16, 13};
     QTest::newRow("unheld replaced, closed, brought back, undo") << QList<int>{0, 1, 2, 12, 16, 14, 15, 9};
+    // The history: undo and redo over accepts, a replacement and the note;
+    // a save in the middle is the clean state; new and open start afresh.
+    QTest::newRow("accept twice, undo, redo, save, undo") << QList<int>{0, 1, 2, 11, 0, 1, 2, 17, 17, 18, 7, 17, 18};
+    QTest::newRow("replace, undo by history, redo, undo replace") << QList<int>{0, 1, 2, 8, 17, 18, 9, 18};
+    QTest::newRow("note typed twice is one step, after a save two") << QList<int>{12, 12, 17, 12, 7, 12, 17, 17};
+    QTest::newRow("undo past a save, new step cuts the saved one") << QList<int>{0, 1, 2, 7, 17, 0, 1, 2, 19};
+    QTest::newRow("go to steps, open, new") << QList<int>{0, 1, 2, 12, 8, 19, 19, 7, 6, 17, 5, 18};
+    QTest::newRow("cancelled text after an undo") << QList<int>{0, 1, 2, 0, 1, 3, 17, 13};
   }
 
   void randomSequences() {
@@ -400,8 +413,9 @@ class WorkModelTest : public QObject {
   // 6 open, 7 save, 8 replace, 9 undo replace, 10 import, 11 move to another
   // monster, 12 note, 13 bring back cancelled text, 14 close (answered Yes)
   // and start again in the same folders, 15 bring back the closed work,
-  // 16 replace the characters the file cannot hold.
-  static constexpr int StepKinds = 17;
+  // 16 replace the characters the file cannot hold, 17 undo, 18 redo,
+  // 19 go to a step of the history (as a click in its panel).
+  static constexpr int StepKinds = 20;
 
   // The reference: what each monster's current and saved texts must be.
   struct Reference {
@@ -410,9 +424,69 @@ class WorkModelTest : public QObject {
     bool editing = false;
     AnsiString typed[2];
     int monster = 0;
-    std::vector<std::pair<int, std::array<AnsiString, 2>>> undo;
-    std::optional<AnsiString> undoNote;  // when the last replacement changed the note
-    bool canUndo = false;
+    // The undo history as it must be: the current texts and note after each
+    // step (0: where it began), the step the work stands at, the clean one
+    // (Save; -1 once cut off), and which steps are replacements (serials).
+    struct State {
+      std::map<int, std::array<AnsiString, 2>> texts;  // text male, text female
+      AnsiString note;
+      bool noteStep = false;
+      int replacement = 0;
+    };
+    std::vector<State> history{State{}};
+    int at = 0, clean = 0;
+    int replacements = 0, lastReplacement = 0;
+
+    State Now() const {
+      State s;
+      for (const auto& [i, r] : records)
+        if (!r[0].isEmpty() || !r[2].isEmpty()) s.texts[i] = {r[0], r[2]};
+      s.note = note;
+      return s;
+    }
+    // A step made (the texts are already the new ones): a keystroke of the
+    // note merges into a note step on top, unless that one is the saved state.
+    void Push(bool noteStep, int replacement = 0) {
+      State s = Now();
+      s.noteStep = noteStep;
+      s.replacement = replacement;
+      history.resize(size_t(at) + 1);
+      if (clean > at) clean = -1;
+      if (noteStep && at > 0 && history[size_t(at)].noteStep && at != clean) {
+        history[size_t(at)].texts = s.texts;
+        history[size_t(at)].note = s.note;
+        return;
+      }
+      history.push_back(s);
+      ++at;
+    }
+    void Fresh() {
+      history = {Now()};
+      at = clean = 0;
+      lastReplacement = 0;
+    }
+    // Undo or redo to step index, as the history does it one step at a time.
+    void GoTo(int index) {
+      for (int k = at; k != index; k += index < at ? -1 : 1) {
+        const int next = index < at ? k - 1 : k + 1;
+        if (history[size_t(k)].texts != history[size_t(next)].texts) ++textsChanges;
+      }
+      at = index;
+      const State& s = history[size_t(index)];
+      for (auto& [i, r] : records) {
+        const auto it = s.texts.find(i);
+        r[0] = it == s.texts.end() ? AnsiString() : it->second[0];
+        r[2] = it == s.texts.end() ? AnsiString() : it->second[1];
+      }
+      for (const auto& [i, t] : s.texts) {
+        At(i)[0] = t[0];
+        At(i)[2] = t[1];
+      }
+      note = s.note;
+    }
+    bool CanUndoReplace() const {
+      return lastReplacement != 0 && history[size_t(at)].replacement == lastReplacement;
+    }
     // Counts the steps that changed a current text (Open and New always do).
     int textsChanges = 0;
     // What the last Cancel threw away, while it may come back.
@@ -482,10 +556,15 @@ class WorkModelTest : public QObject {
           if (!ref.editing) break;
           bench.editor.Accept();
           ref.editing = false;
-          if (ref.At(ref.monster)[0] != ref.typed[0] || ref.At(ref.monster)[2] != ref.typed[1]) ref.canUndo = false;
-          if (ref.At(ref.monster)[0] != ref.typed[0] || ref.At(ref.monster)[2] != ref.typed[1]) ++ref.textsChanges;
-          ref.At(ref.monster)[0] = ref.typed[0];
-          ref.At(ref.monster)[2] = ref.typed[1];
+          {
+            const bool changes = ref.At(ref.monster)[0] != ref.typed[0] || ref.At(ref.monster)[2] != ref.typed[1];
+            ref.At(ref.monster)[0] = ref.typed[0];
+            ref.At(ref.monster)[2] = ref.typed[1];
+            if (changes) {
+              ++ref.textsChanges;
+              ref.Push(false);
+            }
+          }
           break;
         case 3:
           if (!ref.editing) break;
@@ -503,7 +582,7 @@ class WorkModelTest : public QObject {
           bench.editor.New();
           ref.records.clear();
           ref.note = ref.savedNote = {};
-          ref.canUndo = false;
+          ref.Fresh();
           ++ref.textsChanges;
           break;
         case 6:
@@ -522,7 +601,7 @@ class WorkModelTest : public QObject {
                 ref.records[i] = {*texts.texts[size_t(i)][0], *texts.texts[size_t(i)][0], *texts.texts[size_t(i)][1],
                                   *texts.texts[size_t(i)][1]};
           }
-          ref.canUndo = false;
+          ref.Fresh();
           ++ref.textsChanges;
           break;
         case 7:
@@ -534,17 +613,16 @@ class WorkModelTest : public QObject {
             r[1] = r[0];
             r[3] = r[2];
           }
+          ref.clean = ref.at;
           break;
         case 8: {
           if (ref.editing) break;
           int replaced = 0;
-          decltype(ref.undo) undo;
           for (auto& [i, r] : ref.records) {
             if (i == FixedMonster) continue;
             const AnsiString male = QByteArray(r[0]).replace(A("кот"), A("кит"));
             const AnsiString female = QByteArray(r[2]).replace(A("кот"), A("кит"));
             if (male == r[0] && female == r[2]) continue;
-            undo.push_back({i, {r[0], r[2]}});
             r[0] = male;
             r[2] = female;
             ++replaced;
@@ -554,9 +632,8 @@ class WorkModelTest : public QObject {
             return false;
           }
           if (replaced > 0) {
-            ref.undo = undo;
-            ref.undoNote.reset();
-            ref.canUndo = true;
+            ref.lastReplacement = ++ref.replacements;
+            ref.Push(false, ref.lastReplacement);
             ++ref.textsChanges;
           }
           break;
@@ -565,17 +642,15 @@ class WorkModelTest : public QObject {
           if (ref.editing) break;
           const AnsiString ellipsis = A("…");
           int replaced = 0;
-          decltype(ref.undo) undo;
+          int texts = 0;
           for (auto& [i, r] : ref.records) {
             if (i == FixedMonster || (!r[0].contains(ellipsis) && !r[2].contains(ellipsis))) continue;
-            undo.push_back({i, {r[0], r[2]}});
+            ++texts;
             r[0] = QByteArray(r[0]).replace(ellipsis, "...");
             r[2] = QByteArray(r[2]).replace(ellipsis, "...");
             ++replaced;
           }
-          std::optional<AnsiString> undoNote;
           if (ref.note.contains(ellipsis)) {
-            undoNote = ref.note;
             ref.note = QByteArray(ref.note).replace(ellipsis, "...");
             ++replaced;
           }
@@ -584,35 +659,31 @@ class WorkModelTest : public QObject {
             return false;
           }
           if (replaced > 0) {
-            ref.undo = undo;
-            ref.undoNote = undoNote;
-            ref.canUndo = true;
-            if (!undo.empty()) ++ref.textsChanges;
+            ref.lastReplacement = ++ref.replacements;
+            ref.Push(false, ref.lastReplacement);
+            if (texts > 0) ++ref.textsChanges;
           }
           break;
         }
         case 9:
-          if (bench.find.CanUndoReplace() != (ref.canUndo && !ref.editing)) {
+          if (bench.find.CanUndoReplace() != (ref.CanUndoReplace() && !ref.editing)) {
             failure = QStringLiteral("step %1: undo offered %2").arg(n).arg(bench.find.CanUndoReplace());
             return false;
           }
           bench.find.UndoReplace();
-          if (ref.canUndo && !ref.editing) {
-            for (const auto& [i, texts] : ref.undo) {
-              ref.At(i)[0] = texts[0];
-              ref.At(i)[2] = texts[1];
-            }
-            if (ref.undoNote) ref.note = *ref.undoNote;
-            ref.canUndo = false;
-            if (!ref.undo.empty()) ++ref.textsChanges;
+          if (ref.CanUndoReplace() && !ref.editing) {
+            ref.lastReplacement = 0;
+            ref.GoTo(ref.at - 1);
           }
           break;
         case 10:
           view.dialogAnswers = {{true, po}};
           bench.po.ImportPo();
-          if (ref.At(1)[0] != A("ёж кот")) ref.canUndo = false;
-          if (ref.At(1)[0] != A("ёж кот")) ++ref.textsChanges;
-          ref.At(1)[0] = A("ёж кот");
+          if (ref.At(1)[0] != A("ёж кот")) {
+            ++ref.textsChanges;
+            ref.At(1)[0] = A("ёж кот");
+            ref.Push(false);
+          }
           // The import leaves edit mode as Cancel does, against the texts it set.
           if (ref.editing) ref.Cancel();
           break;
@@ -624,10 +695,10 @@ class WorkModelTest : public QObject {
           break;
         case 12:
           bench.work.SetNote(word);
-          // A change of the note is a step of the history: the replacement
-          // is no longer the one to undo.
-          if (word != ref.note) ref.canUndo = false;
-          ref.note = word;
+          if (word != ref.note) {
+            ref.note = word;
+            ref.Push(true);
+          }
           break;
         case 13: {
           const bool can = ref.cancelled && !ref.editing && ref.cancelled->monster == ref.monster &&
@@ -667,6 +738,31 @@ class WorkModelTest : public QObject {
           ref.textsChanges = changes;
           break;
         }
+        case 17:
+        case 18:
+        case 19: {
+          // The window's undo and redo work in view mode only.
+          if (ref.editing) break;
+          QUndoStack& history = bench.work.History();
+          if (history.count() != int(ref.history.size()) - 1 || history.index() != ref.at ||
+              history.cleanIndex() != ref.clean) {
+            failure = QStringLiteral("step %1 (%2): history %3 at %4 clean %5, reference %6 at %7 clean %8")
+                          .arg(n).arg(step).arg(history.count()).arg(history.index()).arg(history.cleanIndex())
+                          .arg(ref.history.size() - 1).arg(ref.at).arg(ref.clean);
+            return false;
+          }
+          const int to = step == 17   ? qMax(0, ref.at - 1)
+                         : step == 18 ? qMin(int(ref.history.size()) - 1, ref.at + 1)
+                                      : typedCount % int(ref.history.size());
+          if (step == 17)
+            history.undo();
+          else if (step == 18)
+            history.redo();
+          else
+            history.setIndex(to);
+          ref.GoTo(to);
+          break;
+        }
         case 15: {
           const bool can = closedWork.has_value();
           if (can && ref.editing) ref.Cancel();
@@ -678,9 +774,7 @@ class WorkModelTest : public QObject {
             const auto cancelled = ref.cancelled;
             const int changes = ref.textsChanges + 1;
             ref = *closedWork;
-            ref.canUndo = false;
-            ref.undo.clear();
-            ref.undoNote.reset();
+            ref.Fresh();
             ref.cancelled = cancelled;
             ref.textsChanges = changes;
             closedWork.reset();

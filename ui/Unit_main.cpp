@@ -23,6 +23,7 @@
 #include <QTextDocument>
 #include <QThread>
 #include <QTimer>
+#include <QUndoStack>
 #include <QToolButton>
 
 #include "data/monster_table.h"
@@ -40,6 +41,7 @@
 #include "ui/command_table.h"
 #include "ui/file_dialogs.h"
 #include "ui/find_dialog.h"
+#include "ui/history_panel.h"
 #include "ui/glyphs.h"
 #include "ui/key_router.h"
 #include "ui/look.h"
@@ -216,6 +218,13 @@ TForm_Main::TForm_Main(WorkModel& work, QWidget* parent)
   checks_ = new ChecksPanel(*this);
   panels_->AddPanel(checks_, QStringLiteral("checks"));
   similar_ = AddSimilarPanel(*this);
+  history_ = new HistoryPanel(Document().History(), this);
+  {
+    QAction* toggle = panels_->AddPanel(history_, QStringLiteral("history"));
+    MenuItem_History->setCheckable(true);
+    MenuItem_History->setChecked(toggle->isChecked());
+    connect(toggle, &QAction::toggled, MenuItem_History, &QAction::setChecked);
+  }
   panels_->dockingChanged = [this] { KeepClientBesidePanels(); };
   // A panel left shown last time is docked before the window is first
   // placed, which sizes the window as designed: it makes room once painted.
@@ -268,6 +277,21 @@ void TForm_Main::ConnectModel() {
   };
   connect(&work, &WorkModel::textsChanged, this, textsChanged);
   connect(&work, &WorkModel::savedStateChanged, this, textsChanged);
+  // A move through the history (undo, redo, a click in "История правок")
+  // shows the texts it left; the menu items name the steps they take.
+  QUndoStack& history = work.History();
+  connect(&work, &WorkModel::historyMoved, this, [this] {
+    if (!IsEditMode()) editor_.ShowMonster(CurrentMonster());
+  });
+  const auto nameSteps = [this, &history] {
+    const QString undo = history.undoText(), redo = history.redoText();
+    MenuItem_Undo->setText(undo.isEmpty() ? QStringLiteral("Отменит&ь правку")
+                                          : QStringLiteral("Отменит&ь правку «%1»").arg(QString(undo).replace(u'&', QStringLiteral("&&"))));
+    MenuItem_Redo->setText(redo.isEmpty() ? QStringLiteral("Повторить правку")
+                                          : QStringLiteral("Повторить правку «%1»").arg(QString(redo).replace(u'&', QStringLiteral("&&"))));
+  };
+  connect(&history, &QUndoStack::undoTextChanged, this, nameSteps);
+  connect(&history, &QUndoStack::redoTextChanged, this, nameSteps);
   connect(Pages, &QTabWidget::currentChanged, this, [this] { Document().SetCurrent(Document().CurrentMonster(), MalePageActive()); });
 }
 
@@ -663,12 +687,28 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
   QWidget* focus = QApplication::focusWidget();
   if (!focus || watched != focus || focus->window() != this) return false;
   auto* key = static_cast<QKeyEvent*>(event);
-  // Redo has Ctrl+Y beside Ctrl+Shift+Z in the panes, on every platform.
-  if (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier &&
-      (focus == Memo_Rus_Male || focus == Memo_Rus_Female)) {
-    event->accept();
-    if (type == QEvent::KeyPress) static_cast<QPlainTextEdit*>(focus)->redo();
-    return true;
+  // A text field with the focus keeps its own undo and redo (Ctrl+Z,
+  // Ctrl+Shift+Z, Ctrl+Y); elsewhere they are the work's.
+  const bool undoKey = key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_Z || key->key() == Qt::Key_Y);
+  const bool redoKey = (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Y) ||
+                       (key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && key->key() == Qt::Key_Z);
+  if (undoKey || redoKey) {
+    const auto* line = qobject_cast<const QLineEdit*>(focus);
+    const auto* memo = qobject_cast<const QPlainTextEdit*>(focus);
+    if ((line && !line->isReadOnly()) || (memo && !memo->isReadOnly())) {
+      // Redo has Ctrl+Y beside Ctrl+Shift+Z in the panes, on every platform.
+      if (memo && key->key() == Qt::Key_Y) {
+        event->accept();
+        if (type == QEvent::KeyPress) static_cast<QPlainTextEdit*>(focus)->redo();
+        return true;
+      }
+      return false;
+    }
+    if (key->key() == Qt::Key_Y) {
+      event->accept();
+      if (type == QEvent::KeyPress && MenuItem_Redo->isEnabled()) MenuItem_Redo->trigger();
+      return true;
+    }
   }
   if (QAction* item = MenuShortcut(*key)) {
     // Claimed at ShortcutOverride so that neither a text control nor Qt's
@@ -827,6 +867,28 @@ void TForm_Main::MenuItem_UndoReplaceClick() {
   });
 }
 
+void TForm_Main::MenuItem_UndoClick() {
+  if (IsEditMode()) return;
+  status_->RunNoticeCommand([this] {
+    if (Document().History().canUndo())
+      Document().History().undo();
+    else
+      ShowNotice(QStringLiteral("Нет правки, которую можно отменить"));
+  });
+}
+
+void TForm_Main::MenuItem_RedoClick() {
+  if (IsEditMode()) return;
+  status_->RunNoticeCommand([this] {
+    if (Document().History().canRedo())
+      Document().History().redo();
+    else
+      ShowNotice(QStringLiteral("Нет правки, которую можно повторить"));
+  });
+}
+
+void TForm_Main::MenuItem_HistoryClick() { history_->toggleViewAction()->trigger(); }
+
 void TForm_Main::MenuItem_BringBackCancelledClick() {
   status_->RunNoticeCommand([this] {
     if (!editor_.BringBackCancelled()) ShowNotice(QStringLiteral("Нет отменённого текста, который можно вернуть"));
@@ -941,6 +1003,7 @@ void TForm_Main::SetEditMode(bool editing) {
       commandControls_[i].SetEnabled(editing == (commands[i].mode == CommandMode::Editing));
   SetStatus(editing ? EditingText : ViewingText);
   if (findDialog_) findDialog_->SetEditMode(editing);
+  if (history_) history_->SetEditMode(editing);
   if (marks_) marks_->ScheduleCount();
 }
 

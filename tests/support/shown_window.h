@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTest>
 #include <QWidget>
+#include <memory>
 
 #include "data/game_catalogue.h"
 #include "data/work_model.h"
@@ -22,12 +23,16 @@ struct NamedWork : WorkModel {
 };
 
 // The main window shown and active, so that focus and keys behave as on a
-// desktop, over a document of its own.
+// desktop, over a document of its own or the test's.
 struct ShownWindow {
-  NamedWork work;
+  std::unique_ptr<NamedWork> own;
+  WorkModel& work;
   TForm_Main form{work};
-  ShownWindow() { Show(); }
-  explicit ShownWindow(const GameCatalogue& catalogue) : work(catalogue) { Show(); }
+  ShownWindow() : own(std::make_unique<NamedWork>()), work(*own) { Show(); }
+  explicit ShownWindow(const GameCatalogue& catalogue) : own(std::make_unique<NamedWork>(catalogue)), work(*own) {
+    Show();
+  }
+  explicit ShownWindow(WorkModel& theirs) : work(theirs) { Show(); }
 
  private:
   void Show() {
