@@ -38,8 +38,10 @@ enum class CheckId {
   Length,         // length: far shorter or longer than the English
   YoConsistency,  // yo-consistency: a word with ё in one place and е in another
   CodePage,       // code-page: characters the translation file cannot hold
+  Gender,         // gender: a pronoun or verb of the other sex than the English's
+  NumberAgreement,  // number-agreement: a noun in the wrong form after a numeral
 };
-inline constexpr int CheckCount = 14;
+inline constexpr int CheckCount = 16;
 
 // "mixed-script" and the like.
 QString CheckName(CheckId id);

@@ -1,6 +1,7 @@
 #include "russian/gender_forms.h"
 
 #include <QSet>
+#include <span>
 
 #include "spell/spell_engine.h"
 
@@ -138,9 +139,12 @@ std::optional<OtherForm> PronounInOtherSex(QStringView folded, QStringView previ
 bool IsSubjectPronoun(QStringView folded, Sex sex) { return folded == (sex == Sex::Male ? u"он" : u"она"); }
 
 bool IsPersonalPronoun(QStringView folded, Sex sex) {
-  static const QSet<QString> male{u"он"_qs, u"его"_qs, u"него"_qs, u"ему"_qs, u"нему"_qs, u"ним"_qs, u"нем"_qs};
-  static const QSet<QString> female{u"она"_qs, u"ее"_qs, u"нее"_qs, u"ей"_qs, u"ней"_qs, u"нею"_qs};
-  return (sex == Sex::Male ? male : female).contains(folded.toString());
+  static constexpr const char16_t* male[] = {u"он", u"его", u"него", u"ему", u"нему", u"ним", u"нем"};
+  static constexpr const char16_t* female[] = {u"она", u"ее", u"нее", u"ей", u"ней", u"нею"};
+  if (folded.size() > 4) return false;
+  for (const char16_t* w : sex == Sex::Male ? std::span<const char16_t* const>(male) : std::span<const char16_t* const>(female))
+    if (folded == QStringView(w)) return true;
+  return false;
 }
 
 std::optional<QString> PastTenseInOtherSex(SpellEngine& engine, const QString& w, Sex sex) {
@@ -247,8 +251,8 @@ bool IsRelativeWord(const QString& folded) {
 // Whether token could be the subject of a verb after it: any word but the
 // function words, verbs, adverbs and the dictionary's inflected forms (an
 // oblique case, a plural); a word the dictionary lacks may be a name.
-bool MayBeSubject(SpellEngine& engine, const TextToken& t) {
-  if (t.kind != TextToken::Word) return t.kind == TextToken::Number;
+bool MayBeSubject(SpellEngine& engine, const RussianToken& t) {
+  if (t.kind != RussianToken::Word) return t.kind == RussianToken::Number;
   const QString folded = FoldedYo(t.lower);
   if (IsFunctionWord(folded) || IsPersonalPronoun(folded, Sex::Male) || IsPersonalPronoun(folded, Sex::Female))
     return false;
@@ -263,17 +267,17 @@ bool MayBeSubject(SpellEngine& engine, const TextToken& t) {
   return true;
 }
 
-bool EndsPredicate(const QList<TextToken>& tokens, qsizetype i) {
+bool EndsPredicate(const QList<RussianToken>& tokens, qsizetype i) {
   if (i + 1 >= tokens.size()) return true;
-  const TextToken& next = tokens[i + 1];
-  if (next.kind != TextToken::Word) return true;
+  const RussianToken& next = tokens[i + 1];
+  if (next.kind != RussianToken::Word) return true;
   const QString f = FoldedYo(next.lower);
   return f == u"и" || f == u"но" || f == u"а" || f == u"или";
 }
 
 }  // namespace
 
-QList<AgreeingWord> AgreeingWords(SpellEngine* engine, const QList<TextToken>& tokens, Sex subjectSex, Sex wordSex,
+QList<AgreeingWord> AgreeingWords(SpellEngine* engine, const QList<RussianToken>& tokens, Sex subjectSex, Sex wordSex,
                                   bool carry, bool& carried) {
   QList<AgreeingWord> out;
   if (!engine || !engine->IsOn()) return out;
@@ -283,10 +287,10 @@ QList<AgreeingWord> AgreeingWords(SpellEngine* engine, const QList<TextToken>& t
   while (start < tokens.size()) {
     // One clause: up to a clause mark, quoted speech left out.
     qsizetype end = start;
-    while (end < tokens.size() && tokens[end].kind != TextToken::ClauseMark) ++end;
+    while (end < tokens.size() && tokens[end].kind != RussianToken::ClauseMark) ++end;
     QList<qsizetype> words;
     for (qsizetype i = start; i < end; ++i) {
-      if (tokens[i].kind == TextToken::Quote) {
+      if (tokens[i].kind == RussianToken::Quote) {
         quoted = !quoted;
         continue;
       }
@@ -295,7 +299,7 @@ QList<AgreeingWord> AgreeingWords(SpellEngine* engine, const QList<TextToken>& t
     qsizetype pronoun = -1;
     for (qsizetype k = 0; k < words.size() && pronoun < 0; ++k)
       if (IsSubjectPronoun(FoldedYo(tokens[words[k]].lower), subjectSex)) pronoun = k;
-    const bool relative = !words.isEmpty() && tokens[words[0]].kind == TextToken::Word &&
+    const bool relative = !words.isEmpty() && tokens[words[0]].kind == RussianToken::Word &&
                           IsRelativeWord(FoldedYo(tokens[words[0]].lower));
     const bool inherits = carry && carried && pronoun < 0 && !relative;
     if (pronoun >= 0) {
@@ -304,17 +308,21 @@ QList<AgreeingWord> AgreeingWords(SpellEngine* engine, const QList<TextToken>& t
       out += pending;
     }
     pending.clear();
-    bool adjectivesOnly = pronoun < 0 && !relative && !words.isEmpty();
+    if (pronoun < 0 && !carry) {
+      start = end + 1;
+      continue;
+    }
+    bool adjectivesOnly = carry && pronoun < 0 && !relative && !words.isEmpty();
     QList<AgreeingWord> adjectives;
     bool subjectSeen = false;  // a word that could be another subject, since the pronoun or the clause's start
     bool agreed = false;       // a word agreeing with the pronoun since then
     for (qsizetype k = 0; k < words.size(); ++k) {
-      const TextToken& t = tokens[words[k]];
+      const RussianToken& t = tokens[words[k]];
       if (k == pronoun) {
         subjectSeen = false;
         continue;
       }
-      if (adjectivesOnly && t.kind == TextToken::Word) {
+      if (adjectivesOnly && t.kind == RussianToken::Word) {
         const QString f = FoldedYo(t.lower);
         if (f == u"и" || f == u"но" || f == u"а" || f == u"очень")
           ;
@@ -323,13 +331,13 @@ QList<AgreeingWord> AgreeingWords(SpellEngine* engine, const QList<TextToken>& t
         else
           adjectivesOnly = false;
       }
-      if (agreed && t.kind == TextToken::Word) {
+      if (agreed && t.kind == RussianToken::Word) {
         // "утащил золото и убежал": a conjunction joins another predicate.
         const QString f = FoldedYo(t.lower);
         if (f == u"и" || f == u"но" || f == u"а" || f == u"или") subjectSeen = false;
       }
-      if (t.kind != TextToken::Word) {
-        subjectSeen = subjectSeen || t.kind == TextToken::Number;
+      if (t.kind != RussianToken::Word) {
+        subjectSeen = subjectSeen || t.kind == RussianToken::Number;
         continue;
       }
       bool sure = false;
@@ -361,7 +369,9 @@ QList<AgreeingWord> AgreeingWords(SpellEngine* engine, const QList<TextToken>& t
           }
         }
       }
-      if (MayBeSubject(*engine, t)) subjectSeen = true;
+      if (!subjectSeen && MayBeSubject(*engine, t)) subjectSeen = true;
+      // Past another subject nothing more of the clause agrees with the pronoun.
+      if (subjectSeen && !agreed && !adjectivesOnly && (pronoun < 0 || k > pronoun)) break;
     }
     if (adjectivesOnly && !adjectives.isEmpty()) pending = adjectives;
     if (pronoun >= 0)

@@ -63,5 +63,5 @@ struct AgreeingWord {
 // after one whose subject was the pronoun gives its words too, not sure;
 // carried says whether the last clause's subject was the pronoun, in and out.
 // Speech in quotes is left out. Nothing without a loaded dictionary.
-QList<AgreeingWord> AgreeingWords(SpellEngine* engine, const QList<TextToken>& tokens, Sex subjectSex, Sex wordSex,
+QList<AgreeingWord> AgreeingWords(SpellEngine* engine, const QList<RussianToken>& tokens, Sex subjectSex, Sex wordSex,
                                   bool carry, bool& carried);

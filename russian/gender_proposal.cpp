@@ -17,7 +17,7 @@ int PronounSex(QStringView lower) {
 
 QStringList EnglishWords(QStringView text) {
   QStringList words;
-  for (const TextToken& t : Tokens(text)) words += t.kind == TextToken::Word || t.kind == TextToken::Number
+  for (const RussianToken& t : Tokens(text)) words += t.kind == RussianToken::Word || t.kind == RussianToken::Number
                                                        ? t.lower
                                                        : text.mid(t.start, t.length).toString();
   return words;
@@ -56,13 +56,13 @@ QList<GenderChange> ProposeGenderChanges(QStringView englishFrom, QStringView en
     const EnglishChange kind = aligned ? CompareEnglish(englishFrom.mid(from[s].start, from[s].length),
                                                         englishTo.mid(to[s].start, to[s].length), fromSex)
                                        : whole;
-    const QList<TextToken> tokens = Tokens(russianFrom, russian[s]);
+    const QList<RussianToken> tokens = Tokens(russianFrom, russian[s]);
     if (kind == EnglishChange::Same) {
       carried = false;
       continue;
     }
     const bool sentenceSure = kind == EnglishChange::Pronouns && (aligned || whole == EnglishChange::Pronouns);
-    const auto add = [&](const TextToken& t, const QString& form, bool sure) {
+    const auto add = [&](const RussianToken& t, const QString& form, bool sure) {
       const QString before = russianFrom.mid(t.start, t.length).toString();
       const QString after = InCaseOf(form, before);
       if (after == before) return;
@@ -70,10 +70,10 @@ QList<GenderChange> ProposeGenderChanges(QStringView englishFrom, QStringView en
     };
     bool quoted = false;
     for (qsizetype i = 0; i < tokens.size(); ++i) {
-      const TextToken& t = tokens[i];
-      if (t.kind == TextToken::Quote) quoted = !quoted;
-      if (quoted || t.kind != TextToken::Word) continue;
-      const QString previous = i > 0 && tokens[i - 1].kind == TextToken::Word ? FoldedYo(tokens[i - 1].lower) : QString();
+      const RussianToken& t = tokens[i];
+      if (t.kind == RussianToken::Quote) quoted = !quoted;
+      if (quoted || t.kind != RussianToken::Word) continue;
+      const QString previous = i > 0 && tokens[i - 1].kind == RussianToken::Word ? FoldedYo(tokens[i - 1].lower) : QString();
       if (const auto p = PronounInOtherSex(FoldedYo(t.lower), previous, fromSex)) add(t, p->form, p->sure);
     }
     for (const AgreeingWord& w : AgreeingWords(engine, tokens, fromSex, fromSex, true, carried))

@@ -68,7 +68,7 @@ const Labelled Set[] = {
 
 QStringList WordsOf(QStringView text) {
   QStringList words;
-  for (const TextToken& t : Tokens(text)) words += text.mid(t.start, t.length).toString();
+  for (const RussianToken& t : Tokens(text)) words += text.mid(t.start, t.length).toString();
   return words;
 }
 
@@ -132,7 +132,7 @@ class GenderProposalTest : public QObject {
       for (const GenderChange& c : taken) {
         ++sure;
         const qsizetype at = std::find_if(Tokens(ruMale).cbegin(), Tokens(ruMale).cend(),
-                                          [&](const TextToken& t) { return t.start == c.word.start; }) -
+                                          [&](const RussianToken& t) { return t.start == c.word.start; }) -
                              Tokens(ruMale).cbegin();
         if (wanted.size() == before.size() && wanted.value(at) == after.value(at))
           ++sureRight;

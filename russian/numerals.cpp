@@ -22,20 +22,20 @@ NumeralClass ClassOfDigits(QStringView number) {
 }
 
 NumeralClass ClassOfNumeralWord(QStringView folded) {
-  static const QSet<QString> one{u"один"_qs, u"одна"_qs, u"одно"_qs};
-  static const QSet<QString> few{u"два"_qs, u"две"_qs, u"три"_qs, u"четыре"_qs, u"оба"_qs, u"обе"_qs};
-  static const QSet<QString> many = [] {
-    QSet<QString> s;
+  static const QSet<QStringView> one{u"один", u"одна", u"одно"};
+  static const QSet<QStringView> few{u"два", u"две", u"три", u"четыре", u"оба", u"обе"};
+  static const QSet<QStringView> many = [] {
+    QSet<QStringView> s;
     for (const char16_t* w :
          {u"пять", u"шесть", u"семь", u"восемь", u"девять", u"десять", u"одиннадцать", u"двенадцать",
           u"тринадцать", u"четырнадцать", u"пятнадцать", u"шестнадцать", u"семнадцать", u"восемнадцать",
           u"девятнадцать", u"двадцать", u"тридцать", u"сорок", u"пятьдесят", u"шестьдесят", u"семьдесят",
           u"восемьдесят", u"девяносто", u"сто", u"двести", u"триста", u"четыреста", u"пятьсот", u"шестьсот",
           u"семьсот", u"восемьсот", u"девятьсот"})
-      s.insert(QString::fromUtf16(w));
+      s.insert(QStringView(w));
     return s;
   }();
-  const QString w = folded.toString();
+  const QStringView w = folded;
   if (one.contains(w)) return NumeralClass::One;
   if (few.contains(w)) return NumeralClass::Few;
   if (many.contains(w)) return NumeralClass::Many;
@@ -53,14 +53,46 @@ bool IsVowel(QChar c) { return QStringView(u"аеёиоуыэюяь").contains(c
 // The genitive plural with no ending takes a vowel before its last
 // consonant when the cluster needs one ("овца" -> "овец", "кукла" -> "кукол").
 QString FleetingGenitive(SpellEngine& engine, const QString& nominative) {
-  if (nominative.size() < 4) return QString();
+  if (nominative.size() < 4 || !QStringView(u"аяое").contains(nominative.back())) return QString();
   const QString stem = nominative.left(nominative.size() - 1);
   if (IsVowel(stem.back()) || IsVowel(stem[stem.size() - 2])) return QString();
   for (const char16_t* v : {u"е", u"о", u"ё"}) {
     const QString form = stem.left(stem.size() - 1) + QString::fromUtf16(v) + stem.back();
-    if (engine.IsCorrect(form) && engine.Stems(form).contains(nominative)) return form;
+    if (engine.IsCorrect(form)) return form;
   }
   return QString();
+}
+
+// Nouns whose genitive plural is their nominative singular ("пять человек").
+bool CountsAsItself(const QString& noun) {
+  static const QSet<QString> nouns = [] {
+    QSet<QString> s;
+    for (const char16_t* w : {u"человек", u"раз", u"солдат", u"партизан", u"грамм", u"килограмм", u"сапог",
+                              u"чулок", u"ботинок", u"валенок", u"гусар", u"драгун", u"цыган", u"турок", u"глаз",
+                              u"байт", u"ватт", u"вольт", u"ампер", u"герц"})
+      s.insert(QString::fromUtf16(w));
+    return s;
+  }();
+  return nouns.contains(noun);
+}
+
+// Whether noun, which the dictionary lists as a word of its own, may be the
+// genitive plural with no ending of another noun ("овец" of "овца", "лет"
+// of "лето"): such a noun is in the dictionary in its own right.
+bool MayBeBareGenitive(SpellEngine& engine, const QString& noun) {
+  if (CountsAsItself(noun)) return true;
+  QStringList sources;
+  const qsizetype n = noun.size();
+  for (const char16_t* e : {u"а", u"о", u"я", u"е"}) {
+    sources << noun + QString::fromUtf16(e);
+    if (n >= 3 && QStringView(u"еоё").contains(noun[n - 2]))
+      sources << noun.left(n - 2) + noun.back() + QString::fromUtf16(e);
+  }
+  if (noun.endsWith(u'й')) sources << noun.left(n - 1) + u"я"_qs << noun.left(n - 1) + u"е"_qs;
+  if (noun.endsWith(u'ь')) sources << noun.left(n - 1) + u"я"_qs;
+  for (const QString& s : sources)
+    if (engine.IsCorrect(s) && engine.Stems(s) == QStringList{s}) return true;
+  return false;
 }
 
 }  // namespace
@@ -103,8 +135,10 @@ std::optional<NumeralMismatch> NounAfterNumeral(SpellEngine& engine, const QStri
     // the accusative), the word may be right.
     for (int c : cases)
       if (!wrong.contains(c) || c == wantedCase) return std::nullopt;
+    if (numeral == NumeralClass::Many && cases.contains(NomSg) && MayBeBareGenitive(engine, noun)) return std::nullopt;
     QString expected = d.forms.value(wantedCase);
-    if (expected.isEmpty() && wantedCase == GenPl) expected = FleetingGenitive(engine, lemma);
+    if (wantedCase == GenPl)
+      if (const QString fleeting = FleetingGenitive(engine, lemma); !fleeting.isEmpty()) expected = fleeting;
     found = NumeralMismatch{expected, wanted};
   }
   return found;

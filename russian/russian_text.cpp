@@ -27,15 +27,15 @@ namespace {
 bool IsWordLetter(QChar c) { return c.isLetter() || c.isMark(); }
 
 bool IsClauseMark(QChar c) {
-  return c == u',' || c == u';' || c == u':' || c == u'(' || c == u')' || c == u'—' || c == u'–';
+  return c == u'.' || c == u'!' || c == u'?' || c == u'…' || c == u',' || c == u';' || c == u':' || c == u'(' || c == u')' || c == u'—' || c == u'–';
 }
 
 bool IsQuote(QChar c) { return QStringView(u"«»\"„“”").contains(c); }
 
 }  // namespace
 
-QList<TextToken> Tokens(QStringView text, TextSpan span) {
-  QList<TextToken> tokens;
+QList<RussianToken> Tokens(QStringView text, TextSpan span) {
+  QList<RussianToken> tokens;
   const qsizetype end = qMin(span.End(), text.size());
   for (qsizetype i = span.start; i < end;) {
     const QChar c = text[i];
@@ -43,10 +43,10 @@ QList<TextToken> Tokens(QStringView text, TextSpan span) {
       ++i;
       continue;
     }
-    TextToken t;
+    RussianToken t;
     t.start = i;
     if (IsWordLetter(c)) {
-      t.kind = TextToken::Word;
+      t.kind = RussianToken::Word;
       for (;;) {
         while (i < end && IsWordLetter(text[i])) ++i;
         if (i + 1 < end && text[i] == u'-' && IsWordLetter(text[i + 1])) {
@@ -56,7 +56,7 @@ QList<TextToken> Tokens(QStringView text, TextSpan span) {
         break;
       }
     } else if (c.isDigit()) {
-      t.kind = TextToken::Number;
+      t.kind = RussianToken::Number;
       for (;;) {
         while (i < end && text[i].isDigit()) ++i;
         if (i + 1 < end && (text[i] == u',' || text[i] == u'.') && text[i + 1].isDigit()) {
@@ -71,14 +71,14 @@ QList<TextToken> Tokens(QStringView text, TextSpan span) {
         break;
       }
     } else if (c == u'-' && (i == span.start || text[i - 1].isSpace()) && (i + 1 >= end || text[i + 1].isSpace())) {
-      t.kind = TextToken::ClauseMark;
+      t.kind = RussianToken::ClauseMark;
       ++i;
     } else {
-      t.kind = IsClauseMark(c) ? TextToken::ClauseMark : IsQuote(c) ? TextToken::Quote : TextToken::Other;
+      t.kind = IsClauseMark(c) ? RussianToken::ClauseMark : IsQuote(c) ? RussianToken::Quote : RussianToken::Other;
       ++i;
     }
     t.length = i - t.start;
-    if (t.kind == TextToken::Word || t.kind == TextToken::Number) t.lower = text.mid(t.start, t.length).toString().toLower();
+    if (t.kind == RussianToken::Word || t.kind == RussianToken::Number) t.lower = text.mid(t.start, t.length).toString().toLower();
     tokens.append(t);
   }
   return tokens;
