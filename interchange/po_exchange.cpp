@@ -313,10 +313,7 @@ PoReport ImportPo(const QString& path, PoTexts& out) {
 
   QFile in;
   if (!OpenRegularFileForReading(in, path)) {
-    fail(0, QFileInfo(path).exists() && !QFileInfo(path).isFile()
-                ? QStringLiteral("не могу прочитать файл: это не обычный файл")
-                : QStringLiteral("не могу прочитать файл: %1").arg(QFile(path).exists() ? QStringLiteral("нет доступа")
-                                                                                       : QStringLiteral("нет такого файла")));
+    fail(0, QStringLiteral("не могу прочитать файл: %1").arg(OpenFailure(path)));
     return report;
   }
   QByteArray bytes = in.readAll();
