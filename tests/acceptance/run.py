@@ -14,6 +14,7 @@ import argparse
 import json
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -250,7 +251,10 @@ class Case:
         source = path + ".json"
         with open(source, "w", encoding="utf-8") as f:
             json.dump(document, f, ensure_ascii=False)
-        run([self.args.kmd, "build", source, path])
+        # 1: written, with characters the file cannot keep named on stderr.
+        done = subprocess.run([self.args.kmd, "build", source, path], capture_output=True, text=True, timeout=15)
+        if done.returncode not in (0, 1):
+            raise Failure(f"kmd build {source} failed ({done.returncode}): {done.stderr.strip()}")
 
     def translation_files(self):
         return sorted(n for n in os.listdir(self.folder) if n.endswith(".dat"))
