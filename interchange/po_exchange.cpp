@@ -86,6 +86,12 @@ QString TableToPo(const AnsiString& text) {
   return po;
 }
 
+QString EnglishToPo(const AnsiString& text) {
+  QString po = AnsiToUnicode(text);
+  po.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return po.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 QString PoToTable(QString text) {
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -267,17 +273,13 @@ QByteArray ExportPoBytes(QString* error, int* descriptions) {
     for (int page = 0; page < 2; ++page) {
       if (eng[page]->isEmpty() && rus[page]->isEmpty()) continue;
       const QByteArray context = QByteArray("monster ") + QByteArray::number(i) + ' ' + PageNames[page];
-      const QString english = TableToPo(*eng[page]);
+      const QString english = EnglishToPo(*eng[page]);
       add(context, english.toUtf8(), EdgesToPo(TableToPo(*rus[page]), english).toUtf8(),
           ToPo(m.Name_Eng) + " / " + ToPo(m.Name_Rus) + "\n" + ListRowComment + QByteArray::number(i + 1));
     }
   }
   if (descriptions) *descriptions = int(entries.size()) - 2;
 
-  if (const QString missing = PoLibraryMissing(); !missing.isEmpty()) {
-    if (error) *error = missing;
-    return {};
-  }
   // libgettextpo writes only to a named file; it goes to a temporary one and
   // the caller's write of the bytes is the one that counts.
   QTemporaryFile temporary;
@@ -313,14 +315,20 @@ PoReport ImportPo(const QString& path, PoTexts& out) {
 
   QFile in;
   if (!OpenRegularFileForReading(in, path)) {
-    fail(0, QFileInfo(path).exists() && !QFileInfo(path).isFile()
-                ? QStringLiteral("не могу прочитать файл: это не обычный файл")
-                : QStringLiteral("не могу прочитать файл: %1").arg(QFile(path).exists() ? QStringLiteral("нет доступа")
-                                                                                       : QStringLiteral("нет такого файла")));
+    fail(0, QStringLiteral("не могу прочитать файл: %1").arg(OpenFailure(path)));
     return report;
   }
-  QByteArray bytes = in.readAll();
+  // The size is checked first, and no more than the limit is ever read (a
+  // file that grows meanwhile included): a file of gigabytes would otherwise
+  // be read whole into memory.
+  const auto tooLarge = [&] {
+    fail(0, QStringLiteral("файл больше %1 МиБ: выгрузка перевода не бывает такой большой").arg(PoFileLimit >> 20));
+    return report;
+  };
+  if (in.size() > PoFileLimit) return tooLarge();
+  QByteArray bytes = in.read(PoFileLimit + 1);
   in.close();
+  if (bytes.size() > PoFileLimit) return tooLarge();
   // libgettextpo takes a byte order mark for a syntax error; Windows editors
   // write one. Dropping it moves no line.
   if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
@@ -329,10 +337,6 @@ PoReport ImportPo(const QString& path, PoTexts& out) {
   for (const int line : NulLines(bytes))
     fail(line, QStringLiteral("в тексте знак NUL (\\0), которого файл перевода не допускает"));
   if (report.HasErrors()) return report;
-  if (const QString missing = PoLibraryMissing(); !missing.isEmpty()) {
-    fail(0, missing);
-    return report;
-  }
 
   QTemporaryFile temporary;
   if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush()) {
@@ -433,7 +437,9 @@ void MapPoEntries(const QList<PoEntry>& entries, const QList<int>& msgidLines, P
                                 "запись пропущена").arg(context));
       continue;
     }
-    if (english && msgid != ToPo(*english))
+    // A file exported before the English took "\n" for its LFs wrote them
+    // as the stand-in; it is the same English text.
+    if (english && msgid != EnglishToPo(*english).toUtf8() && msgid != ToPo(*english))
       warn(line, QStringLiteral("%1: английский текст не совпадает с текстом игры (изменился после экспорта?); "
                                 "перевод взят").arg(context));
 

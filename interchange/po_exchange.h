@@ -33,8 +33,10 @@
 //               msgstr "<Russian text>"             ("" when untranslated)
 //             A description with no English text has msgid "": with its
 //             msgctxt the entry is not a header, and msgfmt accepts it.
-//   line breaks  CR LF in the table, "\n" in the PO; on import "\n", "\r\n"
-//             and "\r" each become CR LF. A lone CR or LF in the table (older
+//   line breaks  in the English (msgid) every line break is "\n": the game's
+//             texts break lines with a lone LF. In the Russian: CR LF in the
+//             table, "\n" in the PO; on import "\n", "\r\n"
+//             and "\r" each become CR LF. A lone CR or LF in a Russian text (older
 //             files and kmd build can hold one) is written as U+240D (␍) or
 //             U+240A (␊), which code page 1251 lacks, and read back as
 //             itself: export then import gives back every text byte for byte.
@@ -91,8 +93,14 @@ QString ExportPo(const QString& path, int* descriptions = nullptr);
 // monster as the list's row (1-based, where the context counts from 0).
 inline constexpr char ListRowComment[] = "Строка списка: ";
 
+// The largest PO file read (an import, a memory of the similar texts),
+// checked before a byte is read. An export of the largest work the table can
+// hold (every name and text at its limit, all in the characters that take the
+// most room in a PO) is 81.5 MB, 77.7 MiB; the limit leaves room above that.
+inline constexpr qint64 PoFileLimit = qint64(128) << 20;
+
 // Reads path against the English texts in Monsters. Errors: the file cannot
-// be read or is not a regular file, a NUL in it (raw or escaped), its syntax
+// be read, is not a regular file or is larger than PoFileLimit, a NUL in it (raw or escaped), its syntax
 // (with libgettextpo's line and words), a charset other than UTF-8, a
 // description of DescriptionLimit + 1 characters or more, a note of
 // CopyrightLimit + 1 or more. Warnings: an entry whose msgctxt names nothing

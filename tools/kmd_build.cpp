@@ -9,8 +9,10 @@
 #include <optional>
 
 #include "data/monster_table.h"
+#include "file/file_form.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
+#include "platform/regular_file.h"
 #include "tools/kmd_commands.h"
 
 namespace {
@@ -130,7 +132,8 @@ std::optional<QString> CheckStrictJson(const QByteArray& bytes) {
 
 // Checks the whole document before anything is written; returns an error or
 // nothing.
-std::optional<QString> Parse(const QJsonDocument& doc, TranslationTexts& t) {
+std::optional<QString> Parse(const QJsonDocument& doc, BuildSource& source) {
+  TranslationTexts& t = source.file;
   const QString shape = QStringLiteral(
       "ожидается объект {\"note\": строка, \"monsters\": [{\"index\": число, \"male\": строка, "
       "\"female\": строка}, ...]}");
@@ -149,6 +152,7 @@ std::optional<QString> Parse(const QJsonDocument& doc, TranslationTexts& t) {
                           QStringLiteral("строка «От автора»"), note))
     return error;
   t.note = note;
+  source.note = root.value(QLatin1String("note")).toString();
 
   const QJsonArray monsters = root.value(QLatin1String("monsters")).toArray();
   for (qsizetype k = 0; k < monsters.size(); ++k) {
@@ -168,13 +172,15 @@ std::optional<QString> Parse(const QJsonDocument& doc, TranslationTexts& t) {
     const int i = int(value);
     if (t.texts[i][0]) return QStringLiteral("%1: монстр с индексом %2 указан дважды").arg(where).arg(i);
     std::array<AnsiString, 2> texts;
+    std::array<QString, 2>& given = source.texts[i];
     const char* const fields[2] = {"male", "female"};
     const QString names[2] = {QStringLiteral("описание самца"), QStringLiteral("описание самки")};
     for (int f = 0; f < 2; ++f) {
       const QJsonValue text = m.value(QLatin1String(fields[f]));
       if (!text.isString())
         return QStringLiteral("%1: поле «%2» должно быть строкой").arg(where, QLatin1String(fields[f]));
-      if (auto error = ToAnsi(text.toString(), DescriptionLimit,
+      given[f] = text.toString();
+      if (auto error = ToAnsi(given[f], DescriptionLimit,
                               QStringLiteral("монстр %1: %2").arg(i).arg(names[f]), texts[f]))
         return QStringLiteral("%1: %2").arg(where, *error);
     }
@@ -185,16 +191,77 @@ std::optional<QString> Parse(const QJsonDocument& doc, TranslationTexts& t) {
 
 }  // namespace
 
+bool ReadBuildJson(const QString& jsonPath, BuildSource& source) {
+  source = BuildSource();
+  QFile input;
+  if (!OpenRegularFileForReading(input, jsonPath)) {
+    PrintFileError(jsonPath, QStringLiteral("не могу прочитать файл"));
+    return false;
+  }
+  // Texts of at most 8191 characters each, twice for each monster, and the
+  // JSON's own syntax: far less than this.
+  constexpr qint64 MostBytes = 64 << 20;
+  if (input.size() > MostBytes) {
+    PrintFileError(jsonPath, QStringLiteral("файл слишком велик для JSON файла перевода"));
+    return false;
+  }
+  QByteArray bytes = input.read(MostBytes);
+  input.close();
+  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);  // a UTF-8 byte order mark
+  QJsonParseError parseError;
+  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+  if (parseError.error != QJsonParseError::NoError) {
+    PrintFileError(jsonPath,
+                   QStringLiteral("не является правильным JSON в UTF-8 (ошибка около байта %1)").arg(parseError.offset));
+    return false;
+  }
+  if (auto error = CheckStrictJson(bytes)) {
+    PrintFileError(jsonPath, *error);
+    return false;
+  }
+  if (auto error = Parse(doc, source)) {
+    PrintFileError(jsonPath, *error);
+    return false;
+  }
+  return true;
+}
+
+QStringList LostInBuild(const BuildSource& source) {
+  QStringList lines;
+  const auto report = [&lines](const QString& where, const QString& text) {
+    // Positions count characters as kmd check's start does (a line break
+    // is two), from 0.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text[i];
+      if (FileHolds(c)) continue;
+      const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+      lines += QStringLiteral("%1, позиция %2: «%3» будет записан как «%4»")
+                   .arg(where)
+                   .arg(i)
+                   .arg(text.mid(i, pair ? 2 : 1), FileFormOf(c));
+      if (pair) ++i;
+    }
+  };
+  report(QStringLiteral("строка «От автора»"), source.note);
+  for (auto it = source.texts.cbegin(); it != source.texts.cend(); ++it) {
+    report(QStringLiteral("монстр %1, самец").arg(it.key()), it.value()[0]);
+    report(QStringLiteral("монстр %1, самка").arg(it.key()), it.value()[1]);
+  }
+  return lines;
+}
+
 int RunBuild(const QStringList& args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Записывает файл перевода из JSON того же вида, что выводит kmd dump:\n"
       "{\"note\": ..., \"monsters\": [{\"index\": ..., \"male\": ..., \"female\": ...}, ...]}.\n"
       "Переводы строк в текстах берутся как есть (в файле перевода они CR LF, \"\\r\\n\").\n"
-      "Символы, которых нет в кодовой странице 1251, становятся \"?\".\n"
+      "Символы, которых нет в файле перевода, заменяются (нет в кодовой странице\n"
+      "1251 - \"?\", нет в 866 - похожим знаком); каждый такой символ называется\n"
+      "в stderr с монстром, страницей и позицией в тексте.\n"
       "JSON - входной файл в UTF-8; ФАЙЛ - файл перевода, который будет записан.\n"
-      "Код выхода: 0 - файл записан; 1 - не удалось сохранить; 2 - JSON отвергнут,\n"
-      "ничего не записано."));
+      "Код выхода: 0 - файл записан; 1 - записан, но с заменами символов;\n"
+      "2 - JSON отвергнут или файл не удалось сохранить, ничего не записано."));
   parser.addHelpOption();
   parser.addPositionalArgument(QStringLiteral("json"), QStringLiteral("входной файл JSON в UTF-8"));
   parser.addPositionalArgument(QStringLiteral("файл"), QStringLiteral("файл перевода, который будет записан"));
@@ -209,33 +276,13 @@ int RunBuild(const QStringList& args) {
   const QString outPath = positional[1];
   if (OutputIsAnInput(outPath, {jsonPath})) return 2;
 
-  QFile input(jsonPath);
-  if (!input.open(QIODevice::ReadOnly)) {
-    PrintFileError(jsonPath, QStringLiteral("не могу прочитать файл"));
-    return 2;
-  }
-  QByteArray bytes = input.readAll();
-  input.close();
-  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);  // a UTF-8 byte order mark
-  QJsonParseError parseError;
-  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
-  if (parseError.error != QJsonParseError::NoError) {
-    PrintFileError(jsonPath,
-                   QStringLiteral("не является правильным JSON в UTF-8 (ошибка около байта %1)").arg(parseError.offset));
-    return 2;
-  }
-  if (auto error = CheckStrictJson(bytes)) {
-    PrintFileError(jsonPath, *error);
-    return 2;
-  }
-  // The same value the PO import fills.
-  TranslationTexts t;
-  if (auto error = Parse(doc, t)) {
-    PrintFileError(jsonPath, *error);
-    return 2;
-  }
+  BuildSource source;
+  if (!ReadBuildJson(jsonPath, source)) return 2;
 
   Work().Clear();
-  Work().ApplyTexts(t);
-  return StoreTranslationFile(outPath) ? 0 : 1;
+  Work().ApplyTexts(source.file);
+  if (!StoreTranslationFile(outPath)) return 2;
+  const QStringList lost = LostInBuild(source);
+  for (const QString& line : lost) PrintFileError(jsonPath, line);
+  return lost.isEmpty() ? 0 : 1;
 }

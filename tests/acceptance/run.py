@@ -14,6 +14,7 @@ import argparse
 import json
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -250,7 +251,10 @@ class Case:
         source = path + ".json"
         with open(source, "w", encoding="utf-8") as f:
             json.dump(document, f, ensure_ascii=False)
-        run([self.args.kmd, "build", source, path])
+        # 1: written, with characters the file cannot keep named on stderr.
+        done = subprocess.run([self.args.kmd, "build", source, path], capture_output=True, text=True, timeout=15)
+        if done.returncode not in (0, 1):
+            raise Failure(f"kmd build {source} failed ({done.returncode}): {done.stderr.strip()}")
 
     def translation_files(self):
         return sorted(n for n in os.listdir(self.folder) if n.endswith(".dat"))
@@ -986,6 +990,15 @@ def case_po_round_trip(c):
     exported = c.path("work.po")
     c.finish_dialog(c.file_dialog("ctrl+shift+e", "PO export"), exported, "PO export")
     wait_until(f"file {exported}", lambda: os.path.exists(exported), timeout=10)
+    # Another reader sees the English paragraphs as "\n", never the stand-in
+    # of a lone LF.
+    paragraphs = json.loads(run(["/usr/bin/python3", "-c",
+                                 "import json, polib, sys\n"
+                                 "po = polib.pofile(sys.argv[1])\n"
+                                 "print(json.dumps([sum('\\n' in e.msgid for e in po),"
+                                 " sum('\u240a' in e.msgid for e in po)]))\n", exported]))
+    if paragraphs[0] == 0 or paragraphs[1] != 0:
+        raise Failure(f"msgids with \"\\n\" and with \"\u240a\" as polib reads the export: {paragraphs}")
     # Another tool edits the PO: a new translation, a changed one and an
     # entry naming no monster, which the import reports in its box.
     script = (
@@ -1317,6 +1330,35 @@ def case_pane_clipboard_keys(c):
     c.expect_exit()
 
 
+def clipboard_owned():
+    """True while some client holds the CLIPBOARD selection."""
+    return bool(run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"], check=False).strip())
+
+
+def case_paste_from_empty_clipboard(c):
+    """With nothing ever copied, Shift+Insert and Ctrl+V in a Russian pane paste nothing; Accept and Save work."""
+    # Nothing of this case owns the clipboard, and the editors of earlier
+    # cases have ended: the server's clipboard is as a fresh one's.
+    wait_until("a clipboard nobody holds", lambda: not clipboard_owned(), timeout=10)
+    c.start()
+    c.main()
+    c.key("Return")                          # Edit on row 1
+    settle()
+    c.type("abc")
+    c.key("shift+Insert", "ctrl+v", "ctrl+m", "shift+Insert")
+    c.expect_alive("on a paste from an empty clipboard")
+    c.type("d")
+    c.key("Return")                          # Accept
+    settle()
+    saved = c.path("paste.dat")
+    c.save_as(saved)
+    expect_equal("text after pastes of nothing", c.dump(saved), translation("", (0, "abc\r\nd", "")))
+    c.expect_alive("after Save")
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
 CASES = {
     "start_up": case_start_up,
     "close_on_a_busy_machine": case_close_on_a_busy_machine,
@@ -1350,6 +1392,7 @@ CASES = {
     "replace_unheld_everywhere": case_replace_unheld_everywhere,
     "recent_files": case_recent_files,
     "pane_clipboard_keys": case_pane_clipboard_keys,
+    "paste_from_empty_clipboard": case_paste_from_empty_clipboard,
 }
 
 
