@@ -21,7 +21,8 @@ namespace {
   X(po_message_iterator_free) X(po_next_message) X(po_message_insert) X(po_message_create)                   \
   X(po_message_msgctxt) X(po_message_set_msgctxt) X(po_message_msgid) X(po_message_set_msgid)               \
   X(po_message_msgid_plural) X(po_message_msgstr) X(po_message_set_msgstr)                                  \
-  X(po_message_set_extracted_comments) X(po_message_is_obsolete) X(po_message_is_fuzzy)
+  X(po_message_set_extracted_comments) X(po_message_is_obsolete) X(po_message_is_fuzzy)                      \
+  X(po_message_comments) X(po_message_set_comments) X(po_message_set_fuzzy)
 #define KMD_PO_NAME(f) #f
 #define KMD_PO_MEMBER(f) decltype(&::f) f = nullptr;
 #define KMD_PO_RESOLVE(f) \
@@ -134,6 +135,7 @@ bool ReadPoFile(const QByteArray& fileName, QList<PoEntry>& entries, QList<PoIss
     e.msgstr = Text(Po()->po_message_msgstr(m));
     e.hasPlural = Po()->po_message_msgid_plural(m) != nullptr;
     e.fuzzy = Po()->po_message_is_fuzzy(m);
+    e.translatorComment = Text(Po()->po_message_comments(m));
     e.obsolete = Po()->po_message_is_obsolete(m);
     entries.append(std::move(e));
   }
@@ -154,6 +156,8 @@ bool WritePoFile(const QList<PoEntry>& entries, const QByteArray& fileName, QStr
     Po()->po_message_set_msgid(m, e.msgid.constData());
     Po()->po_message_set_msgstr(m, e.msgstr.constData());
     if (!e.comment.isEmpty()) Po()->po_message_set_extracted_comments(m, e.comment.constData());
+    if (!e.translatorComment.isEmpty()) Po()->po_message_set_comments(m, e.translatorComment.constData());
+    if (e.fuzzy) Po()->po_message_set_fuzzy(m, 1);
     Po()->po_message_insert(at, m);
   }
   Po()->po_message_iterator_free(at);
