@@ -70,7 +70,8 @@ bool ReadBody(const QByteArray& body, const ReviewKeys& keys, ReviewRead& read, 
   Reader r(body);
   QByteArray game;
   if (!r.Raw(game, HashSize)) return false;
-  if (game != keys.game) {
+  const bool checked = !keys.game.isEmpty();
+  if (checked && game != keys.game) {
     otherGame = true;
     return false;
   }
@@ -88,7 +89,7 @@ bool ReadBody(const QByteArray& body, const ReviewKeys& keys, ReviewRead& read, 
     const int key = index * 2 + page;
     if (key <= previous) return false;
     previous = key;
-    if (english != keys.english[size_t(index)][page]) {
+    if (checked && english != keys.english[size_t(index)][page]) {
       ++read.dropped;
       continue;
     }
@@ -108,7 +109,7 @@ bool ReadBody(const QByteArray& body, const ReviewKeys& keys, ReviewRead& read, 
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString note = decoder.decode(bytes);
     if (decoder.hasError() || !NoteStorable(note) || note.isEmpty()) return false;
-    if (name != keys.name[size_t(index)]) {
+    if (checked && name != keys.name[size_t(index)]) {
       ++read.dropped;
       continue;
     }

@@ -56,7 +56,8 @@ inline constexpr qint32 ReviewVersion = 1;
 inline constexpr quint32 ReviewBodyLimit = 8u << 20;
 
 // The hashes a side file is checked against: of the game and of every
-// English text and name.
+// English text and name. Default keys (no game hash) check nothing: a tool
+// without the game shows a side file as it is.
 struct ReviewKeys {
   QByteArray game;
   std::array<std::array<QByteArray, 2>, MonsterCount> english;  // per monster: male, female
