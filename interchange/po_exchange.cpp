@@ -86,6 +86,12 @@ QString TableToPo(const AnsiString& text) {
   return po;
 }
 
+QString EnglishToPo(const AnsiString& text) {
+  QString po = AnsiToUnicode(text);
+  po.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  return po.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 QString PoToTable(QString text) {
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -268,7 +274,7 @@ QByteArray ExportPoBytes(QString* error, int* descriptions, const ReviewMarks* m
     for (int page = 0; page < 2; ++page) {
       if (eng[page]->isEmpty() && rus[page]->isEmpty()) continue;
       const QByteArray context = QByteArray("monster ") + QByteArray::number(i) + ' ' + PageNames[page];
-      const QString english = TableToPo(*eng[page]);
+      const QString english = EnglishToPo(*eng[page]);
       add(context, english.toUtf8(), EdgesToPo(TableToPo(*rus[page]), english).toUtf8(),
           ToPo(m.Name_Eng) + " / " + ToPo(m.Name_Rus) + "\n" + ListRowComment + QByteArray::number(i + 1));
       if (!marks) continue;
@@ -455,7 +461,9 @@ void MapPoEntries(const QList<PoEntry>& entries, const QList<int>& msgidLines, P
                                 "запись пропущена").arg(context));
       continue;
     }
-    if (english && msgid != ToPo(*english))
+    // A file exported before the English took "\n" for its LFs wrote them
+    // as the stand-in; it is the same English text.
+    if (english && msgid != EnglishToPo(*english).toUtf8() && msgid != ToPo(*english))
       warn(line, QStringLiteral("%1: английский текст не совпадает с текстом игры (изменился после экспорта?); "
                                 "перевод взят").arg(context));
 

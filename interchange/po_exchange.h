@@ -34,8 +34,10 @@
 //               msgstr "<Russian text>"             ("" when untranslated)
 //             A description with no English text has msgid "": with its
 //             msgctxt the entry is not a header, and msgfmt accepts it.
-//   line breaks  CR LF in the table, "\n" in the PO; on import "\n", "\r\n"
-//             and "\r" each become CR LF. A lone CR or LF in the table (older
+//   line breaks  in the English (msgid) every line break is "\n": the game's
+//             texts break lines with a lone LF. In the Russian: CR LF in the
+//             table, "\n" in the PO; on import "\n", "\r\n"
+//             and "\r" each become CR LF. A lone CR or LF in a Russian text (older
 //             files and kmd build can hold one) is written as U+240D (␍) or
 //             U+240A (␊), which code page 1251 lacks, and read back as
 //             itself: export then import gives back every text byte for byte.

@@ -1,4 +1,5 @@
 #include <QCommandLineParser>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,12 +12,26 @@
 #include "file/review_file.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
+#include "platform/regular_file.h"
 #include "spell/spell_engine.h"
 #include "tools/kmd_commands.h"
 
 namespace {
 
 enum class WorkRead { Whole, Part, Unreadable };
+
+// Whether path holds build's JSON rather than a translation file: its first
+// character other than white space (after a byte order mark) opens an
+// object. A translation file starts with "#KMD"; anything else is left to
+// its reader, which says what is wrong.
+bool IsBuildJson(const QString& path) {
+  QFile file;
+  if (!OpenRegularFileForReading(file, path)) return false;
+  QByteArray start = file.read(4096);
+  if (start.startsWith("\xEF\xBB\xBF")) start.remove(0, 3);
+  const QByteArray trimmed = start.trimmed();
+  return trimmed.startsWith('{');
+}
 
 // The work of the game in gameDir with the translation file at path, as a
 // value. The readers report on stderr themselves, each message naming its
@@ -28,6 +43,23 @@ WorkRead ReadWork(const QString& gameDir, const QString& path, WorkTexts& work, 
   {
     MessageCounter messages(FilePrefix(gameDir));
     if (!LoadGameNames(gameDir)) return WorkRead::Unreadable;
+  }
+  if (IsBuildJson(path)) {
+    // The texts as given, before the file replaces what it cannot hold:
+    // the code-page check names those characters.
+    BuildSource source;
+    if (!ReadBuildJson(path, source)) return WorkRead::Unreadable;
+    if (read) *read = source.file;
+    if (review) *review = source.review;
+    work.note = source.note;
+    work.monsters.clear();
+    for (int i = 0; i < MonsterCount; ++i) {
+      const MonsterRecord& m = Work().Record(i);
+      const std::array<QString, 2> given = source.texts.value(i);
+      work.monsters.append({AnsiToUnicode(m.Name_Eng), AnsiToUnicode(m.Name_Rus), AnsiToUnicode(m.Text_Eng_Male),
+                            given[0], AnsiToUnicode(m.Text_Eng_Female), given[1]});
+    }
+    return WorkRead::Whole;
   }
   TranslationTexts texts;
   const ReadOutcome outcome = ReadTranslationFile(path, texts);
@@ -101,6 +133,8 @@ int RunCheck(const QStringList& args) {
   parser.setApplicationDescription(
       QStringLiteral(
           "Проверяет русские описания файла перевода ФАЙЛ (например, Monsters.dat)\n"
+          "или JSON, из которого kmd build его запишет (тогда видны и символы,\n"
+          "которых файл не сохранит, до его записи),\n"
           "против английских текстов игры в КАТАЛОГЕ (--game, по умолчанию текущий)\n"
           "и выводит в JSON найденные замечания: {\"findings\": [{\"index\": N,\n"
           "\"page\": \"male\"|\"female\"|\"note\", \"check\": \"проверка\", \"message\": \"...\",\n"
@@ -111,7 +145,8 @@ int RunCheck(const QStringList& args) {
           "--only оставляет только перечисленные через запятую, --skip убирает их.\n"
           "--state оставляет только описания в этом состоянии проверки (draft - черновик,\n"
           "needs-review - требует проверки, reviewed - проверено; по файлу пометок\n"
-          "ФАЙЛ.review рядом); замечания к строке «От автора» тогда не выводятся.\n"
+          "ФАЙЛ.review рядом или по полям JSON); замечания к строке «От автора» тогда\n"
+          "не выводятся.\n"
           "Код выхода: 0 - замечаний нет; 1 - есть замечания; 2 - файл не прочитан или\n"
           "прочитан не весь (в JSON то, что успели прочитать), неверные параметры.")
           .arg(ids));
@@ -126,7 +161,8 @@ int RunCheck(const QStringList& args) {
   parser.addOption(QCommandLineOption(QStringLiteral("state"),
                                       QStringLiteral("только описания в этом состоянии: draft, needs-review, reviewed"),
                                       QStringLiteral("состояние")));
-  parser.addPositionalArgument(QStringLiteral("файл"), QStringLiteral("файл перевода (например, Monsters.dat)"));
+  parser.addPositionalArgument(QStringLiteral("файл"),
+                               QStringLiteral("файл перевода (например, Monsters.dat) или JSON для kmd build"));
   if (const int done = ParseCommandLine(parser, "check", args); done >= 0) return done;
   std::optional<ReviewState> state;
   if (parser.isSet(QStringLiteral("state"))) {
