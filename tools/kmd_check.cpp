@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include "checks/checks.h"
+#include "spell/terms.h"
 #include "data/game_catalogue.h"
 #include "data/monster_table.h"
 #include "data/work_model.h"
@@ -147,6 +148,8 @@ int RunCheck(const QStringList& args) {
           "needs-review - требует проверки, reviewed - проверено; по файлу пометок\n"
           "ФАЙЛ.review рядом или по полям JSON); замечания к строке «От автора» тогда\n"
           "не выводятся.\n"
+          "Проверка terms берёт термины из --glossary (файл TBX или CSV), без него -\n"
+          "из глоссария редактора для этой игры.\n"
           "Код выхода: 0 - замечаний нет; 1 - есть замечания; 2 - файл не прочитан или\n"
           "прочитан не весь (в JSON то, что успели прочитать), неверные параметры.")
           .arg(ids));
@@ -161,6 +164,9 @@ int RunCheck(const QStringList& args) {
   parser.addOption(QCommandLineOption(QStringLiteral("state"),
                                       QStringLiteral("только описания в этом состоянии: draft, needs-review, reviewed"),
                                       QStringLiteral("состояние")));
+  parser.addOption(QCommandLineOption(QStringLiteral("glossary"),
+                                      QStringLiteral("глоссарий для проверки terms: файл TBX или CSV"),
+                                      QStringLiteral("файл")));
   parser.addPositionalArgument(QStringLiteral("файл"),
                                QStringLiteral("файл перевода (например, Monsters.dat) или JSON для kmd build"));
   if (const int done = ParseCommandLine(parser, "check", args); done >= 0) return done;
@@ -190,6 +196,11 @@ int RunCheck(const QStringList& args) {
   if (!ParseChecks(parser.value(QStringLiteral("skip")), "skip", skip)) return 2;
   for (CheckId id : skip) which = which.Without(id);
 
+  QList<TermEntry> terms;
+  if (which.Has(CheckId::Terms) &&
+      !ReadGlossaryForCheck(parser.value(QStringLiteral("glossary")), parser.value(QStringLiteral("game")), terms))
+    return 2;
+
   WorkTexts work;
   ReviewMarks review;
   TranslationTexts texts;
@@ -200,8 +211,9 @@ int RunCheck(const QStringList& args) {
   // The case forms of names come from the system's dictionary when it has
   // one; without it the names are matched by their stems alone.
   SpellEngine engine;
-  if (which.Has(CheckId::Names)) engine.LoadDictionary();
-  const CheckContext context(work.monsters, &engine);
+  if (which.Has(CheckId::Names) || (which.Has(CheckId::Terms) && !terms.isEmpty())) engine.LoadDictionary();
+  CheckContext context(work.monsters, &engine);
+  context.SetTerms(TermGlossary(terms));
   QList<Finding> found = CheckWork(context, work, which);
   if (state)
     found.removeIf([&](const Finding& f) {
