@@ -285,10 +285,6 @@ QByteArray ExportPoBytes(QString* error, int* descriptions, const ReviewMarks* m
   }
   if (descriptions) *descriptions = int(entries.size()) - 2;
 
-  if (const QString missing = PoLibraryMissing(); !missing.isEmpty()) {
-    if (error) *error = missing;
-    return {};
-  }
   // libgettextpo writes only to a named file; it goes to a temporary one and
   // the caller's write of the bytes is the one that counts.
   QTemporaryFile temporary;
@@ -325,14 +321,20 @@ PoReport ImportPo(const QString& path, PoTexts& out, PoReview* review) {
 
   QFile in;
   if (!OpenRegularFileForReading(in, path)) {
-    fail(0, QFileInfo(path).exists() && !QFileInfo(path).isFile()
-                ? QStringLiteral("не могу прочитать файл: это не обычный файл")
-                : QStringLiteral("не могу прочитать файл: %1").arg(QFile(path).exists() ? QStringLiteral("нет доступа")
-                                                                                       : QStringLiteral("нет такого файла")));
+    fail(0, QStringLiteral("не могу прочитать файл: %1").arg(OpenFailure(path)));
     return report;
   }
-  QByteArray bytes = in.readAll();
+  // The size is checked first, and no more than the limit is ever read (a
+  // file that grows meanwhile included): a file of gigabytes would otherwise
+  // be read whole into memory.
+  const auto tooLarge = [&] {
+    fail(0, QStringLiteral("файл больше %1 МиБ: выгрузка перевода не бывает такой большой").arg(PoFileLimit >> 20));
+    return report;
+  };
+  if (in.size() > PoFileLimit) return tooLarge();
+  QByteArray bytes = in.read(PoFileLimit + 1);
   in.close();
+  if (bytes.size() > PoFileLimit) return tooLarge();
   // libgettextpo takes a byte order mark for a syntax error; Windows editors
   // write one. Dropping it moves no line.
   if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
@@ -341,10 +343,6 @@ PoReport ImportPo(const QString& path, PoTexts& out, PoReview* review) {
   for (const int line : NulLines(bytes))
     fail(line, QStringLiteral("в тексте знак NUL (\\0), которого файл перевода не допускает"));
   if (report.HasErrors()) return report;
-  if (const QString missing = PoLibraryMissing(); !missing.isEmpty()) {
-    fail(0, missing);
-    return report;
-  }
 
   QTemporaryFile temporary;
   if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush()) {

@@ -114,8 +114,14 @@ void ApplyPoReview(const PoReview& review, ReviewMarks& marks);
 // monster as the list's row (1-based, where the context counts from 0).
 inline constexpr char ListRowComment[] = "Строка списка: ";
 
+// The largest PO file read (an import, a memory of the similar texts),
+// checked before a byte is read. An export of the largest work the table can
+// hold (every name and text at its limit, all in the characters that take the
+// most room in a PO) is 81.5 MB, 77.7 MiB; the limit leaves room above that.
+inline constexpr qint64 PoFileLimit = qint64(128) << 20;
+
 // Reads path against the English texts in Monsters. Errors: the file cannot
-// be read or is not a regular file, a NUL in it (raw or escaped), its syntax
+// be read, is not a regular file or is larger than PoFileLimit, a NUL in it (raw or escaped), its syntax
 // (with libgettextpo's line and words), a charset other than UTF-8, a
 // description of DescriptionLimit + 1 characters or more, a note of
 // CopyrightLimit + 1 or more. Warnings: an entry whose msgctxt names nothing
