@@ -94,6 +94,7 @@ bool ReadPoFile(const QByteArray& fileName, QList<PoEntry>& entries, QList<PoIss
     e.msgstr = Text(po_message_msgstr(m));
     e.hasPlural = po_message_msgid_plural(m) != nullptr;
     e.fuzzy = po_message_is_fuzzy(m);
+    e.translatorComment = Text(po_message_comments(m));
     e.obsolete = po_message_is_obsolete(m);
     entries.append(std::move(e));
   }
@@ -111,6 +112,8 @@ bool WritePoFile(const QList<PoEntry>& entries, const QByteArray& fileName, QStr
     po_message_set_msgid(m, e.msgid.constData());
     po_message_set_msgstr(m, e.msgstr.constData());
     if (!e.comment.isEmpty()) po_message_set_extracted_comments(m, e.comment.constData());
+    if (!e.translatorComment.isEmpty()) po_message_set_comments(m, e.translatorComment.constData());
+    if (e.fuzzy) po_message_set_fuzzy(m, 1);
     po_message_insert(at, m);
   }
   po_message_iterator_free(at);

@@ -21,6 +21,7 @@ struct PoEntry {
   QByteArray msgid;
   QByteArray msgstr;                  // of a plural entry: its first form
   QByteArray comment;                 // extracted comment ("#."), written only
+  QByteArray translatorComment;       // translator comment ("# "), lines ending in "\n" as read
   bool hasPlural = false;
   bool fuzzy = false;
   bool obsolete = false;
