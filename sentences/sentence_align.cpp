@@ -55,17 +55,22 @@ QList<SentenceBead> AlignSentences(const QList<qsizetype>& original, const QList
   // has: a sentence left out must not make the rest look too long.
   const double ratio = std::clamp(totalOriginal > 0 ? totalTranslation / totalOriginal : 1.0, MinRatio, MaxRatio);
 
+  const auto at = [m](int i, int j) { return size_t(i) * size_t(m + 1) + size_t(j); };
+  // Each bead's cost is computed once (three passes use it), when first asked.
+  std::vector<double> costs(size_t(n + 1) * size_t(m + 1) * Kinds.size(), -1);
   const auto sum = [](const QList<qsizetype>& lengths, int from, int count) {
     double s = 0;
     for (int k = from; k < from + count; ++k) s += double(lengths[k]);
     return s;
   };
   const auto beadCost = [&](int i, int j, const Kind& kind) {
-    return kind.cost + LengthCost(sum(original, i, kind.original), sum(translation, j, kind.translation), ratio);
+    double& cost = costs[at(i, j) * Kinds.size() + size_t(&kind - Kinds.data())];
+    if (cost < 0)
+      cost = kind.cost + LengthCost(sum(original, i, kind.original), sum(translation, j, kind.translation), ratio);
+    return cost;
   };
   // forward[i][j]: the cheapest beads over the first i and j sentences;
   // backward[i][j]: over the rest.
-  const auto at = [m](int i, int j) { return size_t(i) * size_t(m + 1) + size_t(j); };
   const auto inBand = [n, m](int i, int j) { return std::abs(double(j) - double(i) * m / n) <= Band; };
   std::vector<double> forward(size_t(n + 1) * size_t(m + 1), Infinite), backward(forward.size(), Infinite);
   std::vector<int> step(forward.size(), -1);
@@ -141,7 +146,11 @@ std::optional<SentenceSpan> TextAlignment::TranslationOf(int k) const {
 }
 
 TextAlignment AlignTexts(QStringView original, QStringView translation) {
-  TextAlignment alignment{SplitSentences(original), SplitSentences(translation), {}};
+  return AlignTexts(SplitSentences(original), translation);
+}
+
+TextAlignment AlignTexts(const QList<SentenceSpan>& original, QStringView translation) {
+  TextAlignment alignment{original, SplitSentences(translation), {}};
   QList<qsizetype> a, b;
   for (const SentenceSpan& s : alignment.original) a.append(s.length);
   for (const SentenceSpan& s : alignment.translation) b.append(s.length);

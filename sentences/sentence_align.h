@@ -52,3 +52,5 @@ struct TextAlignment {
   std::optional<SentenceSpan> TranslationOf(int k) const;
 };
 TextAlignment AlignTexts(QStringView original, QStringView translation);
+// The same with the original's sentences already split.
+TextAlignment AlignTexts(const QList<SentenceSpan>& original, QStringView translation);

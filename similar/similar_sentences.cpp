@@ -16,7 +16,7 @@ constexpr int EntryCount = 2 * MonsterCount;
 // Descriptions aligned at most in one lookup: beyond them a query shared by
 // hundreds of texts whose alignments are not sure would cost tens of
 // milliseconds for rows nobody reads.
-constexpr int AlignedLimit = 40;
+constexpr int AlignedLimit = 20;
 
 double Dice(int common, size_t m, size_t n) { return m + n == 0 ? 0.0 : 2.0 * common / double(m + n); }
 
@@ -83,9 +83,13 @@ QList<SentenceRow> SimilarSentences::Find(int monster, TextPage page, int senten
   // Words shared with the query, an upper bound of the LCS.
   std::map<int, int> queryBag;
   for (int id : query.words) ++queryBag[id];
-  QHash<int, int> shared;
+  std::vector<int> shared(sentences_.size(), 0);
+  std::vector<int> touched;
   for (const auto& [id, count] : queryBag)
-    for (const Posting& p : postings_[size_t(id)]) shared[p.sentence] += std::min(count, p.count);
+    for (const Posting& p : postings_[size_t(id)]) {
+      if (shared[size_t(p.sentence)] == 0) touched.push_back(p.sentence);
+      shared[size_t(p.sentence)] += std::min(count, p.count);
+    }
 
   struct Scored {
     int sentence;
@@ -94,14 +98,14 @@ QList<SentenceRow> SimilarSentences::Find(int monster, TextPage page, int senten
   };
   std::vector<Scored> scored;
   const LcsQuery lcs(query.words, idCount_);
-  for (auto it = shared.cbegin(); it != shared.cend(); ++it) {
-    const Sentence& other = sentences_[size_t(it.key())];
+  for (const int candidate : touched) {
+    const Sentence& other = sentences_[size_t(candidate)];
     const size_t n = other.words.size();
-    if (Dice(it.value(), m, n) < SentenceThreshold) continue;
+    if (Dice(shared[size_t(candidate)], m, n) < SentenceThreshold) continue;
     const int needed = int(std::ceil(SentenceThreshold * double(m + n) / 2 - 1e-9));
     const int common = lcs.Length(other.words, needed);
     if (common < needed) continue;
-    scored.push_back({it.key(), common, Dice(common, m, n)});
+    scored.push_back({candidate, common, Dice(common, m, n)});
   }
   const auto samePage = [&](const Scored& s) { return sentences_[size_t(s.sentence)].entry % 2 == int(page); };
   std::sort(scored.begin(), scored.end(), [&](const Scored& a, const Scored& b) {
@@ -134,7 +138,7 @@ QList<SentenceRow> SimilarSentences::Find(int monster, TextPage page, int senten
         ++alignedCount;
         const QString unicode = AnsiToUnicode(russian);
         russianOf.insert(key, unicode);
-        alignment = aligned.insert(key, AlignTexts(texts_[size_t(other.entry)], unicode));
+        alignment = aligned.insert(key, AlignTexts(spans_[size_t(other.entry)], unicode));
       }
       const std::optional<SentenceSpan> span = alignment->TranslationOf(other.place);
       if (!span) continue;

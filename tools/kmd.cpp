@@ -39,6 +39,8 @@ const Command Commands[] = {
      "\nзаписать файл перевода из файла PO"},
     {"check", RunCheck, "[--game КАТАЛОГ] [--only ПРОВЕРКИ] [--skip ПРОВЕРКИ] ФАЙЛ",
      "\nпроверить переводы: вывести в JSON замечания к русским описаниям"},
+    {"similar", RunSimilar, "[--game КАТАЛОГ] [--memory ФАЙЛ]... ФАЙЛ INDEX male|female [--sentences]",
+     "\nвывести в JSON похожие переведённые тексты (или предложения) описания"},
 };
 
 const QString HelpLine = QStringLiteral("  -h, --help     показать эту справку и выйти\n");

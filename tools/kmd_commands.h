@@ -28,6 +28,10 @@ int RunImportPo(const QStringList& args);
 // findings as JSON. 0: none; 1: findings; 2: a file not read (or only in
 // part), a bad option.
 int RunCheck(const QStringList& args);
+// similar [--game DIR] [--memory FILE]... FILE INDEX male|female [--sentences]:
+// the similar-texts rows (or sentence rows) of one description as JSON. 0:
+// printed; 2: a file not read (or only in part), a bad argument.
+int RunSimilar(const QStringList& args);
 
 // Parses the arguments of subcommand name with parser (its options and
 // positional arguments already added, --help among them). Returns -1 when the
