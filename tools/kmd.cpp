@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -32,13 +33,19 @@ const Command Commands[] = {
      "вывести в JSON названия и описания 415 монстров из ADOM.exe\n"
      "и KELVA.exe в КАТАЛОГЕ (по умолчанию в текущем)"},
     {"dump", RunDump, "ФАЙЛ", "вывести в JSON строку «От автора» и русские описания\nиз файла перевода"},
-    {"build", RunBuild, "JSON ФАЙЛ", "записать файл перевода из JSON того же вида, что выводит dump"},
+    {"build", RunBuild, "[--game КАТАЛОГ] JSON ФАЙЛ",
+     "\nзаписать файл перевода из JSON того же вида, что выводит dump"},
     {"export-po", RunExportPo, "[--game КАТАЛОГ] [--from ФАЙЛ] PO",
      "\nзаписать работу в файл PO (gettext) для Poedit и других программ"},
     {"import-po", RunImportPo, "[--game КАТАЛОГ] [--base ФАЙЛ] [--strict] PO ФАЙЛ",
      "\nзаписать файл перевода из файла PO"},
-    {"check", RunCheck, "[--game КАТАЛОГ] [--only ПРОВЕРКИ] [--skip ПРОВЕРКИ] ФАЙЛ",
+    {"check", RunCheck, "[--game КАТАЛОГ] [--only ПРОВЕРКИ] [--skip ПРОВЕРКИ] [--glossary TBX]\n"
+     "      [--state СОСТОЯНИЕ] ФАЙЛ",
      "\nпроверить переводы: вывести в JSON замечания к русским описаниям"},
+    {"glossary", RunGlossary, "[--game КАТАЛОГ] import|export ФАЙЛ",
+     "\nвзять глоссарий переводчика из файла TBX или CSV или записать его в TBX"},
+    {"similar", RunSimilar, "[--game КАТАЛОГ] [--memory ФАЙЛ]... ФАЙЛ INDEX male|female [--sentences]",
+     "\nвывести в JSON похожие переведённые тексты (или предложения) описания"},
 };
 
 const QString HelpLine = QStringLiteral("  -h, --help     показать эту справку и выйти\n");
@@ -163,6 +170,12 @@ bool PrintOut(const QByteArray& bytes) {
 
 int main(int argc, char** argv) {
   HoldStandardDescriptors();
+#ifdef Q_OS_UNIX
+  // A reader that leaves early (kmd check ... | head) makes the next write
+  // fail with EPIPE, which is reported and exits 2 as a closed output does,
+  // rather than ending the program by SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty()) return Usage(2);

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -32,6 +33,16 @@ Result Kmd(const QStringList& args, const QString& stdoutTo = QString()) {
 #ifdef Q_OS_UNIX
   if (stdoutTo == QLatin1String("closed"))
     p.setChildProcessModifier([] { ::close(1); });
+  else if (stdoutTo == QLatin1String("pipe read no more"))
+    // A reader that has gone, as head leaves one; SIGPIPE as a shell sets it.
+    p.setChildProcessModifier([] {
+      int fds[2];
+      if (::pipe(fds) != 0) ::_exit(99);
+      ::close(fds[0]);
+      ::dup2(fds[1], 1);
+      ::close(fds[1]);
+      ::signal(SIGPIPE, SIG_DFL);
+    });
   else
 #endif
   if (!stdoutTo.isEmpty())
@@ -106,7 +117,8 @@ class KmdFileTest : public QObject {
                                  {Monster(300, QStringLiteral("a — b"), QString()),
                                   Monster(2, QString(), QStringLiteral("x😀y")),
                                   Monster(9, QString(), QString())})));
-    QCOMPARE(Kmd({QStringLiteral("build"), json, out}).exitCode, 0);
+    // Written, each replaced character named (kmd_build_test shows the lines).
+    QCOMPARE(Kmd({QStringLiteral("build"), json, out}).exitCode, 1);
     const Result dumped = Kmd({QStringLiteral("dump"), out});
     QCOMPARE(dumped.exitCode, 0);
     QCOMPARE(QJsonDocument::fromJson(dumped.out),
@@ -242,8 +254,9 @@ class KmdFileTest : public QObject {
     const QString female = QString(8190, QLatin1Char('x')) + QStringLiteral("😀");
     QVERIFY(WriteFile(in, QByteArray("\xEF\xBB\xBF") + Json(note, {Monster(0, male, female)})));
     const Result r = Kmd({QStringLiteral("build"), in, out});
-    QCOMPARE(r.Err(), QString());
-    QCOMPARE(r.exitCode, 0);
+    // Written; the two characters the file keeps as '?' named.
+    QCOMPARE(r.Err().count(QLatin1Char('\n')), 2);
+    QCOMPARE(r.exitCode, 1);
     const Result dumped = Kmd({QStringLiteral("dump"), out});
     QCOMPARE(dumped.exitCode, 0);
     const QJsonObject root = QJsonDocument::fromJson(dumped.out).object();
@@ -265,7 +278,7 @@ class KmdFileTest : public QObject {
     const QString in = dir.filePath(QStringLiteral("in.json"));
     QVERIFY(WriteFile(in, Json(QStringLiteral("n"), {Monster(1, "a", "b")})));
     const Result r = Kmd({QStringLiteral("build"), in, dir.filePath(out)});
-    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.exitCode, 2);
     QCOMPARE(r.Err(), QStringLiteral("kmd build: %1: Не могу сохранить файл.\n").arg(dir.filePath(out)));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("no"))));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
@@ -279,6 +292,7 @@ class KmdFileTest : public QObject {
     QTest::addColumn<QString>("says");
     QTest::newRow("full disk") << QStringLiteral("/dev/full") << QStringLiteral("нет места на устройстве");
     QTest::newRow("closed") << QStringLiteral("closed") << QStringLiteral("вывод закрыт");
+    QTest::newRow("pipe read no more") << QStringLiteral("pipe read no more") << QStringLiteral("канал закрыт");
   }
   void dumpFailsWhenItsOutputCannotBeWritten() {
     QFETCH(QString, stdoutTo);
@@ -331,7 +345,7 @@ class KmdFileTest : public QObject {
     }
     const QString usage = QString::fromUtf8(Kmd({QStringLiteral("--help")}).out);
     QVERIFY(usage.contains(QStringLiteral("dump ФАЙЛ")));
-    QVERIFY(usage.contains(QStringLiteral("build JSON ФАЙЛ")));
+    QVERIFY(usage.contains(QStringLiteral("build [--game КАТАЛОГ] JSON ФАЙЛ")));
   }
 };
 
