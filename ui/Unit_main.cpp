@@ -187,13 +187,6 @@ void UsePaneLayout(QPlainTextEdit* memo) {
 
 }  // namespace
 
-QList<const char*> TForm_Main::ShownGlyphs() {
-  QList<const char*> names{ModifiedGlyph, PresentGlyph};
-  for (const Command& command : MainWindowCommands())
-    if (command.glyph) names.append(command.glyph);
-  return names;
-}
-
 TForm_Main::TForm_Main(QWidget* parent)
     : QMainWindow(parent),
       dialogs_(std::make_unique<FileDialogs>(this)),

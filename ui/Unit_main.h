@@ -57,10 +57,6 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   explicit TForm_Main(QWidget* parent = nullptr);
   ~TForm_Main() override;
 
-  // The glyphs the window shows from its first paint: its commands' and
-  // the list's marks.
-  static QList<const char*> ShownGlyphs();
-
   // Form events.
   void FormCreate();
   void FormShow();
