@@ -157,9 +157,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   bool RunFileDialog(FileDialogKind kind, QString& fileName) override;
   void SetDialogDirectory(FileDialogKind kind, const QString& directory) override;
   void SetDialogFileName(const QString& fileName) override;
-  // Runs work on a thread of its own while the window waits, handling no
-  // event (as though work ran here), with the wait cursor up from
-  // BusyDelayMs until work ends.
+  // Runs work here with the wait cursor up until it ends.
   void RunBusy(const std::function<void()>& work) override;
 
   // NavigationView. A notice stays until the next one; an empty text clears it.
