@@ -45,6 +45,7 @@
 #include "ui/marked_line_edit.h"
 #include "ui/monster_grid.h"
 #include "ui/page_control.h"
+#include "ui/pane_edit.h"
 #include "ui/panels.h"
 #include "ui/recent_files.h"
 #include "ui/similar_panel.h"
@@ -381,7 +382,7 @@ void TForm_Main::CreatePage(QWidget* page, const QString& caption, QLabel*& labe
     anchors->Add(target, bounds, AnchorLeftTop);
   };
   auto memo = [&](QPlainTextEdit*& target, const QString& name, QLabel* buddy, QRect bounds, unsigned anchoring) {
-    target = new QPlainTextEdit(page);
+    target = new PaneEdit(page);
     UsePaneLayout(target);
     target->setObjectName(name + suffix);
     target->setLineWrapMode(QPlainTextEdit::WidgetWidth);

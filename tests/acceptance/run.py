@@ -1317,6 +1317,35 @@ def case_pane_clipboard_keys(c):
     c.expect_exit()
 
 
+def clipboard_owned():
+    """True while some client holds the CLIPBOARD selection."""
+    return bool(run(["xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"], check=False).strip())
+
+
+def case_paste_from_empty_clipboard(c):
+    """With nothing ever copied, Shift+Insert and Ctrl+V in a Russian pane paste nothing; Accept and Save work."""
+    # Nothing of this case owns the clipboard, and the editors of earlier
+    # cases have ended: the server's clipboard is as a fresh one's.
+    wait_until("a clipboard nobody holds", lambda: not clipboard_owned(), timeout=10)
+    c.start()
+    c.main()
+    c.key("Return")                          # Edit on row 1
+    settle()
+    c.type("abc")
+    c.key("shift+Insert", "ctrl+v", "ctrl+m", "shift+Insert")
+    c.expect_alive("on a paste from an empty clipboard")
+    c.type("d")
+    c.key("Return")                          # Accept
+    settle()
+    saved = c.path("paste.dat")
+    c.save_as(saved)
+    expect_equal("text after pastes of nothing", c.dump(saved), translation("", (0, "abc\r\nd", "")))
+    c.expect_alive("after Save")
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
 CASES = {
     "start_up": case_start_up,
     "close_on_a_busy_machine": case_close_on_a_busy_machine,
@@ -1350,6 +1379,7 @@ CASES = {
     "replace_unheld_everywhere": case_replace_unheld_everywhere,
     "recent_files": case_recent_files,
     "pane_clipboard_keys": case_pane_clipboard_keys,
+    "paste_from_empty_clipboard": case_paste_from_empty_clipboard,
 }
 
 
