@@ -116,7 +116,7 @@ Table BuildConversion(const char16_t (&from)[128], const char16_t (&to)[128]) {
     }
     if (mapped < 0) {
       // Box-drawing corners and junctions, and whatever else is left.
-      mapped = (u >= 0x2500 && u <= 0x257F) ? '+' : '?';
+      mapped = std::uint8_t((u >= 0x2500 && u <= 0x257F) ? '+' : '?');
     }
     table[b] = std::uint8_t(mapped);
   }
