@@ -63,12 +63,6 @@ SimilarTexts::SimilarTexts(const PageTexts& english) : english_(english), entrie
     for (const auto& [id, count] : entries_[size_t(e)].bag) postings_[size_t(id)].push_back({e, count});
 }
 
-double SimilarTexts::Score(int monster, TextPage page, int otherMonster, TextPage otherPage) const {
-  const Entry& a = At(monster, page);
-  const Entry& b = At(otherMonster, otherPage);
-  return Dice(LcsQuery(a.words, idCount_).Length(b.words), a.words.size(), b.words.size());
-}
-
 QList<SimilarRow> SimilarTexts::Find(int monster, TextPage page, const TextMemory& work,
                                      const QList<TextMemory>& extra) const {
   if (monster < 0 || monster >= MonsterCount) return {};

@@ -95,9 +95,6 @@ class SimilarTexts {
   QList<SimilarRow> Find(int monster, TextPage page, const TextMemory& work,
                          const QList<TextMemory>& extra = {}) const;
 
-  // The score of two descriptions of the index.
-  double Score(int monster, TextPage page, int otherMonster, TextPage otherPage) const;
-
  private:
   struct Entry {
     std::vector<int> words;                 // word ids in text order

@@ -1,3 +1,4 @@
+#include <QHash>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -304,13 +305,29 @@ class SimilarTextsTest : public QObject {
     }
     const SimilarTexts index(english);
     const TextMemory work = AllTranslated();
+    // The reference score: the whole LCS of the texts' words over their
+    // lengths (Dice), with nothing pruned.
+    QHash<QString, int> ids;
+    std::vector<std::vector<int>> wordsOf(2 * MonsterCount);
+    for (int e = 0; e < 2 * MonsterCount; ++e)
+      for (const TextToken& t : TextTokens(AnsiToUnicode(english[size_t(e / 2)][size_t(e % 2)]))) {
+        if (t.key.isEmpty()) continue;
+        auto id = ids.constFind(t.key);
+        if (id == ids.cend()) id = ids.insert(t.key, int(ids.size()));
+        wordsOf[size_t(e)].push_back(id.value());
+      }
+    const auto score = [&](int a, int b) {
+      const size_t m = wordsOf[size_t(a)].size(), n = wordsOf[size_t(b)].size();
+      if (m + n == 0) return 0.0;
+      return 2.0 * LcsQuery(wordsOf[size_t(a)], int(ids.size())).Length(wordsOf[size_t(b)]) / double(m + n);
+    };
     for (int q = 0; q < Texts; q += 2 + q % 3) {
       const TextPage page = TextPage(q % 2);
       std::vector<std::pair<double, int>> expected;  // (score, entry)
       for (int e = 0; e < 2 * MonsterCount; ++e) {
         if (e == q) continue;
-        const double score = index.Score(q / 2, page, e / 2, TextPage(e % 2));
-        if (score >= MatchThreshold || e == (q ^ 1)) expected.emplace_back(score, e);
+        const double s = score(q, e);
+        if (s >= MatchThreshold || e == (q ^ 1)) expected.emplace_back(s, e);
       }
       std::sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first > b.first;
