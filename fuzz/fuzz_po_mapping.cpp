@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   table.replace('\0', "");
   english.replace('\0', "");
   if (UnicodeToAnsi(AnsiToUnicode(table)) == table && UnicodeToAnsi(AnsiToUnicode(english)) == english) {
-    const QString poEnglish = TableToPo(english);
+    const QString poEnglish = EnglishToPo(english);
     const QString po = EdgesToPo(TableToPo(table), poEnglish);
     if (!table.isEmpty() && !english.isEmpty()) {
       // What msgfmt -c demands: msgid and msgstr agree at both ends.

@@ -16,6 +16,10 @@
 // lone LF U+240A (␊), characters code page 1251 has not, so no table text
 // holds them and each comes back as the byte it stood for.
 QString TableToPo(const AnsiString& text);
+// An English text as a msgid: every line break (CR LF, a lone CR, a lone
+// LF; the game's own texts break lines with LF) is "\n", so PO editors show
+// its paragraphs. The English is never read back, only compared.
+QString EnglishToPo(const AnsiString& text);
 // A PO text (its edges undone) as the table's characters: "\n", "\r\n" and
 // "\r" each become CR LF, ␍ a lone CR and ␊ a lone LF.
 QString PoToTable(QString text);
@@ -38,7 +42,8 @@ QList<int> NulLines(const QByteArray& bytes);
 // Maps entries read from a PO file (msgidLines: MsgidLines of its bytes)
 // onto out against the English texts in Monsters, adding to report what
 // ImportPo documents.
-void MapPoEntries(const QList<PoEntry>& entries, const QList<int>& msgidLines, PoTexts& out, PoReport& report);
+void MapPoEntries(const QList<PoEntry>& entries, const QList<int>& msgidLines, PoTexts& out, PoReport& report,
+                  PoReview* review = nullptr);
 
 // text shortened for a report: at most ReportedTextLimit characters, an
 // ellipsis in place of the rest. A report line never grows with its input.

@@ -8,9 +8,14 @@
 #include <cmath>
 #include <optional>
 
+#include "data/game_catalogue.h"
 #include "data/monster_table.h"
+#include "data/review_state.h"
+#include "file/file_form.h"
+#include "file/review_file.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
+#include "platform/regular_file.h"
 #include "tools/kmd_commands.h"
 
 namespace {
@@ -130,7 +135,10 @@ std::optional<QString> CheckStrictJson(const QByteArray& bytes) {
 
 // Checks the whole document before anything is written; returns an error or
 // nothing.
-std::optional<QString> Parse(const QJsonDocument& doc, TranslationTexts& t) {
+std::optional<QString> Parse(const QJsonDocument& doc, BuildSource& source) {
+  TranslationTexts& t = source.file;
+  ReviewMarks& review = source.review;
+  bool& hasReview = source.hasReview;
   const QString shape = QStringLiteral(
       "ожидается объект {\"note\": строка, \"monsters\": [{\"index\": число, \"male\": строка, "
       "\"female\": строка}, ...]}");
@@ -149,6 +157,7 @@ std::optional<QString> Parse(const QJsonDocument& doc, TranslationTexts& t) {
                           QStringLiteral("строка «От автора»"), note))
     return error;
   t.note = note;
+  source.note = root.value(QLatin1String("note")).toString();
 
   const QJsonArray monsters = root.value(QLatin1String("monsters")).toArray();
   for (qsizetype k = 0; k < monsters.size(); ++k) {
@@ -157,8 +166,11 @@ std::optional<QString> Parse(const QJsonDocument& doc, TranslationTexts& t) {
       return QStringLiteral("%1 должен быть объектом с полями «index», «male», «female»").arg(where);
     const QJsonObject m = monsters[k].toObject();
     for (const QString& key : m.keys())
-      if (key != QLatin1String("index") && key != QLatin1String("male") && key != QLatin1String("female"))
-        return QStringLiteral("%1: неизвестное поле %2 (ожидаются «index», «male», «female»)").arg(where, Quoted(key));
+      if (key != QLatin1String("index") && key != QLatin1String("male") && key != QLatin1String("female") &&
+          key != QLatin1String("male_state") && key != QLatin1String("female_state") && key != QLatin1String("note"))
+        return QStringLiteral("%1: неизвестное поле %2 (ожидаются «index», «male», «female», «male_state», "
+                              "«female_state», «note»)")
+            .arg(where, Quoted(key));
     const QJsonValue index = m.value(QLatin1String("index"));
     const double value = index.toDouble(-1.5);
     if (!index.isDouble() || std::floor(value) != value)
@@ -168,22 +180,104 @@ std::optional<QString> Parse(const QJsonDocument& doc, TranslationTexts& t) {
     const int i = int(value);
     if (t.texts[i][0]) return QStringLiteral("%1: монстр с индексом %2 указан дважды").arg(where).arg(i);
     std::array<AnsiString, 2> texts;
+    std::array<QString, 2>& given = source.texts[i];
     const char* const fields[2] = {"male", "female"};
     const QString names[2] = {QStringLiteral("описание самца"), QStringLiteral("описание самки")};
     for (int f = 0; f < 2; ++f) {
       const QJsonValue text = m.value(QLatin1String(fields[f]));
       if (!text.isString())
         return QStringLiteral("%1: поле «%2» должно быть строкой").arg(where, QLatin1String(fields[f]));
-      if (auto error = ToAnsi(text.toString(), DescriptionLimit,
+      given[f] = text.toString();
+      if (auto error = ToAnsi(given[f], DescriptionLimit,
                               QStringLiteral("монстр %1: %2").arg(i).arg(names[f]), texts[f]))
         return QStringLiteral("%1: %2").arg(where, *error);
     }
     t.Set(i, texts[0], texts[1]);
+    for (int f = 0; f < 2; ++f) {
+      const QString field = QLatin1String(fields[f]) + QStringLiteral("_state");
+      if (!m.contains(field)) continue;
+      const QJsonValue value = m.value(field);
+      const std::optional<ReviewState> state = value.isString() ? ReviewStateFromName(value.toString()) : std::nullopt;
+      if (!state || *state == ReviewState::None)
+        return QStringLiteral("%1: поле %2 должно быть одним из «draft», «needs-review», «reviewed»").arg(where, Quoted(field));
+      if (texts[f].isEmpty() && *state != ReviewState::Draft)
+        return QStringLiteral("%1: у пустого описания нет пометки проверки (поле %2)").arg(where, Quoted(field));
+      review.SetState(i, f == 1, *state);
+      hasReview = true;
+    }
+    if (m.contains(QLatin1String("note"))) {
+      const QJsonValue note = m.value(QLatin1String("note"));
+      if (!note.isString()) return QStringLiteral("%1: поле «note» должно быть строкой").arg(where);
+      if (note.toString().size() > ReviewNoteLimit)
+        return QStringLiteral("%1: заметка длиннее %2 символов").arg(where).arg(ReviewNoteLimit);
+      if (note.toString().contains(QChar(0))) return QStringLiteral("%1: заметка содержит нулевой символ (U+0000)").arg(where);
+      review.notes[size_t(i)] = note.toString();
+      hasReview = true;
+    }
   }
   return std::nullopt;
 }
 
 }  // namespace
+
+bool ReadBuildJson(const QString& jsonPath, BuildSource& source) {
+  source = BuildSource();
+  QFile input;
+  if (!OpenRegularFileForReading(input, jsonPath)) {
+    PrintFileError(jsonPath, QStringLiteral("не могу прочитать файл"));
+    return false;
+  }
+  // Texts of at most 8191 characters each, twice for each monster, and the
+  // JSON's own syntax: far less than this.
+  constexpr qint64 MostBytes = 64 << 20;
+  if (input.size() > MostBytes) {
+    PrintFileError(jsonPath, QStringLiteral("файл слишком велик для JSON файла перевода"));
+    return false;
+  }
+  QByteArray bytes = input.read(MostBytes);
+  input.close();
+  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);  // a UTF-8 byte order mark
+  QJsonParseError parseError;
+  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+  if (parseError.error != QJsonParseError::NoError) {
+    PrintFileError(jsonPath,
+                   QStringLiteral("не является правильным JSON в UTF-8 (ошибка около байта %1)").arg(parseError.offset));
+    return false;
+  }
+  if (auto error = CheckStrictJson(bytes)) {
+    PrintFileError(jsonPath, *error);
+    return false;
+  }
+  if (auto error = Parse(doc, source)) {
+    PrintFileError(jsonPath, *error);
+    return false;
+  }
+  return true;
+}
+
+QStringList LostInBuild(const BuildSource& source) {
+  QStringList lines;
+  const auto report = [&lines](const QString& where, const QString& text) {
+    // Positions count characters as kmd check's start does (a line break
+    // is two), from 0.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text[i];
+      if (FileHolds(c)) continue;
+      const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+      lines += QStringLiteral("%1, позиция %2: «%3» будет записан как «%4»")
+                   .arg(where)
+                   .arg(i)
+                   .arg(text.mid(i, pair ? 2 : 1), FileFormOf(c));
+      if (pair) ++i;
+    }
+  };
+  report(QStringLiteral("строка «От автора»"), source.note);
+  for (auto it = source.texts.cbegin(); it != source.texts.cend(); ++it) {
+    report(QStringLiteral("монстр %1, самец").arg(it.key()), it.value()[0]);
+    report(QStringLiteral("монстр %1, самка").arg(it.key()), it.value()[1]);
+  }
+  return lines;
+}
 
 int RunBuild(const QStringList& args) {
   QCommandLineParser parser;
@@ -191,11 +285,20 @@ int RunBuild(const QStringList& args) {
       "Записывает файл перевода из JSON того же вида, что выводит kmd dump:\n"
       "{\"note\": ..., \"monsters\": [{\"index\": ..., \"male\": ..., \"female\": ...}, ...]}.\n"
       "Переводы строк в текстах берутся как есть (в файле перевода они CR LF, \"\\r\\n\").\n"
-      "Символы, которых нет в кодовой странице 1251, становятся \"?\".\n"
+      "Символы, которых нет в файле перевода, заменяются (нет в кодовой странице\n"
+      "1251 - \"?\", нет в 866 - похожим знаком); каждый такой символ называется\n"
+      "в stderr с монстром, страницей и позицией в тексте.\n"
+      "Необязательные поля монстра \"male_state\", \"female_state\" (\"draft\", \"needs-review\",\n"
+      "\"reviewed\") и \"note\" записываются в файл пометок рядом (ФАЙЛ.review); для него\n"
+      "нужны английские тексты игры в КАТАЛОГЕ (--game, по умолчанию текущий). JSON без\n"
+      "этих полей файл пометок не трогает.\n"
       "JSON - входной файл в UTF-8; ФАЙЛ - файл перевода, который будет записан.\n"
-      "Код выхода: 0 - файл записан; 1 - не удалось сохранить; 2 - JSON отвергнут,\n"
-      "ничего не записано."));
+      "Код выхода: 0 - файл записан; 1 - записан, но с заменами символов;\n"
+      "2 - JSON отвергнут или файл не удалось сохранить, ничего не записано."));
   parser.addHelpOption();
+  parser.addOption(QCommandLineOption(QStringLiteral("game"),
+                                      QStringLiteral("каталог с ADOM.exe и KELVA.exe (по умолчанию текущий)"),
+                                      QStringLiteral("каталог"), QStringLiteral(".")));
   parser.addPositionalArgument(QStringLiteral("json"), QStringLiteral("входной файл JSON в UTF-8"));
   parser.addPositionalArgument(QStringLiteral("файл"), QStringLiteral("файл перевода, который будет записан"));
   if (const int done = ParseCommandLine(parser, "build", args); done >= 0) return done;
@@ -209,33 +312,29 @@ int RunBuild(const QStringList& args) {
   const QString outPath = positional[1];
   if (OutputIsAnInput(outPath, {jsonPath})) return 2;
 
-  QFile input(jsonPath);
-  if (!input.open(QIODevice::ReadOnly)) {
-    PrintFileError(jsonPath, QStringLiteral("не могу прочитать файл"));
-    return 2;
-  }
-  QByteArray bytes = input.readAll();
-  input.close();
-  if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);  // a UTF-8 byte order mark
-  QJsonParseError parseError;
-  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
-  if (parseError.error != QJsonParseError::NoError) {
-    PrintFileError(jsonPath,
-                   QStringLiteral("не является правильным JSON в UTF-8 (ошибка около байта %1)").arg(parseError.offset));
-    return 2;
-  }
-  if (auto error = CheckStrictJson(bytes)) {
-    PrintFileError(jsonPath, *error);
-    return 2;
-  }
-  // The same value the PO import fills.
-  TranslationTexts t;
-  if (auto error = Parse(doc, t)) {
-    PrintFileError(jsonPath, *error);
-    return 2;
+  BuildSource source;
+  if (!ReadBuildJson(jsonPath, source)) return 2;
+  // The side file is keyed by the game's English texts.
+  const QString gameDir = parser.value(QStringLiteral("game"));
+  if (source.hasReview) {
+    MessageCounter messages(FilePrefix(gameDir));
+    if (!LoadGameNames(gameDir)) return 2;
   }
 
   Work().Clear();
-  Work().ApplyTexts(t);
-  return StoreTranslationFile(outPath) ? 0 : 1;
+  Work().ApplyTexts(source.file);
+  if (!StoreTranslationFile(outPath)) return 2;
+  if (source.hasReview) {
+    const ReviewKeys keys = ReviewKeysOf(
+        [](int i, bool female) { return female ? Work().Record(i).Text_Eng_Female : Work().Record(i).Text_Eng_Male; },
+        [](int i) { return Work().Record(i).Name_Eng; });
+    const QString sidePath = ReviewPathFor(outPath);
+    if (const QString error = SaveReviewFile(sidePath, source.review, keys); !error.isEmpty()) {
+      PrintFileError(sidePath, QStringLiteral("файл перевода записан, а файл пометок - нет: %1").arg(error));
+      return 2;
+    }
+  }
+  const QStringList lost = LostInBuild(source);
+  for (const QString& line : lost) PrintFileError(jsonPath, line);
+  return lost.isEmpty() ? 0 : 1;
 }

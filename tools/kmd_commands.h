@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QMap>
 #include <QStringList>
+#include <array>
 
+#include "data/review_state.h"
 #include "file/translation_file.h"
 #include "platform/messages.h"
+#include "spell/terms.h"
 
 class QCommandLineParser;
 
@@ -14,9 +18,24 @@ int RunCatalog(const QStringList& args);
 // dump FILE: the translation file as JSON. 0: read whole; 1: read up to an
 // error already reported, the JSON showing what was kept; 2: nothing usable.
 int RunDump(const QStringList& args);
-// build JSON OUT: writes a translation file from JSON of dump's shape. 0:
-// written; 1: the save failed; 2: refused, nothing written.
+// build JSON OUT: writes a translation file from JSON of dump's shape,
+// naming on stderr each character the file cannot keep. 0: written; 1:
+// written, characters replaced; 2: refused or the save failed, nothing written.
 int RunBuild(const QStringList& args);
+
+// The JSON build reads: the texts as given and as the file will hold them.
+struct BuildSource {
+  QString note;
+  QMap<int, std::array<QString, 2>> texts;  // by monster index: male, female
+  TranslationTexts file;
+  ReviewMarks review;      // the optional male_state, female_state and note
+  bool hasReview = false;  // whether the JSON gives any of them
+};
+// Reads and checks the JSON at path as build does; false after reporting why.
+bool ReadBuildJson(const QString& path, BuildSource& source);
+// One line for each character of source the file cannot hold: where it
+// stands (monster, page, position) and what the file keeps of it.
+QStringList LostInBuild(const BuildSource& source);
 // export-po [--game DIR] [--from FILE] OUT.po: the work as a PO file. 0:
 // written; 1: written, the translation file read only in part; 2: nothing written.
 int RunExportPo(const QStringList& args);
@@ -25,9 +44,16 @@ int RunExportPo(const QStringList& args);
 // --strict, warnings too), nothing written.
 int RunImportPo(const QStringList& args);
 // check [--game DIR] [--only IDS] [--skip IDS] FILE: the quality checks'
-// findings as JSON. 0: none; 1: findings; 2: a file not read (or only in
+// findings as JSON; FILE a translation file or build's JSON. 0: none; 1: findings; 2: a file not read (or only in
 // part), a bad option.
 int RunCheck(const QStringList& args);
+// glossary [--game DIR] import|export FILE: the translator's glossary of the
+// game folder from a TBX or CSV file, or to a TBX file. 0: done; 1: imported,
+// some entries left out; 2: nothing done.
+int RunGlossary(const QStringList& args);
+// The glossary check --glossary names (file, a TBX or CSV), or without one
+// the user's glossary of gameDir. False after reporting that it was not read.
+bool ReadGlossaryForCheck(const QString& file, const QString& gameDir, QList<TermEntry>& entries);
 
 // Parses the arguments of subcommand name with parser (its options and
 // positional arguments already added, --help among them). Returns -1 when the

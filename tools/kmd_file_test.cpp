@@ -105,7 +105,8 @@ class KmdFileTest : public QObject {
                                  {Monster(300, QStringLiteral("a — b"), QString()),
                                   Monster(2, QString(), QStringLiteral("x😀y")),
                                   Monster(9, QString(), QString())})));
-    QCOMPARE(Kmd({QStringLiteral("build"), json, out}).exitCode, 0);
+    // Written, each replaced character named (kmd_build_test shows the lines).
+    QCOMPARE(Kmd({QStringLiteral("build"), json, out}).exitCode, 1);
     const Result dumped = Kmd({QStringLiteral("dump"), out});
     QCOMPARE(dumped.exitCode, 0);
     QCOMPARE(QJsonDocument::fromJson(dumped.out),
@@ -241,8 +242,9 @@ class KmdFileTest : public QObject {
     const QString female = QString(8190, QLatin1Char('x')) + QStringLiteral("😀");
     QVERIFY(WriteFile(in, QByteArray("\xEF\xBB\xBF") + Json(note, {Monster(0, male, female)})));
     const Result r = Kmd({QStringLiteral("build"), in, out});
-    QCOMPARE(r.Err(), QString());
-    QCOMPARE(r.exitCode, 0);
+    // Written; the two characters the file keeps as '?' named.
+    QCOMPARE(r.Err().count(QLatin1Char('\n')), 2);
+    QCOMPARE(r.exitCode, 1);
     const Result dumped = Kmd({QStringLiteral("dump"), out});
     QCOMPARE(dumped.exitCode, 0);
     const QJsonObject root = QJsonDocument::fromJson(dumped.out).object();
@@ -264,7 +266,7 @@ class KmdFileTest : public QObject {
     const QString in = dir.filePath(QStringLiteral("in.json"));
     QVERIFY(WriteFile(in, Json(QStringLiteral("n"), {Monster(1, "a", "b")})));
     const Result r = Kmd({QStringLiteral("build"), in, dir.filePath(out)});
-    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.exitCode, 2);
     QCOMPARE(r.Err(), QStringLiteral("kmd build: %1: Не могу сохранить файл.\n").arg(dir.filePath(out)));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("no"))));
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
@@ -330,7 +332,7 @@ class KmdFileTest : public QObject {
     }
     const QString usage = QString::fromUtf8(Kmd({QStringLiteral("--help")}).out);
     QVERIFY(usage.contains(QStringLiteral("dump ФАЙЛ")));
-    QVERIFY(usage.contains(QStringLiteral("build JSON ФАЙЛ")));
+    QVERIFY(usage.contains(QStringLiteral("build [--game КАТАЛОГ] JSON ФАЙЛ")));
   }
 };
 

@@ -14,6 +14,7 @@ import argparse
 import json
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -250,7 +251,10 @@ class Case:
         source = path + ".json"
         with open(source, "w", encoding="utf-8") as f:
             json.dump(document, f, ensure_ascii=False)
-        run([self.args.kmd, "build", source, path])
+        # 1: written, with characters the file cannot keep named on stderr.
+        done = subprocess.run([self.args.kmd, "build", source, path], capture_output=True, text=True, timeout=15)
+        if done.returncode not in (0, 1):
+            raise Failure(f"kmd build {source} failed ({done.returncode}): {done.stderr.strip()}")
 
     def translation_files(self):
         return sorted(n for n in os.listdir(self.folder) if n.endswith(".dat"))
@@ -986,6 +990,15 @@ def case_po_round_trip(c):
     exported = c.path("work.po")
     c.finish_dialog(c.file_dialog("ctrl+shift+e", "PO export"), exported, "PO export")
     wait_until(f"file {exported}", lambda: os.path.exists(exported), timeout=10)
+    # Another reader sees the English paragraphs as "\n", never the stand-in
+    # of a lone LF.
+    paragraphs = json.loads(run(["/usr/bin/python3", "-c",
+                                 "import json, polib, sys\n"
+                                 "po = polib.pofile(sys.argv[1])\n"
+                                 "print(json.dumps([sum('\\n' in e.msgid for e in po),"
+                                 " sum('\u240a' in e.msgid for e in po)]))\n", exported]))
+    if paragraphs[0] == 0 or paragraphs[1] != 0:
+        raise Failure(f"msgids with \"\\n\" and with \"\u240a\" as polib reads the export: {paragraphs}")
     # Another tool edits the PO: a new translation, a changed one and an
     # entry naming no monster, which the import reports in its box.
     script = (
