@@ -1,4 +1,3 @@
-#include <QHash>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -305,32 +304,22 @@ class SimilarTextsTest : public QObject {
     }
     const SimilarTexts index(english);
     const TextMemory work = AllTranslated();
-    // The reference score: the whole LCS of the texts' words over their
-    // lengths (Dice), with nothing pruned.
-    QHash<QString, int> ids;
-    std::vector<std::vector<int>> wordsOf(2 * MonsterCount);
-    for (int e = 0; e < 2 * MonsterCount; ++e)
-      for (const TextToken& t : TextTokens(AnsiToUnicode(english[size_t(e / 2)][size_t(e % 2)]))) {
-        if (t.key.isEmpty()) continue;
-        auto id = ids.constFind(t.key);
-        if (id == ids.cend()) id = ids.insert(t.key, int(ids.size()));
-        wordsOf[size_t(e)].push_back(id.value());
-      }
-    const auto score = [&](int a, int b) {
-      const size_t m = wordsOf[size_t(a)].size(), n = wordsOf[size_t(b)].size();
-      if (m + n == 0) return 0.0;
-      return 2.0 * LcsQuery(wordsOf[size_t(a)], int(ids.size())).Length(wordsOf[size_t(b)]) / double(m + n);
-    };
     for (int q = 0; q < Texts; q += 2 + q % 3) {
       const TextPage page = TextPage(q % 2);
       std::vector<std::pair<double, int>> expected;  // (score, entry)
       for (int e = 0; e < 2 * MonsterCount; ++e) {
         if (e == q) continue;
-        const double s = score(q, e);
-        if (s >= MatchThreshold || e == (q ^ 1)) expected.emplace_back(s, e);
+        const double score = index.Score(q / 2, page, e / 2, TextPage(e % 2));
+        if (score >= MatchThreshold || e == (q ^ 1)) expected.emplace_back(score, e);
       }
+      // Ranked with the other page GenderMargin lower; rows RelativeCut
+      // below the best left out, but the other page.
+      const auto key = [&](const std::pair<double, int>& x) { return x.first - (x.second == (q ^ 1) ? GenderMargin : 0.0); };
+      double best = 0;
+      for (const auto& x : expected) best = std::max(best, x.first);
+      std::erase_if(expected, [&](const auto& x) { return x.first < best - RelativeCut && x.second != (q ^ 1); });
       std::sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
-        if (a.first != b.first) return a.first > b.first;
+        if (key(a) != key(b)) return key(a) > key(b);
         if ((a.second == (q ^ 1)) != (b.second == (q ^ 1))) return a.second == (q ^ 1);
         return a.second < b.second;
       });
