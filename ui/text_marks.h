@@ -38,7 +38,8 @@ struct MarkedPanes {
 // The marks on the window's texts and what goes with them: the highlighters
 // of the four panes, their tooltips and context menu items, the spelling
 // engine (loaded in the background from the window's first paint on, as
-// the dictionary takes longer to load than the window to appear), the glossary of monster names (built then too, or on first use), the
+// the dictionary takes longer to load than the window to appear), the
+// glossary of monster names (built then too, or on first use), the
 // "Проверка орфографии" switch, and the count of characters the file cannot
 // hold in the current monster's accepted texts (the work model's current
 // monster, data/work_model.h).
