@@ -132,6 +132,12 @@ void TextMarks::StartLoading() {
   }));
 }
 
+void TextMarks::WaitForSpelling() {
+  StartLoading();
+  loader_->waitForFinished();
+  SpellingLoaded();
+}
+
 void TextMarks::SpellingLoaded() {
   if (engine_) return;
   const SpellingLoad loaded = loader_->result();

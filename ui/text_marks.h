@@ -51,6 +51,9 @@ class TextMarks : public QObject {
   // Starts loading the dictionary in the background; once, later calls do
   // nothing. It is in use once Engine() is not null.
   void StartLoading();
+  // Starts loading if need be and blocks until the dictionary is in use
+  // (or found missing): for a command that cannot work without it.
+  void WaitForSpelling();
   SpellEngine* Engine() const { return engine_.get(); }
   bool SpellingShown() const;
   void SetSpellingShown(bool shown);
