@@ -156,6 +156,8 @@ class Case:
         box = self.editor.wait_box()
         if self.editor.file_dialogs():
             raise Failure(f"a file dialog is open beside the message box ({what})")
+        if box.title() != TITLE:
+            self.problems.append(f"the message box ({what}) is named \"{box.title()}\" on the screen, not \"{TITLE}\"")
         self.shot()
         box.focus()
         self.key(key)
@@ -1359,6 +1361,27 @@ def case_paste_from_empty_clipboard(c):
     c.expect_exit()
 
 
+def case_window_remembered(c):
+    """The window moved and resized, closed, and started again: it comes back in the same place and size."""
+    c.start()
+    window = c.main()
+    xdotool("windowsize", "--sync", window.id, 760, 540)
+    xdotool("windowmove", "--sync", window.id, 37, 29)
+    wait_until("window moved and resized", lambda: window.geometry() == (37, 29, 760, 540), timeout=10)
+    settle(0.3)
+    c.key("Escape")
+    c.expect_exit()
+    c.start()
+    window = c.main()
+    deadline = time.monotonic() + 5
+    while window.geometry() != (37, 29, 760, 540) and time.monotonic() < deadline:
+        time.sleep(0.1)
+    expect_equal("window after the restart", window.geometry(), (37, 29, 760, 540))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
 CASES = {
     "start_up": case_start_up,
     "close_on_a_busy_machine": case_close_on_a_busy_machine,
@@ -1392,6 +1415,7 @@ CASES = {
     "replace_unheld_everywhere": case_replace_unheld_everywhere,
     "recent_files": case_recent_files,
     "pane_clipboard_keys": case_pane_clipboard_keys,
+    "window_remembered": case_window_remembered,
     "paste_from_empty_clipboard": case_paste_from_empty_clipboard,
 }
 
