@@ -1,5 +1,8 @@
 #include "checks/checks.h"
 
+#include "checks/terms_check.h"
+#include "checks/word_forms.h"
+
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -34,6 +37,7 @@ constexpr CheckInfo Infos[CheckCount] = {
     {"length", u"Длина"},
     {"yo-consistency", u"Ё и е"},
     {"code-page", u"Знаки вне файла"},
+    {"terms", u"Термины глоссария"},
 };
 
 // ---- Characters -------------------------------------------------------------
@@ -318,6 +322,7 @@ void PageChecks::Run(CheckSet which) {
   if (english && on(CheckId::Names)) Names();
   if (english && on(CheckId::Length)) Length();
   if (on(CheckId::CodePage)) CodePage();
+  if (english && !untranslated && on(CheckId::Terms)) CheckTerms(context_, in_.monster, in_.page, in_.en, in_.ru, out_);
 }
 
 void PageChecks::MixedScript() {
@@ -761,6 +766,33 @@ CheckContext::CheckContext(const QList<MonsterTexts>& monsters, SpellEngine* eng
 }
 
 CheckContext::~CheckContext() = default;
+
+QList<GlossaryMatch> CheckContext::NameMatches(QStringView english) const { return names_->glossary.Matches(english); }
+
+void CheckContext::SetTerms(const TermGlossary& terms) {
+  terms_ = terms.IsEmpty() ? nullptr : std::make_unique<TermsData>(terms, engine_);
+}
+
+PhraseForms::PhraseForms(QStringView phrase, SpellEngine* engine, int minLetters) {
+  for (const Word& w : Scan(phrase).words) {
+    if (w.length < minLetters || w.scripts != Cyrillic) continue;
+    PhraseForms::FormWord nw;
+    nw.folded = Folded(Text(phrase, w));
+    nw.base = nw.folded;
+    while (nw.base.size() > 3 && IsEnding(nw.base.back())) nw.base.chop(1);
+    nw.stems = StemsOf(engine, nw.folded);
+    words_.append(nw);
+  }
+}
+
+bool PhraseForms::AllIn(QStringView russian, SpellEngine* engine) const {
+  if (words_.isEmpty()) return true;
+  const Words words = Scan(russian).words;
+  const QString folded = Folded(russian);
+  return std::all_of(words_.begin(), words_.end(), [&](const PhraseForms::FormWord& w) {
+    return HasForm(folded, words, {w.folded, w.base, w.stems}, engine);
+  });
+}
 
 // ---- Public functions ----------------------------------------------------------
 

@@ -8,6 +8,9 @@
 #include <optional>
 
 class SpellEngine;
+class TermGlossary;
+struct GlossaryMatch;
+struct TermsData;
 
 // Quality checks of the Russian descriptions: each translated text against
 // its English text for the faults translators make (a Latin letter inside a
@@ -38,8 +41,9 @@ enum class CheckId {
   Length,         // length: far shorter or longer than the English
   YoConsistency,  // yo-consistency: a word with ё in one place and е in another
   CodePage,       // code-page: characters the translation file cannot hold
+  Terms,          // terms: a term of the translator's glossary without its Russian term
 };
-inline constexpr int CheckCount = 14;
+inline constexpr int CheckCount = 15;
 
 // "mixed-script" and the like.
 QString CheckName(CheckId id);
@@ -127,9 +131,15 @@ class CheckContext {
   struct Names;
   const Names& NameData() const { return *names_; }
   SpellEngine* Engine() const { return engine_; }
+  // The translator's glossary the terms check uses (none at first).
+  void SetTerms(const TermGlossary& terms);
+  const TermsData* TermData() const { return terms_.get(); }
+  // The monster names english mentions (the glossary of names).
+  QList<GlossaryMatch> NameMatches(QStringView english) const;
 
  private:
   std::unique_ptr<Names> names_;
+  std::unique_ptr<TermsData> terms_;
   SpellEngine* engine_;
 };
 

@@ -37,8 +37,10 @@ const Command Commands[] = {
      "\nзаписать работу в файл PO (gettext) для Poedit и других программ"},
     {"import-po", RunImportPo, "[--game КАТАЛОГ] [--base ФАЙЛ] [--strict] PO ФАЙЛ",
      "\nзаписать файл перевода из файла PO"},
-    {"check", RunCheck, "[--game КАТАЛОГ] [--only ПРОВЕРКИ] [--skip ПРОВЕРКИ] ФАЙЛ",
+    {"check", RunCheck, "[--game КАТАЛОГ] [--only ПРОВЕРКИ] [--skip ПРОВЕРКИ] [--glossary TBX] ФАЙЛ",
      "\nпроверить переводы: вывести в JSON замечания к русским описаниям"},
+    {"glossary", RunGlossary, "[--game КАТАЛОГ] import|export ФАЙЛ",
+     "\nвзять глоссарий переводчика из файла TBX или CSV или записать его в TBX"},
 };
 
 const QString HelpLine = QStringLiteral("  -h, --help     показать эту справку и выйти\n");

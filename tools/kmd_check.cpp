@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include "checks/checks.h"
+#include "spell/terms.h"
 #include "data/game_catalogue.h"
 #include "data/monster_table.h"
 #include "data/work_model.h"
@@ -118,6 +119,8 @@ int RunCheck(const QStringList& args) {
           "в символах (перевод строки - два символа); length 0 - замечание ко всему тексту.\n"
           "Проверки: %1\n"
           "--only оставляет только перечисленные через запятую, --skip убирает их.\n"
+          "Проверка terms берёт термины из --glossary (файл TBX или CSV), без него -\n"
+          "из глоссария редактора для этой игры.\n"
           "Код выхода: 0 - замечаний нет; 1 - есть замечания; 2 - файл не прочитан или\n"
           "прочитан не весь (в JSON то, что успели прочитать), неверные параметры.")
           .arg(ids));
@@ -129,6 +132,9 @@ int RunCheck(const QStringList& args) {
                                       QStringLiteral("проверки")));
   parser.addOption(QCommandLineOption(QStringLiteral("skip"), QStringLiteral("без этих проверок, через запятую"),
                                       QStringLiteral("проверки")));
+  parser.addOption(QCommandLineOption(QStringLiteral("glossary"),
+                                      QStringLiteral("глоссарий для проверки terms: файл TBX или CSV"),
+                                      QStringLiteral("файл")));
   parser.addPositionalArgument(QStringLiteral("файл"),
                                QStringLiteral("файл перевода (например, Monsters.dat) или JSON для kmd build"));
   if (const int done = ParseCommandLine(parser, "check", args); done >= 0) return done;
@@ -149,6 +155,11 @@ int RunCheck(const QStringList& args) {
   if (!ParseChecks(parser.value(QStringLiteral("skip")), "skip", skip)) return 2;
   for (CheckId id : skip) which = which.Without(id);
 
+  QList<TermEntry> terms;
+  if (which.Has(CheckId::Terms) &&
+      !ReadGlossaryForCheck(parser.value(QStringLiteral("glossary")), parser.value(QStringLiteral("game")), terms))
+    return 2;
+
   WorkTexts work;
   const WorkRead read = ReadWork(parser.value(QStringLiteral("game")), positional[0], work);
   if (read == WorkRead::Unreadable) return 2;
@@ -156,8 +167,9 @@ int RunCheck(const QStringList& args) {
   // The case forms of names come from the system's dictionary when it has
   // one; without it the names are matched by their stems alone.
   SpellEngine engine;
-  if (which.Has(CheckId::Names)) engine.LoadDictionary();
-  const CheckContext context(work.monsters, &engine);
+  if (which.Has(CheckId::Names) || (which.Has(CheckId::Terms) && !terms.isEmpty())) engine.LoadDictionary();
+  CheckContext context(work.monsters, &engine);
+  context.SetTerms(TermGlossary(terms));
   const QList<Finding> found = CheckWork(context, work, which);
 
   QJsonArray findings;

@@ -6,6 +6,7 @@
 
 #include "file/translation_file.h"
 #include "platform/messages.h"
+#include "spell/terms.h"
 
 class QCommandLineParser;
 
@@ -43,6 +44,13 @@ int RunImportPo(const QStringList& args);
 // findings as JSON; FILE a translation file or build's JSON. 0: none; 1: findings; 2: a file not read (or only in
 // part), a bad option.
 int RunCheck(const QStringList& args);
+// glossary [--game DIR] import|export FILE: the translator's glossary of the
+// game folder from a TBX or CSV file, or to a TBX file. 0: done; 1: imported,
+// some entries left out; 2: nothing done.
+int RunGlossary(const QStringList& args);
+// The glossary check --glossary names (file, a TBX or CSV), or without one
+// the user's glossary of gameDir. False after reporting that it was not read.
+bool ReadGlossaryForCheck(const QString& file, const QString& gameDir, QList<TermEntry>& entries);
 
 // Parses the arguments of subcommand name with parser (its options and
 // positional arguments already added, --help among them). Returns -1 when the
