@@ -133,6 +133,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_BringBackCancelledClick();
   void MenuItem_LineBreakClick();
   void MenuItem_ReopenClosedClick();
+  void MenuItem_SaveSameClick();
   void MenuItem_ReplaceUnheldClick();
   // A file of the Файл menu's recent list: Open with that name, or, when it
   // is gone, a message and its item removed.

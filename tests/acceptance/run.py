@@ -1382,6 +1382,35 @@ def case_window_remembered(c):
     c.expect_exit()
 
 
+def case_quick_save(c):
+    """F2 after Open writes the opened file at once, with no dialog and no question; the texts are in it."""
+    fixture = translation("Заметка", (0, "", "Самка гоблина."))
+    source = c.path("Monsters.dat")
+    c.build(fixture, source)
+    c.start()
+    c.main()
+    c.open_file(source)
+    c.key("ctrl+c")                          # Edit on row 1: the male pane gets the focus
+    settle()
+    c.paste("Пепельный гоблин.")
+    c.key("Return")                          # Accept
+    settle()
+    before = os.stat(source).st_mtime_ns
+    c.key("F2")
+    wait_until("the opened file written again", lambda: os.stat(source).st_mtime_ns != before, timeout=10)
+    settle(0.3)
+    if c.editor.file_dialogs() or c.editor.message_boxes():
+        c.shot()
+        raise Failure("F2 brought a dialog or a message box")
+    expect_equal("the file after F2", c.dump(source),
+                 translation("Заметка", (0, "Пепельный гоблин.", "Самка гоблина.")))
+    if c.is_modified():
+        raise Failure("after F2 the work still counts as changed")
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
 CASES = {
     "start_up": case_start_up,
     "close_on_a_busy_machine": case_close_on_a_busy_machine,
@@ -1416,6 +1445,7 @@ CASES = {
     "recent_files": case_recent_files,
     "pane_clipboard_keys": case_pane_clipboard_keys,
     "window_remembered": case_window_remembered,
+    "quick_save": case_quick_save,
     "paste_from_empty_clipboard": case_paste_from_empty_clipboard,
 }
 
