@@ -4,11 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 
 #include "data/monster_table.h"
+#include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -91,6 +92,9 @@ bool ReadSkipList(QIODevice& device, SkipList& list, QString& error) {
     return false;
   };
   if (bytes.size() > SkipListMaxBytes) return fail(QStringLiteral("файл больше 4 МиБ"));
+  // A file cut to nothing (by a system that failed while it was written)
+  // holds no skip: an empty list, not a damaged one.
+  if (bytes.isEmpty()) return true;
   if (!bytes.endsWith('\n')) return fail(QStringLiteral("последняя строка не закончена"));
   const QList<QByteArray> lines = bytes.chopped(1).split('\n');
   if (lines[0] != Header) return fail(QStringLiteral("не список пропущенных замечаний этой версии"));
@@ -117,10 +121,11 @@ bool ReadSkipList(QIODevice& device, SkipList& list, QString& error) {
 
 bool ReadSkipList(const QString& path, SkipList& list, QString& error) {
   list = SkipList();
-  QFile file(path);
-  if (!file.exists()) return true;
-  if (!file.open(QIODevice::ReadOnly)) {
-    error = file.errorString();
+  QFile file;
+  if (!OpenRegularFileForReading(file, path)) {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) return true;
+    error = OpenFailure(path);
     return false;
   }
   return ReadSkipList(file, list, error);
@@ -133,10 +138,6 @@ bool WriteSkipList(const QString& path, const SkipList& list, QString& error) {
     error = QStringLiteral("не создать папку %1").arg(QDir::toNativeSeparators(folder));
     return false;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    error = file.errorString();
-    return false;
-  }
-  return true;
+  error = WriteFileAtomically(path, bytes);
+  return error.isEmpty();
 }

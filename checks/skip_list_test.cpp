@@ -3,7 +3,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "checks/skip_list.h"
+#include "tests/support/in_child.h"
+#include "tests/support/system_faults.h"
 #include "tests/support/file_bytes.h"
 
 namespace {
@@ -76,7 +81,6 @@ class SkipListTest : public QObject {
     QTest::addColumn<QString>("error");
     const QByteArray head = "kmd-skip 1\n";
     const QByteArray good = "12\tmale\tnames\t" + Hash + "\n";
-    QTest::newRow("empty") << QByteArray() << QStringLiteral("последняя строка не закончена");
     QTest::newRow("other format") << QByteArray("kmd-skip 2\n") << QStringLiteral("не список");
     QTest::newRow("unended") << head + good.chopped(1) << QStringLiteral("последняя строка не закончена");
     QTest::newRow("three fields") << head + "12\tmale\t" + Hash + "\n" << QStringLiteral("строка 2: нужно четыре поля");
@@ -107,8 +111,15 @@ class SkipListTest : public QObject {
     QVERIFY(list.IsEmpty());
   }
 
-  void headerAloneIsAnEmptyList() {
-    QByteArray bytes = "kmd-skip 1\n";
+  // A file cut to nothing holds no skip (a system that failed while the list
+  // was written leaves one).
+  void headerAloneOrNothingIsAnEmptyList_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("header alone") << QByteArray("kmd-skip 1\n");
+    QTest::newRow("empty file") << QByteArray();
+  }
+  void headerAloneOrNothingIsAnEmptyList() {
+    QFETCH(QByteArray, bytes);
     QBuffer buffer(&bytes);
     QVERIFY(buffer.open(QIODevice::ReadOnly));
     SkipList list;
@@ -116,7 +127,70 @@ class SkipListTest : public QObject {
     QVERIFY(ReadSkipList(buffer, list, why));
     QVERIFY(list.IsEmpty());
   }
+
+  void placesThatAreNoList_data();
+  void placesThatAreNoList();
+  void fullDiskKeepsTheOldList();
 };
+
+// What stands in the list's place is never waited on, and a message about it
+// is Russian (a child stopped after 10 s fails the test).
+void SkipListTest::placesThatAreNoList_data() {
+  QTest::addColumn<QString>("what");
+  QTest::addColumn<QString>("error");
+  QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("это не обычный файл");
+  QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("это не обычный файл");
+  QTest::newRow("loop of links") << QStringLiteral("loop") << QStringLiteral("символические ссылки на пути замкнуты в кольцо");
+}
+void SkipListTest::placesThatAreNoList() {
+  QFETCH(QString, what);
+  QFETCH(QString, error);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("list.txt"));
+  const QByteArray name = QFile::encodeName(path);
+  if (what == QLatin1String("fifo")) QCOMPARE(mkfifo(name.constData(), 0600), 0);
+  if (what == QLatin1String("folder")) QVERIFY(QDir().mkdir(path));
+  if (what == QLatin1String("loop")) QCOMPARE(symlink(name.constData(), name.constData()), 0);
+  QCOMPARE(ExitCodeInChild([&] {
+             SkipList list;
+             QString why;
+             if (ReadSkipList(path, list, why)) return 3;
+             if (why != error) return 4;
+             return 0;
+           }),
+           0);
+}
+
+// On a full disk the write fails with a reason and the old list stays whole
+// (a child in a mount namespace of its own, with a small disk).
+void SkipListTest::fullDiskKeepsTheOldList() {
+  QTemporaryDir dir;
+  QByteArray seen;
+  QVERIFY(BytesFromChild(
+      [&]() -> QByteArray {
+        if (!MountPrivateTmpfs(dir.path(), "size=256k")) return "no mount";
+        const QString path = dir.filePath(QStringLiteral("list.txt"));
+        SkipList list;
+        list.Add(At(1, Page::Male, CheckId::Names), u"x");
+        QString error;
+        if (!WriteSkipList(path, list, error)) return "first write: " + error.toUtf8();
+        const QByteArray old = FileBytes(path);
+        if (!FillDisk(dir.path(), QStringLiteral("filler"))) return "disk not filled";
+        SkipList bigger = list;
+        bigger.Add(At(2, Page::Female, CheckId::DoubleSpace), u"y");
+        if (WriteSkipList(path, bigger, error)) return "written on a full disk";
+        if (error.isEmpty()) return "no reason given";
+        if (FileBytes(path) != old) return "old list changed";
+        if (Entries(dir.path()) != QStringList({QStringLiteral("filler"), QStringLiteral("list.txt")}))
+          return "left beside it: " + Entries(dir.path()).join(u' ').toUtf8();
+        SkipList read;
+        if (!ReadSkipList(path, read, error) || !(read == list)) return "old list unreadable";
+        return "ok";
+      },
+      seen));
+  if (seen == "no mount") QSKIP("no mount namespace here");
+  QCOMPARE(seen, QByteArray("ok"));
+}
 
 QTEST_GUILESS_MAIN(SkipListTest)
 #include "skip_list_test.moc"

@@ -17,10 +17,8 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE "")
 # The libraries the programs link come from dpkg-shlibdeps; the platform
 # plugin that opens the window comes with libqt6gui6; Qt's Russian button
 # texts and the Russian dictionary are found at run time, so no linker sees
-# them. libgettextpo is opened when a PO command first needs it, so no
-# linker sees it either, but the package depends on it.
+# them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgettextpo0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, hunspell-ru")
 # The synopsis is the summary above; CPack indents these paragraphs as the
 # long description, in English and in Russian.

@@ -30,7 +30,17 @@ MemoryRead ReadMemory(const QString& path) {
   if (path.endsWith(QLatin1String(".po"), Qt::CaseInsensitive)) {
     const PoReport report = ImportPo(path, texts);
     if (report.HasErrors()) {
-      read.problem = QStringLiteral("Память «%1» не подключена: %2").arg(name, OneLine(report.Lines(path)));
+      // The first error only: a file that is no PO at all can give
+      // thousands, and the status line is one line.
+      PoReport first;
+      qsizetype errors = 0;
+      for (const PoIssue& issue : report.issues) {
+        if (issue.kind != PoIssue::Kind::Error) continue;
+        if (errors++ == 0) first.issues.append(issue);
+      }
+      QString problem = OneLine(first.Lines(path));
+      if (errors > 1) problem += QStringLiteral(" (и ещё ошибок: %1)").arg(errors - 1);
+      read.problem = QStringLiteral("Память «%1» не подключена: %2").arg(name, problem);
       return read;
     }
   } else {

@@ -90,6 +90,19 @@ class SimilarMemoriesTest : public QObject {
     QVERIFY(read.memory->russian[0][0].isEmpty());
   }
 
+  // A file that is no PO at all gives an error on every line: the status
+  // line says the first and counts the rest.
+  void binaryPoMemoryGivesOneShortLine() {
+    QByteArray bytes;
+    for (int i = 0; i < 10000; ++i) bytes += char(i * 37 % 256) + QByteArray("\n");
+    const QString path = Path("binary.po");
+    QVERIFY(WriteFile(path, bytes));
+    const MemoryRead read = ReadMemory(path);
+    QVERIFY(!read.memory);
+    QVERIFY2(read.problem.size() < 400 && read.problem.contains(QStringLiteral("(и ещё ошибок: ")), qPrintable(read.problem));
+    QVERIFY(!read.problem.contains(QLatin1Char('\n')));
+  }
+
   void missingFileOrFolderIsNotAMemory() {
     for (const QString& path : {Path("gone.dat"), Path("gone.po"), dir_.path()}) {
       const MemoryRead read = ReadMemory(path);

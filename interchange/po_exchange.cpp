@@ -251,7 +251,7 @@ QString PoReport::Lines(const QString& path) const {
   return out;
 }
 
-QByteArray ExportPoBytes(QString* error, int* descriptions) {
+QByteArray ExportPoBytes(QString* error, int* descriptions, const ReviewMarks* marks) {
   QList<PoEntry> entries;
   auto add = [&](std::optional<QByteArray> context, QByteArray msgid, QByteArray msgstr, QByteArray comment) {
     PoEntry e;
@@ -264,6 +264,7 @@ QByteArray ExportPoBytes(QString* error, int* descriptions) {
   add(std::nullopt, QByteArray(""), QByteArray(Header), {});
   add(QByteArray(NoteContext), NoteMsgid, ToPo(CurrentCopyright().CopyrightText()), "От автора");
   for (int i = 0; i < MonsterCount; ++i) {
+    bool noteWritten = false;
     // The game keeps this monster's description to itself; Edit refuses it,
     // so it is not offered for translation either.
     if (i == FixedMonster) continue;
@@ -276,14 +277,14 @@ QByteArray ExportPoBytes(QString* error, int* descriptions) {
       const QString english = EnglishToPo(*eng[page]);
       add(context, english.toUtf8(), EdgesToPo(TableToPo(*rus[page]), english).toUtf8(),
           ToPo(m.Name_Eng) + " / " + ToPo(m.Name_Rus) + "\n" + ListRowComment + QByteArray::number(i + 1));
+      if (!marks) continue;
+      entries.last().fuzzy = EffectiveState(marks->State(i, page == 1), *rus[page]) == ReviewState::NeedsReview;
+      if (!noteWritten) entries.last().translatorComment = marks->notes[size_t(i)].toUtf8();
+      noteWritten = true;
     }
   }
   if (descriptions) *descriptions = int(entries.size()) - 2;
 
-  if (const QString missing = PoLibraryMissing(); !missing.isEmpty()) {
-    if (error) *error = missing;
-    return {};
-  }
   // libgettextpo writes only to a named file; it goes to a temporary one and
   // the caller's write of the bytes is the one that counts.
   QTemporaryFile temporary;
@@ -305,28 +306,35 @@ QByteArray ExportPoBytes(QString* error, int* descriptions) {
   return written.readAll();
 }
 
-QString ExportPo(const QString& path, int* descriptions) {
+QString ExportPo(const QString& path, int* descriptions, const ReviewMarks* marks) {
   QString error;
-  const QByteArray bytes = ExportPoBytes(&error, descriptions);
+  const QByteArray bytes = ExportPoBytes(&error, descriptions, marks);
   if (bytes.isEmpty()) return error;
   return WriteFileAtomically(path, bytes);
 }
 
-PoReport ImportPo(const QString& path, PoTexts& out) {
+PoReport ImportPo(const QString& path, PoTexts& out, PoReview* review) {
   PoReport report;
   auto fail = [&](int line, const QString& text) { report.issues.append({PoIssue::Kind::Error, line, text}); };
   out = PoTexts();
+  if (review) *review = PoReview();
 
   QFile in;
   if (!OpenRegularFileForReading(in, path)) {
-    fail(0, QFileInfo(path).exists() && !QFileInfo(path).isFile()
-                ? QStringLiteral("не могу прочитать файл: это не обычный файл")
-                : QStringLiteral("не могу прочитать файл: %1").arg(QFile(path).exists() ? QStringLiteral("нет доступа")
-                                                                                       : QStringLiteral("нет такого файла")));
+    fail(0, QStringLiteral("не могу прочитать файл: %1").arg(OpenFailure(path)));
     return report;
   }
-  QByteArray bytes = in.readAll();
+  // The size is checked first, and no more than the limit is ever read (a
+  // file that grows meanwhile included): a file of gigabytes would otherwise
+  // be read whole into memory.
+  const auto tooLarge = [&] {
+    fail(0, QStringLiteral("файл больше %1 МиБ: выгрузка перевода не бывает такой большой").arg(PoFileLimit >> 20));
+    return report;
+  };
+  if (in.size() > PoFileLimit) return tooLarge();
+  QByteArray bytes = in.read(PoFileLimit + 1);
   in.close();
+  if (bytes.size() > PoFileLimit) return tooLarge();
   // libgettextpo takes a byte order mark for a syntax error; Windows editors
   // write one. Dropping it moves no line.
   if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
@@ -335,10 +343,6 @@ PoReport ImportPo(const QString& path, PoTexts& out) {
   for (const int line : NulLines(bytes))
     fail(line, QStringLiteral("в тексте знак NUL (\\0), которого файл перевода не допускает"));
   if (report.HasErrors()) return report;
-  if (const QString missing = PoLibraryMissing(); !missing.isEmpty()) {
-    fail(0, missing);
-    return report;
-  }
 
   QTemporaryFile temporary;
   if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush()) {
@@ -358,11 +362,12 @@ PoReport ImportPo(const QString& path, PoTexts& out) {
     if (!report.HasErrors()) fail(0, QStringLiteral("libgettextpo не смог прочитать файл"));
     return report;
   }
-  MapPoEntries(entries, MsgidLines(bytes), out, report);
+  MapPoEntries(entries, MsgidLines(bytes), out, report, review);
   return report;
 }
 
-void MapPoEntries(const QList<PoEntry>& entries, const QList<int>& msgidLines, PoTexts& out, PoReport& report) {
+void MapPoEntries(const QList<PoEntry>& entries, const QList<int>& msgidLines, PoTexts& out, PoReport& report,
+                  PoReview* review) {
   auto warn = [&](int line, const QString& text) { report.issues.append({PoIssue::Kind::Warning, line, text}); };
   auto fail = [&](int line, const QString& text) { report.issues.append({PoIssue::Kind::Error, line, text}); };
   static const QRegularExpression contextPattern(QStringLiteral("^monster (0|[1-9][0-9]{0,2}) (male|female)$"));
@@ -405,6 +410,7 @@ void MapPoEntries(const QList<PoEntry>& entries, const QList<int>& msgidLines, P
     const AnsiString* english = nullptr;
     int limit = DescriptionLimit;
     int index = -1;
+    int page = 0;
     QString what;
     if (context == QLatin1String(NoteContext)) {
       target = &out.note;
@@ -412,7 +418,7 @@ void MapPoEntries(const QList<PoEntry>& entries, const QList<int>& msgidLines, P
       what = QStringLiteral("строка «От автора»");
     } else if (const auto match = contextPattern.match(context); match.hasMatch() && match.captured(1).toInt() < MonsterCount) {
       index = match.captured(1).toInt();
-      const int page = match.captured(2) == QLatin1String("male") ? 0 : 1;
+      page = match.captured(2) == QLatin1String("male") ? 0 : 1;
       target = &out.texts[index][page];
       english = page == 0 ? &Monsters[index].Text_Eng_Male : &Monsters[index].Text_Eng_Female;
       what = QStringLiteral("описание");
@@ -428,9 +434,23 @@ void MapPoEntries(const QList<PoEntry>& entries, const QList<int>& msgidLines, P
     }
     contextsSeen.insert(context);
 
+    if (review && index >= 0 && index != FixedMonster && !m.translatorComment.isEmpty()) {
+      QStringDecoder decoder(QStringDecoder::Utf8);
+      QString note = decoder(m.translatorComment);
+      if (note.endsWith(QLatin1Char('\n'))) note.chop(1);
+      std::optional<QString>& target = review->notes[size_t(index)];
+      if (target) note = *target + QLatin1Char('\n') + note;
+      if (decoder.hasError())
+        fail(line, QStringLiteral("%1: комментарий переводчика не в UTF-8").arg(context));
+      else if (note.size() > ReviewNoteLimit)
+        fail(line, QStringLiteral("%1: заметка длиннее %2").arg(context, CharacterCount(ReviewNoteLimit)));
+      else
+        target = note;
+    }
+
     const QByteArray& msgstr = m.msgstr;
     if (msgstr.isEmpty()) continue;
-    if (m.fuzzy) {
+    if (m.fuzzy && !review) {
       warn(line, QStringLiteral("%1: перевод помечен как неточный (fuzzy) и пропущен").arg(context));
       continue;
     }
@@ -460,6 +480,21 @@ void MapPoEntries(const QList<PoEntry>& entries, const QList<int>& msgidLines, P
     if (!lost.isEmpty())
       warn(line, QStringLiteral("%1: этих символов нет в файле перевода, они будут заменены: %2").arg(context, Reported(lost)));
     *target = ansi;
+    if (review && index >= 0) review->fuzzy[size_t(index)][size_t(page)] = m.fuzzy;
+  }
+}
+
+void ApplyPoReview(const PoReview& review, ReviewMarks& marks) {
+  for (int i = 0; i < MonsterCount; ++i) {
+    for (int page = 0; page < 2; ++page) {
+      const std::optional<bool> fuzzy = review.fuzzy[size_t(i)][size_t(page)];
+      if (!fuzzy) continue;
+      if (*fuzzy)
+        marks.SetState(i, page == 1, ReviewState::NeedsReview);
+      else if (marks.State(i, page == 1) == ReviewState::NeedsReview)
+        marks.SetState(i, page == 1, ReviewState::Draft);
+    }
+    if (review.notes[size_t(i)]) marks.notes[size_t(i)] = *review.notes[size_t(i)];
   }
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "data/monster_table.h"
+#include "data/review_state.h"
 #include "data/work_model.h"
 #include "platform/ansi_string.h"
 
@@ -52,8 +53,14 @@
 //             "\n") thus adds no line break.
 //   characters   UTF-8 in the PO, code page 1251 in the table.
 //
-// Comments are written only: import reads none of them, so a file exported
-// before the list's row stood in them imports the same.
+//   review   a description "Требует проверки" is written fuzzy ("#, fuzzy");
+//             a monster's note is the translator comment ("# ") of its first
+//             entry, one comment line a line of the note.
+//
+// Extracted comments are written only: import reads none of them, so a file
+// exported before the list's row stood in them imports the same. Translator
+// comments and the fuzzy flag are read back when the caller keeps review
+// marks (PoReview).
 //
 // Import takes every entry with a non-empty, non-fuzzy msgstr whose msgctxt
 // names a description or the note; an entry whose msgstr is empty leaves the
@@ -83,27 +90,49 @@ using PoTexts = TranslationTexts;
 // Russian texts (Text_Rus_*) and the current author's note. Empty with
 // *error set when libgettextpo failed. *descriptions, when given, is set to
 // the number of description entries (the note not counted).
-QByteArray ExportPoBytes(QString* error, int* descriptions = nullptr);
+// With marks, descriptions "Требует проверки" are fuzzy and the notes are
+// written.
+QByteArray ExportPoBytes(QString* error, int* descriptions = nullptr, const ReviewMarks* marks = nullptr);
 // Writes them to path atomically (the old file is replaced only when every
 // byte was written). Returns an empty string on success, else the reason
 // (without the path).
-QString ExportPo(const QString& path, int* descriptions = nullptr);
+QString ExportPo(const QString& path, int* descriptions = nullptr, const ReviewMarks* marks = nullptr);
+
+// The review side of a PO file: for each description whose translation was
+// taken, whether its entry is fuzzy; for each monster whose entries carry
+// translator comments, those comments as its note (the male entry's first).
+struct PoReview {
+  std::array<std::array<std::optional<bool>, 2>, MonsterCount> fuzzy;
+  std::array<std::optional<QString>, MonsterCount> notes;
+};
+// Puts review into marks: a fuzzy description needs review, one taken
+// unfuzzy that needed review is a draft again, a note given replaces the
+// monster's note. Applied after the texts' own rule (StateAfterTextChange).
+void ApplyPoReview(const PoReview& review, ReviewMarks& marks);
 
 // The start of the extracted comment's line that gives a description's
 // monster as the list's row (1-based, where the context counts from 0).
 inline constexpr char ListRowComment[] = "Строка списка: ";
 
+// The largest PO file read (an import, a memory of the similar texts),
+// checked before a byte is read. An export of the largest work the table can
+// hold (every name and text at its limit, all in the characters that take the
+// most room in a PO) is 81.5 MB, 77.7 MiB; the limit leaves room above that.
+inline constexpr qint64 PoFileLimit = qint64(128) << 20;
+
 // Reads path against the English texts in Monsters. Errors: the file cannot
-// be read or is not a regular file, a NUL in it (raw or escaped), its syntax
+// be read, is not a regular file or is larger than PoFileLimit, a NUL in it (raw or escaped), its syntax
 // (with libgettextpo's line and words), a charset other than UTF-8, a
 // description of DescriptionLimit + 1 characters or more, a note of
 // CopyrightLimit + 1 or more. Warnings: an entry whose msgctxt names nothing
 // of ours or one met before (skipped), a translation of FixedMonster
-// (skipped), a fuzzy entry (skipped), a
+// (skipped), a fuzzy entry (skipped, unless review is given: then its
+// translation is taken and marked in review), a note over ReviewNoteLimit
+// (an error, with review), a
 // plural or obsolete entry (ignored), a msgid that is not the game's English
 // text (taken all the same), characters the translation file cannot hold. out is filled even when the
 // report has errors; the caller must not apply it then.
-PoReport ImportPo(const QString& path, PoTexts& out);
+PoReport ImportPo(const QString& path, PoTexts& out, PoReview* review = nullptr);
 
 // Puts texts into the current Russian texts and the current author's note,
 // as Accept would (WorkModel::ApplyTexts); saved texts are not touched.

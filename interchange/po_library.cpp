@@ -2,7 +2,8 @@
 
 #include <gettext-po.h>
 
-#include <QLibrary>
+#include <QMutex>
+#include <QMutexLocker>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -10,43 +11,10 @@
 
 namespace {
 
-// libgettextpo is opened on first use rather than linked: only the PO
-// commands need it, and a linked library (with libunistring under it) is
-// loaded, relocated and initialised at every start, about a quarter of a
-// mebibyte of pages before the window shows. The header still gives the
-// types; the names are the ones the header's macros choose
-// (po_file_read_v3, ...).
-#define KMD_PO_FUNCTIONS(X)                                                                                 \
-  X(po_file_create) X(po_file_read) X(po_file_write) X(po_file_free) X(po_header_field) X(po_message_iterator) \
-  X(po_message_iterator_free) X(po_next_message) X(po_message_insert) X(po_message_create)                   \
-  X(po_message_msgctxt) X(po_message_set_msgctxt) X(po_message_msgid) X(po_message_set_msgid)               \
-  X(po_message_msgid_plural) X(po_message_msgstr) X(po_message_set_msgstr)                                  \
-  X(po_message_set_extracted_comments) X(po_message_is_obsolete) X(po_message_is_fuzzy)
-#define KMD_PO_NAME(f) #f
-#define KMD_PO_MEMBER(f) decltype(&::f) f = nullptr;
-#define KMD_PO_RESOLVE(f) \
-  if (!(api.f = reinterpret_cast<decltype(api.f)>(library.resolve(KMD_PO_NAME(f))))) return nullptr;
-
-struct PoApi {
-  KMD_PO_FUNCTIONS(KMD_PO_MEMBER)
-};
-
-// The library's functions, or null when it cannot be opened (or lacks one of
-// them); opened once, never closed.
-const PoApi* Po() {
-  static const PoApi* const loaded = [] () -> const PoApi* {
-    static PoApi api;
-#ifdef Q_OS_WIN
-    QLibrary library(QStringLiteral("libgettextpo-0"));
-#else
-    QLibrary library(QStringLiteral("gettextpo"), 0);
-#endif
-    if (!library.load()) return nullptr;
-    KMD_PO_FUNCTIONS(KMD_PO_RESOLVE)
-    return &api;
-  }();
-  return loaded;
-}
+// libgettextpo keeps its parser's and writer's state in globals: two threads
+// in it at once (a memory read in the background while the window imports or
+// exports) crash. Every call into it holds this lock.
+QMutex LibraryLock;
 
 // libgettextpo reports through a handler that must not return from a fatal
 // error (the library exits the process if it does); a reader meets one after
@@ -57,7 +25,7 @@ struct LibraryCall {
   std::jmp_buf jump;
   QList<PoIssue> reports;
 };
-thread_local LibraryCall* Call = nullptr;
+LibraryCall* Call = nullptr;  // under LibraryLock
 
 void Record(int severity, size_t line, const char* text) {
   QString words = QString::fromUtf8(text).trimmed();
@@ -81,7 +49,7 @@ void XError2(int severity, po_message_t, const char*, size_t line1, size_t, int,
 const po_xerror_handler Handler = {XError, XError2};
 
 struct FileFree {
-  void operator()(po_file_t f) const { Po()->po_file_free(f); }
+  void operator()(po_file_t f) const { po_file_free(f); }
 };
 using PoFile = std::unique_ptr<std::remove_pointer_t<po_file_t>, FileFree>;
 
@@ -89,7 +57,7 @@ po_file_t ReadWithHandler(const QByteArray& name, LibraryCall& call) {
   Call = &call;
   po_file_t file;
   if (setjmp(call.jump) == 0)
-    file = Po()->po_file_read(name.constData(), &Handler);
+    file = po_file_read(name.constData(), &Handler);
   else
     file = nullptr;
   Call = nullptr;
@@ -100,7 +68,7 @@ bool WriteWithHandler(po_file_t file, const QByteArray& name, LibraryCall& call)
   Call = &call;
   bool written;
   if (setjmp(call.jump) == 0)
-    written = Po()->po_file_write(file, name.constData(), &Handler) != nullptr;
+    written = po_file_write(file, name.constData(), &Handler) != nullptr;
   else
     written = false;
   Call = nullptr;
@@ -111,52 +79,44 @@ QByteArray Text(const char* s) { return s ? QByteArray(s) : QByteArray(); }
 
 }  // namespace
 
-QString PoLibraryMissing() {
-  if (Po()) return {};
-  return QStringLiteral("нет библиотеки libgettextpo (пакет libgettextpo0), без которой файлы PO не читаются и не пишутся");
-}
-
 bool ReadPoFile(const QByteArray& fileName, QList<PoEntry>& entries, QList<PoIssue>& reports) {
   entries.clear();
-  if (!Po()) {
-    reports = {{PoIssue::Kind::Error, 0, PoLibraryMissing()}};
-    return false;
-  }
+  const QMutexLocker locked(&LibraryLock);
   LibraryCall call;
   PoFile file(ReadWithHandler(fileName, call));
   reports = call.reports;
   if (!file) return false;
-  po_message_iterator_t it = Po()->po_message_iterator(file.get(), nullptr);
-  while (po_message_t m = Po()->po_next_message(it)) {
+  po_message_iterator_t it = po_message_iterator(file.get(), nullptr);
+  while (po_message_t m = po_next_message(it)) {
     PoEntry e;
-    if (const char* context = Po()->po_message_msgctxt(m)) e.msgctxt = QByteArray(context);
-    e.msgid = Text(Po()->po_message_msgid(m));
-    e.msgstr = Text(Po()->po_message_msgstr(m));
-    e.hasPlural = Po()->po_message_msgid_plural(m) != nullptr;
-    e.fuzzy = Po()->po_message_is_fuzzy(m);
-    e.obsolete = Po()->po_message_is_obsolete(m);
+    if (const char* context = po_message_msgctxt(m)) e.msgctxt = QByteArray(context);
+    e.msgid = Text(po_message_msgid(m));
+    e.msgstr = Text(po_message_msgstr(m));
+    e.hasPlural = po_message_msgid_plural(m) != nullptr;
+    e.fuzzy = po_message_is_fuzzy(m);
+    e.translatorComment = Text(po_message_comments(m));
+    e.obsolete = po_message_is_obsolete(m);
     entries.append(std::move(e));
   }
-  Po()->po_message_iterator_free(it);
+  po_message_iterator_free(it);
   return true;
 }
 
 bool WritePoFile(const QList<PoEntry>& entries, const QByteArray& fileName, QString& error) {
-  if (!Po()) {
-    error = PoLibraryMissing();
-    return false;
-  }
-  PoFile file(Po()->po_file_create());
-  po_message_iterator_t at = Po()->po_message_iterator(file.get(), nullptr);
+  const QMutexLocker locked(&LibraryLock);
+  PoFile file(po_file_create());
+  po_message_iterator_t at = po_message_iterator(file.get(), nullptr);
   for (const PoEntry& e : entries) {
-    po_message_t m = Po()->po_message_create();
-    if (e.msgctxt) Po()->po_message_set_msgctxt(m, e.msgctxt->constData());
-    Po()->po_message_set_msgid(m, e.msgid.constData());
-    Po()->po_message_set_msgstr(m, e.msgstr.constData());
-    if (!e.comment.isEmpty()) Po()->po_message_set_extracted_comments(m, e.comment.constData());
-    Po()->po_message_insert(at, m);
+    po_message_t m = po_message_create();
+    if (e.msgctxt) po_message_set_msgctxt(m, e.msgctxt->constData());
+    po_message_set_msgid(m, e.msgid.constData());
+    po_message_set_msgstr(m, e.msgstr.constData());
+    if (!e.comment.isEmpty()) po_message_set_extracted_comments(m, e.comment.constData());
+    if (!e.translatorComment.isEmpty()) po_message_set_comments(m, e.translatorComment.constData());
+    if (e.fuzzy) po_message_set_fuzzy(m, 1);
+    po_message_insert(at, m);
   }
-  Po()->po_message_iterator_free(at);
+  po_message_iterator_free(at);
   LibraryCall call;
   if (WriteWithHandler(file.get(), fileName, call)) return true;
   error = call.reports.isEmpty() ? QStringLiteral("libgettextpo не смог записать файл") : call.reports.first().text;
@@ -164,8 +124,8 @@ bool WritePoFile(const QList<PoEntry>& entries, const QByteArray& fileName, QStr
 }
 
 std::optional<QByteArray> PoHeaderField(const QByteArray& header, const char* field) {
-  if (!Po()) return std::nullopt;
-  char* value = Po()->po_header_field(header.constData(), field);
+  const QMutexLocker locked(&LibraryLock);
+  char* value = po_header_field(header.constData(), field);
   if (!value) return std::nullopt;
   QByteArray result(value);
   std::free(value);

@@ -10,7 +10,9 @@
 // GNU libgettextpo, behind plain values: this file's .cpp is the only one
 // that sees the library. The mapping of the table onto entries
 // (po_exchange.cpp) works on these values only, which is also what lets the
-// fuzz target drive it without the library.
+// fuzz target drive it without the library. The library is not
+// thread-safe; these functions may be called from any thread, and they take
+// turns.
 
 // One entry of a PO file, its strings as the file holds them (UTF-8 when the
 // header says so, with the escapes undone).
@@ -19,15 +21,11 @@ struct PoEntry {
   QByteArray msgid;
   QByteArray msgstr;                  // of a plural entry: its first form
   QByteArray comment;                 // extracted comment ("#."), written only
+  QByteArray translatorComment;       // translator comment ("# "), lines ending in "\n" as read
   bool hasPlural = false;
   bool fuzzy = false;
   bool obsolete = false;
 };
-
-// Empty when libgettextpo is there (it is opened on the first call of this
-// or of the functions below); otherwise the message that says it is missing,
-// which they then report.
-QString PoLibraryMissing();
 
 // Reads the PO file named fileName (a file system name) into entries, in file
 // order. The library's reports (warnings, errors, with their line) go to

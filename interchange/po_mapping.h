@@ -42,7 +42,8 @@ QList<int> NulLines(const QByteArray& bytes);
 // Maps entries read from a PO file (msgidLines: MsgidLines of its bytes)
 // onto out against the English texts in Monsters, adding to report what
 // ImportPo documents.
-void MapPoEntries(const QList<PoEntry>& entries, const QList<int>& msgidLines, PoTexts& out, PoReport& report);
+void MapPoEntries(const QList<PoEntry>& entries, const QList<int>& msgidLines, PoTexts& out, PoReport& report,
+                  PoReview* review = nullptr);
 
 // text shortened for a report: at most ReportedTextLimit characters, an
 // ellipsis in place of the rest. A report line never grows with its input.

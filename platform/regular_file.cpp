@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,5 +46,33 @@ bool IsSameFile(const QString& a, const QString& b) {
 #else
   const QString ca = QFileInfo(a).canonicalFilePath();
   return !ca.isEmpty() && ca.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+#endif
+}
+
+QString OpenFailure(const QString& path) {
+  const QString notRegular = QStringLiteral("это не обычный файл");
+#ifdef Q_OS_UNIX
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    switch (errno) {
+      case ENOENT:
+        return QStringLiteral("нет такого файла");
+      case ELOOP:
+        return QStringLiteral("символические ссылки на пути замкнуты в кольцо");
+      case ENOTDIR:
+        return QStringLiteral("часть пути не папка");
+      case ENAMETOOLONG:
+        return QStringLiteral("слишком длинное имя");
+      default:
+        return QStringLiteral("нет доступа");
+    }
+  }
+  if (!S_ISREG(st.st_mode)) return notRegular;
+  return QStringLiteral("нет доступа");
+#else
+  const QFileInfo info(path);
+  if (!info.exists()) return QStringLiteral("нет такого файла");
+  if (!info.isFile()) return notRegular;
+  return QStringLiteral("нет доступа");
 #endif
 }

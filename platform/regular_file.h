@@ -21,3 +21,7 @@ bool IsRegularFileOrAbsent(const QString& path);
 // True when a and b both name one existing file (the same file identity,
 // whatever links or spellings lead to it).
 bool IsSameFile(const QString& a, const QString& b);
+
+// Why path cannot be opened for reading, in Russian, for a message (without
+// the path): no such file, not a regular file, a loop of links, no access.
+QString OpenFailure(const QString& path);

@@ -32,12 +32,14 @@ const Command Commands[] = {
      "вывести в JSON названия и описания 415 монстров из ADOM.exe\n"
      "и KELVA.exe в КАТАЛОГЕ (по умолчанию в текущем)"},
     {"dump", RunDump, "ФАЙЛ", "вывести в JSON строку «От автора» и русские описания\nиз файла перевода"},
-    {"build", RunBuild, "JSON ФАЙЛ", "записать файл перевода из JSON того же вида, что выводит dump"},
+    {"build", RunBuild, "[--game КАТАЛОГ] JSON ФАЙЛ",
+     "\nзаписать файл перевода из JSON того же вида, что выводит dump"},
     {"export-po", RunExportPo, "[--game КАТАЛОГ] [--from ФАЙЛ] PO",
      "\nзаписать работу в файл PO (gettext) для Poedit и других программ"},
     {"import-po", RunImportPo, "[--game КАТАЛОГ] [--base ФАЙЛ] [--strict] PO ФАЙЛ",
      "\nзаписать файл перевода из файла PO"},
-    {"check", RunCheck, "[--game КАТАЛОГ] [--only ПРОВЕРКИ] [--skip ПРОВЕРКИ] [--glossary TBX] ФАЙЛ",
+    {"check", RunCheck, "[--game КАТАЛОГ] [--only ПРОВЕРКИ] [--skip ПРОВЕРКИ] [--glossary TBX]\n"
+     "      [--state СОСТОЯНИЕ] ФАЙЛ",
      "\nпроверить переводы: вывести в JSON замечания к русским описаниям"},
     {"glossary", RunGlossary, "[--game КАТАЛОГ] import|export ФАЙЛ",
      "\nвзять глоссарий переводчика из файла TBX или CSV или записать его в TBX"},

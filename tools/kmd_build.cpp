@@ -8,8 +8,11 @@
 #include <cmath>
 #include <optional>
 
+#include "data/game_catalogue.h"
 #include "data/monster_table.h"
+#include "data/review_state.h"
 #include "file/file_form.h"
+#include "file/review_file.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
 #include "platform/regular_file.h"
@@ -134,6 +137,8 @@ std::optional<QString> CheckStrictJson(const QByteArray& bytes) {
 // nothing.
 std::optional<QString> Parse(const QJsonDocument& doc, BuildSource& source) {
   TranslationTexts& t = source.file;
+  ReviewMarks& review = source.review;
+  bool& hasReview = source.hasReview;
   const QString shape = QStringLiteral(
       "ожидается объект {\"note\": строка, \"monsters\": [{\"index\": число, \"male\": строка, "
       "\"female\": строка}, ...]}");
@@ -161,8 +166,11 @@ std::optional<QString> Parse(const QJsonDocument& doc, BuildSource& source) {
       return QStringLiteral("%1 должен быть объектом с полями «index», «male», «female»").arg(where);
     const QJsonObject m = monsters[k].toObject();
     for (const QString& key : m.keys())
-      if (key != QLatin1String("index") && key != QLatin1String("male") && key != QLatin1String("female"))
-        return QStringLiteral("%1: неизвестное поле %2 (ожидаются «index», «male», «female»)").arg(where, Quoted(key));
+      if (key != QLatin1String("index") && key != QLatin1String("male") && key != QLatin1String("female") &&
+          key != QLatin1String("male_state") && key != QLatin1String("female_state") && key != QLatin1String("note"))
+        return QStringLiteral("%1: неизвестное поле %2 (ожидаются «index», «male», «female», «male_state», "
+                              "«female_state», «note»)")
+            .arg(where, Quoted(key));
     const QJsonValue index = m.value(QLatin1String("index"));
     const double value = index.toDouble(-1.5);
     if (!index.isDouble() || std::floor(value) != value)
@@ -185,6 +193,27 @@ std::optional<QString> Parse(const QJsonDocument& doc, BuildSource& source) {
         return QStringLiteral("%1: %2").arg(where, *error);
     }
     t.Set(i, texts[0], texts[1]);
+    for (int f = 0; f < 2; ++f) {
+      const QString field = QLatin1String(fields[f]) + QStringLiteral("_state");
+      if (!m.contains(field)) continue;
+      const QJsonValue value = m.value(field);
+      const std::optional<ReviewState> state = value.isString() ? ReviewStateFromName(value.toString()) : std::nullopt;
+      if (!state || *state == ReviewState::None)
+        return QStringLiteral("%1: поле %2 должно быть одним из «draft», «needs-review», «reviewed»").arg(where, Quoted(field));
+      if (texts[f].isEmpty() && *state != ReviewState::Draft)
+        return QStringLiteral("%1: у пустого описания нет пометки проверки (поле %2)").arg(where, Quoted(field));
+      review.SetState(i, f == 1, *state);
+      hasReview = true;
+    }
+    if (m.contains(QLatin1String("note"))) {
+      const QJsonValue note = m.value(QLatin1String("note"));
+      if (!note.isString()) return QStringLiteral("%1: поле «note» должно быть строкой").arg(where);
+      if (note.toString().size() > ReviewNoteLimit)
+        return QStringLiteral("%1: заметка длиннее %2 символов").arg(where).arg(ReviewNoteLimit);
+      if (note.toString().contains(QChar(0))) return QStringLiteral("%1: заметка содержит нулевой символ (U+0000)").arg(where);
+      review.notes[size_t(i)] = note.toString();
+      hasReview = true;
+    }
   }
   return std::nullopt;
 }
@@ -259,10 +288,17 @@ int RunBuild(const QStringList& args) {
       "Символы, которых нет в файле перевода, заменяются (нет в кодовой странице\n"
       "1251 - \"?\", нет в 866 - похожим знаком); каждый такой символ называется\n"
       "в stderr с монстром, страницей и позицией в тексте.\n"
+      "Необязательные поля монстра \"male_state\", \"female_state\" (\"draft\", \"needs-review\",\n"
+      "\"reviewed\") и \"note\" записываются в файл пометок рядом (ФАЙЛ.review); для него\n"
+      "нужны английские тексты игры в КАТАЛОГЕ (--game, по умолчанию текущий). JSON без\n"
+      "этих полей файл пометок не трогает.\n"
       "JSON - входной файл в UTF-8; ФАЙЛ - файл перевода, который будет записан.\n"
       "Код выхода: 0 - файл записан; 1 - записан, но с заменами символов;\n"
       "2 - JSON отвергнут или файл не удалось сохранить, ничего не записано."));
   parser.addHelpOption();
+  parser.addOption(QCommandLineOption(QStringLiteral("game"),
+                                      QStringLiteral("каталог с ADOM.exe и KELVA.exe (по умолчанию текущий)"),
+                                      QStringLiteral("каталог"), QStringLiteral(".")));
   parser.addPositionalArgument(QStringLiteral("json"), QStringLiteral("входной файл JSON в UTF-8"));
   parser.addPositionalArgument(QStringLiteral("файл"), QStringLiteral("файл перевода, который будет записан"));
   if (const int done = ParseCommandLine(parser, "build", args); done >= 0) return done;
@@ -278,10 +314,26 @@ int RunBuild(const QStringList& args) {
 
   BuildSource source;
   if (!ReadBuildJson(jsonPath, source)) return 2;
+  // The side file is keyed by the game's English texts.
+  const QString gameDir = parser.value(QStringLiteral("game"));
+  if (source.hasReview) {
+    MessageCounter messages(FilePrefix(gameDir));
+    if (!LoadGameNames(gameDir)) return 2;
+  }
 
   Work().Clear();
   Work().ApplyTexts(source.file);
   if (!StoreTranslationFile(outPath)) return 2;
+  if (source.hasReview) {
+    const ReviewKeys keys = ReviewKeysOf(
+        [](int i, bool female) { return female ? Work().Record(i).Text_Eng_Female : Work().Record(i).Text_Eng_Male; },
+        [](int i) { return Work().Record(i).Name_Eng; });
+    const QString sidePath = ReviewPathFor(outPath);
+    if (const QString error = SaveReviewFile(sidePath, source.review, keys); !error.isEmpty()) {
+      PrintFileError(sidePath, QStringLiteral("файл перевода записан, а файл пометок - нет: %1").arg(error));
+      return 2;
+    }
+  }
   const QStringList lost = LostInBuild(source);
   for (const QString& line : lost) PrintFileError(jsonPath, line);
   return lost.isEmpty() ? 0 : 1;

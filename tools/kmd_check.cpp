@@ -9,6 +9,8 @@
 #include "data/game_catalogue.h"
 #include "data/monster_table.h"
 #include "data/work_model.h"
+#include "data/review_state.h"
+#include "file/review_file.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
 #include "platform/regular_file.h"
@@ -35,7 +37,10 @@ bool IsBuildJson(const QString& path) {
 // The work of the game in gameDir with the translation file at path, as a
 // value. The readers report on stderr themselves, each message naming its
 // file. The one place that knows how the readers are called.
-WorkRead ReadWork(const QString& gameDir, const QString& path, WorkTexts& work) {
+// With review, the marks of the side file beside path are read into it,
+// checked against the game; a side file refused makes the work Unreadable.
+WorkRead ReadWork(const QString& gameDir, const QString& path, WorkTexts& work, ReviewMarks* review = nullptr,
+                  TranslationTexts* read = nullptr) {
   {
     MessageCounter messages(FilePrefix(gameDir));
     if (!LoadGameNames(gameDir)) return WorkRead::Unreadable;
@@ -45,6 +50,8 @@ WorkRead ReadWork(const QString& gameDir, const QString& path, WorkTexts& work) 
     // the code-page check names those characters.
     BuildSource source;
     if (!ReadBuildJson(path, source)) return WorkRead::Unreadable;
+    if (read) *read = source.file;
+    if (review) *review = source.review;
     work.note = source.note;
     work.monsters.clear();
     for (int i = 0; i < MonsterCount; ++i) {
@@ -65,6 +72,24 @@ WorkRead ReadWork(const QString& gameDir, const QString& path, WorkTexts& work) 
     work.monsters.append({AnsiToUnicode(m.Name_Eng), AnsiToUnicode(m.Name_Rus), AnsiToUnicode(m.Text_Eng_Male),
                           AnsiToUnicode(texts.texts[i][0].value_or(AnsiString())), AnsiToUnicode(m.Text_Eng_Female),
                           AnsiToUnicode(texts.texts[i][1].value_or(AnsiString()))});
+  }
+  if (read) *read = texts;
+  if (review) {
+    const QString sidePath = ReviewPathFor(path);
+    const ReviewRead side = ReadReviewFile(
+        sidePath,
+        ReviewKeysOf(
+            [](int i, bool female) { return female ? Work().Record(i).Text_Eng_Female : Work().Record(i).Text_Eng_Male; },
+            [](int i) { return Work().Record(i).Name_Eng; }));
+    if (side.kind == ReviewRead::Kind::Damaged || side.kind == ReviewRead::Kind::OtherGame) {
+      PrintFileError(sidePath, side.kind == ReviewRead::Kind::Damaged
+                                   ? QStringLiteral("файл пометок повреждён")
+                                   : QStringLiteral("файл пометок сделан для другой игры"));
+      return WorkRead::Unreadable;
+    }
+    if (side.dropped > 0)
+      PrintFileError(sidePath, QStringLiteral("английский текст изменился, пометок снято: %1").arg(side.dropped));
+    *review = side.marks;
   }
   return outcome.kind == ReadOutcome::Kind::Whole ? WorkRead::Whole : WorkRead::Part;
 }
@@ -119,6 +144,10 @@ int RunCheck(const QStringList& args) {
           "в символах (перевод строки - два символа); length 0 - замечание ко всему тексту.\n"
           "Проверки: %1\n"
           "--only оставляет только перечисленные через запятую, --skip убирает их.\n"
+          "--state оставляет только описания в этом состоянии проверки (draft - черновик,\n"
+          "needs-review - требует проверки, reviewed - проверено; по файлу пометок\n"
+          "ФАЙЛ.review рядом или по полям JSON); замечания к строке «От автора» тогда\n"
+          "не выводятся.\n"
           "Проверка terms берёт термины из --glossary (файл TBX или CSV), без него -\n"
           "из глоссария редактора для этой игры.\n"
           "Код выхода: 0 - замечаний нет; 1 - есть замечания; 2 - файл не прочитан или\n"
@@ -132,12 +161,24 @@ int RunCheck(const QStringList& args) {
                                       QStringLiteral("проверки")));
   parser.addOption(QCommandLineOption(QStringLiteral("skip"), QStringLiteral("без этих проверок, через запятую"),
                                       QStringLiteral("проверки")));
+  parser.addOption(QCommandLineOption(QStringLiteral("state"),
+                                      QStringLiteral("только описания в этом состоянии: draft, needs-review, reviewed"),
+                                      QStringLiteral("состояние")));
   parser.addOption(QCommandLineOption(QStringLiteral("glossary"),
                                       QStringLiteral("глоссарий для проверки terms: файл TBX или CSV"),
                                       QStringLiteral("файл")));
   parser.addPositionalArgument(QStringLiteral("файл"),
                                QStringLiteral("файл перевода (например, Monsters.dat) или JSON для kmd build"));
   if (const int done = ParseCommandLine(parser, "check", args); done >= 0) return done;
+  std::optional<ReviewState> state;
+  if (parser.isSet(QStringLiteral("state"))) {
+    state = ReviewStateFromName(parser.value(QStringLiteral("state")));
+    if (!state || *state == ReviewState::None) {
+      PrintError(QStringLiteral("%1: --state: неизвестное состояние «%2»; есть: draft, needs-review, reviewed")
+                     .arg(CommandName(), parser.value(QStringLiteral("state"))));
+      return 2;
+    }
+  }
   const QStringList positional = parser.positionalArguments();
   if (positional.size() != 1) {
     PrintError(positional.isEmpty() ? QStringLiteral("kmd check: не указан файл перевода")
@@ -161,7 +202,10 @@ int RunCheck(const QStringList& args) {
     return 2;
 
   WorkTexts work;
-  const WorkRead read = ReadWork(parser.value(QStringLiteral("game")), positional[0], work);
+  ReviewMarks review;
+  TranslationTexts texts;
+  const WorkRead read =
+      ReadWork(parser.value(QStringLiteral("game")), positional[0], work, state ? &review : nullptr, &texts);
   if (read == WorkRead::Unreadable) return 2;
 
   // The case forms of names come from the system's dictionary when it has
@@ -170,7 +214,14 @@ int RunCheck(const QStringList& args) {
   if (which.Has(CheckId::Names) || (which.Has(CheckId::Terms) && !terms.isEmpty())) engine.LoadDictionary();
   CheckContext context(work.monsters, &engine);
   context.SetTerms(TermGlossary(terms));
-  const QList<Finding> found = CheckWork(context, work, which);
+  QList<Finding> found = CheckWork(context, work, which);
+  if (state)
+    found.removeIf([&](const Finding& f) {
+      if (f.monster < 0 || f.page == Page::Note) return true;
+      const bool female = f.page == Page::Female;
+      const AnsiString text = texts.texts[size_t(f.monster)][female ? 1 : 0].value_or(AnsiString());
+      return EffectiveState(review.State(f.monster, female), text) != *state;
+    });
 
   QJsonArray findings;
   for (const Finding& f : found)

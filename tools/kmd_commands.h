@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <array>
 
+#include "data/review_state.h"
 #include "file/translation_file.h"
 #include "platform/messages.h"
 #include "spell/terms.h"
@@ -27,6 +28,8 @@ struct BuildSource {
   QString note;
   QMap<int, std::array<QString, 2>> texts;  // by monster index: male, female
   TranslationTexts file;
+  ReviewMarks review;      // the optional male_state, female_state and note
+  bool hasReview = false;  // whether the JSON gives any of them
 };
 // Reads and checks the JSON at path as build does; false after reporting why.
 bool ReadBuildJson(const QString& path, BuildSource& source);

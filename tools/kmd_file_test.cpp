@@ -332,7 +332,7 @@ class KmdFileTest : public QObject {
     }
     const QString usage = QString::fromUtf8(Kmd({QStringLiteral("--help")}).out);
     QVERIFY(usage.contains(QStringLiteral("dump ФАЙЛ")));
-    QVERIFY(usage.contains(QStringLiteral("build JSON ФАЙЛ")));
+    QVERIFY(usage.contains(QStringLiteral("build [--game КАТАЛОГ] JSON ФАЙЛ")));
   }
 };
 
