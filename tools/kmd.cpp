@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -167,6 +168,12 @@ bool PrintOut(const QByteArray& bytes) {
 
 int main(int argc, char** argv) {
   HoldStandardDescriptors();
+#ifdef Q_OS_UNIX
+  // A reader that leaves early (kmd check ... | head) makes the next write
+  // fail with EPIPE, which is reported and exits 2 as a closed output does,
+  // rather than ending the program by SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty()) return Usage(2);
