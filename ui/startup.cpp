@@ -11,6 +11,7 @@
 #include "edit/journal_keeper.h"
 #include "platform/messages.h"
 #include "ui/Unit_main.h"
+#include "ui/window_memory.h"
 #include "ui/look.h"
 #include "ui/message_box_sink.h"
 
@@ -132,8 +133,10 @@ int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
       if (hooks.firstPaint) hooks.firstPaint(*shown);
       shown->StartJournal(journalFolder);
     });
+    RestoreWindowPlacement(*window);
     window->show();
     app.exec();
+    RememberWindowPlacement(*window);
   } catch (...) {
     ShowCurrentException();
   }
