@@ -44,6 +44,8 @@ const Command Commands[] = {
      "\nпроверить переводы: вывести в JSON замечания к русским описаниям"},
     {"glossary", RunGlossary, "[--game КАТАЛОГ] import|export ФАЙЛ",
      "\nвзять глоссарий переводчика из файла TBX или CSV или записать его в TBX"},
+    {"similar", RunSimilar, "[--game КАТАЛОГ] [--memory ФАЙЛ]... ФАЙЛ INDEX male|female [--sentences]",
+     "\nвывести в JSON похожие переведённые тексты (или предложения) описания"},
 };
 
 const QString HelpLine = QStringLiteral("  -h, --help     показать эту справку и выйти\n");

@@ -35,6 +35,7 @@ class QPlainTextEdit;
 class QToolButton;
 class StatusPanel;
 class TextMarks;
+class UserTerms;
 
 // Layout constants, in pixels.
 inline constexpr int Border = 4;          // margin left and right of each half of the window
@@ -95,6 +96,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   ChecksPanel* Checks() const { return checks_; }
   // The panel of similar texts (ui/similar_panel.h).
   SimilarPanel* Similar() const { return similar_; }
+  // The translator's glossary of the game folder (edit/user_terms.h).
+  UserTerms* Terms() const { return terms_; }
 
   // Painting of the list's cells and the pages' tabs.
   void GridDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected);
@@ -134,6 +137,10 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_LineBreakClick();
   void MenuItem_ReopenClosedClick();
   void MenuItem_ReplaceUnheldClick();
+  void MenuItem_AddTermClick();
+  void MenuItem_GlossaryClick();
+  void MenuItem_ImportGlossaryClick();
+  void MenuItem_ExportGlossaryClick();
   // A file of the Файл menu's recent list: Open with that name, or, when it
   // is gone, a message and its item removed.
   void OpenRecent(const QString& fileName);
@@ -271,6 +278,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   AnchorSet* maleAnchors_ = nullptr;
   AnchorSet* femaleAnchors_ = nullptr;
   TextMarks* marks_ = nullptr;
+  UserTerms* terms_ = nullptr;
   PanelHost* panels_ = nullptr;
   ChecksPanel* checks_ = nullptr;
   SimilarPanel* similar_ = nullptr;
