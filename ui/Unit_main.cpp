@@ -41,6 +41,8 @@
 #include "ui/anchors.h"
 #include "ui/checks_panel.h"
 #include "ui/command_table.h"
+#include "ui/gender_review.h"
+#include "edit/gender_version.h"
 #include "ui/file_dialogs.h"
 #include "ui/find_dialog.h"
 #include "ui/term_dialogs.h"
@@ -789,6 +791,31 @@ void TForm_Main::MenuItem_TakeSimilar3Click() { TakeSimilar(2); }
 void TForm_Main::MenuItem_AttachMemoryClick() { AttachMemories(*this, *similar_, dialogs_->ChooseMemories()); }
 void TForm_Main::MenuItem_DetachMemoryClick() { DetachMemories(*this, *similar_); }
 void TForm_Main::Edit_SearchChange() { editor_.Search(Edit_Search->text()); }
+
+void TForm_Main::MenuItem_FemaleFromMaleClick() { GenderVersionOfPage(true); }
+void TForm_Main::MenuItem_MaleFromFemaleClick() { GenderVersionOfPage(false); }
+
+void TForm_Main::GenderVersionOfPage(bool toFemale) {
+  if (!IsEditMode()) return;
+  // The forms are proven by the dictionary: a command given before it is
+  // loaded waits for it.
+  if (marks_) marks_->WaitForSpelling();
+  const GenderVersion version = ProposeGenderVersion(*this, toFemale, marks_ ? marks_->Engine() : nullptr);
+  if (!version.problem.isEmpty()) {
+    ShowNotice(version.problem);
+    return;
+  }
+  if (version.changes.isEmpty()) {
+    ShowNotice(QStringLiteral("Менять нечего: английские тексты не различаются местоимениями"));
+    return;
+  }
+  QList<GenderChange> taken;
+  const QString title = toFemale ? QStringLiteral("Женский вариант из мужского") : QStringLiteral("Мужской вариант из женского");
+  const bool took = GenderReview::Run(this, title, version.source, version.changes, taken);
+  activateWindow();
+  if (took) TakeGenderVersion(*this, version, taken);
+  FocusPane(version.target);
+}
 
 void TForm_Main::TakeSimilar(int place) {
   if (const std::optional<AnsiString> russian = similar_->Match(place)) TakeText(*this, *russian);

@@ -131,6 +131,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_TakeSimilar1Click();
   void MenuItem_TakeSimilar2Click();
   void MenuItem_TakeSimilar3Click();
+  void MenuItem_FemaleFromMaleClick();
+  void MenuItem_MaleFromFemaleClick();
   void MenuItem_AttachMemoryClick();
   void MenuItem_DetachMemoryClick();
   void MenuItem_BringBackCancelledClick();
@@ -269,6 +271,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void KeepClientBesidePanels();
   // Takes the Russian text of the similar panel's match at place (0 the best).
   void TakeSimilar(int place);
+  void GenderVersionOfPage(bool toFemale);
   // The journal keeper's state line (empty: written whole).
   void ShowJournalState(const QString& text);
   // The menu item of the command whose shortcut the key is, or nullptr.

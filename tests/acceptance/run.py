@@ -1089,6 +1089,42 @@ def case_similar_texts(c):
     c.expect_exit()
 
 
+def case_female_from_male(c):
+    """A monster whose male Russian is accepted and whose female English differs
+    only in pronouns: Female page, Edit, Ctrl+G lists the changes, "Взять" takes
+    them into the pane, Accept, Save: kmd dump has the female text."""
+    # Monster 10's ("ash wraith") female text is its male one with other pronouns.
+    male = ("Пепельного призрака первым описал священник, который лишился из-за него 5 пальцев. "
+            "Солдаты клянутся, что однажды он утащил целую телегу. Никто не видел, чтобы он ел жёлуди.")
+    female = ("Пепельного призрака первым описал священник, который лишился из-за неё 5 пальцев. "
+              "Солдаты клянутся, что однажды она утащила целую телегу. Никто не видел, чтобы она ела жёлуди.")
+    source = c.path("Monsters.dat")
+    c.build(translation("", (10, male, "")), source)
+    c.start()
+    c.main()
+    c.open_file(source)
+    search(c, "ash wr")                      # row 11
+    c.click(c.layout.female_tab())
+    c.key("ctrl+c")                          # Edit: the female pane gets the focus
+    settle(0.3)
+    c.key("ctrl+g")
+    find_window(c, "Женский вариант из мужского")
+    snap(c, "review")
+    c.key("Return")                          # "Взять", the checked changes
+    wait_until("the review closed", lambda: not any(w.title() == "Женский вариант из мужского"
+                                                     for w in c.editor.windows()), timeout=10)
+    c.focus_main()
+    settle(0.3)
+    c.key("ctrl+a")                          # Accept
+    settle()
+    saved = c.path("female.dat")
+    c.save_as(saved)
+    expect_equal("saved translation", c.dump(saved), translation("", (10, male, female)))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
 def case_similar_memory(c):
     """Ctrl+Shift+K attaches an older translation file as a memory; the panel
     shows its match for the same description, named by the file; Ctrl+1 takes
@@ -1511,6 +1547,7 @@ CASES = {
     "checks_panel": case_checks_panel,
     "similar_texts": case_similar_texts,
     "similar_memory": case_similar_memory,
+    "female_from_male": case_female_from_male,
     "bring_back_cancelled": case_bring_back_cancelled,
     "reopen_closed_work": case_reopen_closed_work,
     "line_break_key": case_line_break_key,
