@@ -12,13 +12,6 @@ namespace {
 // walks the characters itself and tokenises only the clauses around a
 // subject pronoun, where words may agree with it.
 
-bool IsLetter(QChar c) {
-  const char16_t u = c.unicode();
-  if (u < 0x80) return (u | 0x20) >= 'a' && (u | 0x20) <= 'z';
-  if ((u >= 0x0410 && u <= 0x044F) || u == 0x0401 || u == 0x0451) return true;
-  return c.isLetter() || c.isMark();
-}
-
 struct EnglishPronouns {
   bool male = false, female = false, thing = false;
 };
@@ -27,12 +20,12 @@ EnglishPronouns PronounsOf(QStringView english) {
   EnglishPronouns p;
   const auto is = [](QStringView w, const char16_t* x) { return w.compare(QStringView(x), Qt::CaseInsensitive) == 0; };
   for (qsizetype i = 0; i < english.size();) {
-    if (!IsLetter(english[i])) {
+    if (!IsWordLetter(english[i])) {
       ++i;
       continue;
     }
     const qsizetype start = i;
-    while (i < english.size() && IsLetter(english[i])) ++i;
+    while (i < english.size() && IsWordLetter(english[i])) ++i;
     if (i - start > 7) continue;
     const QStringView w = english.mid(start, i - start);
     p.male = p.male || is(w, u"he") || is(w, u"him") || is(w, u"his") || is(w, u"himself");
@@ -93,17 +86,18 @@ void CheckGender(const CheckContext& context, int monster, Page page, QStringVie
   };
   bool quoted = false;
   qsizetype clauseDone = -1;  // the end of the last clause looked at for agreement
+  QString lastWord, lastMessage;
   char16_t buffers[2][6];
   QStringView previous;
   for (qsizetype i = 0; i < russian.size();) {
     const QChar c = russian[i];
-    if (!IsLetter(c)) {
+    if (!IsWordLetter(c)) {
       if (IsQuote(c)) quoted = !quoted;
       ++i;
       continue;
     }
     const qsizetype start = i;
-    while (i < russian.size() && (IsLetter(russian[i]) || (russian[i] == u'-' && i + 1 < russian.size() && IsLetter(russian[i + 1]))))
+    while (i < russian.size() && (IsWordLetter(russian[i]) || (russian[i] == u'-' && i + 1 < russian.size() && IsWordLetter(russian[i + 1]))))
       ++i;
     const qsizetype length = i - start;
     if (length > 6) {
@@ -116,12 +110,15 @@ void CheckGender(const CheckContext& context, int monster, Page page, QStringVie
     if (quoted) continue;
     if (IsPersonalPronoun(folded, wrong) && !inThing(start)) {
       if (const std::optional<OtherForm> form = PronounInOtherSex(folded, before, wrong)) {
-        const QString word = russian.mid(start, length).toString();
-        out.append({monster, page, CheckId::Gender,
-                    (sex == Sex::Female ? u"Английский текст говорит о ней (she, her), а здесь %1: нужно %2"_qs
-                                        : u"Английский текст говорит о нём (he, him, his), а здесь %1: нужно %2"_qs)
-                        .arg(Quoted(word), Quoted(InCaseOf(form->form, word))),
-                    start, length});
+        // A wrong pronoun is seldom alone in its text: its message is made once.
+        const QStringView word = russian.mid(start, length);
+        if (word != lastWord) {
+          lastWord = word.toString();
+          lastMessage = (sex == Sex::Female ? u"Английский текст говорит о ней (she, her), а здесь %1: нужно %2"_qs
+                                            : u"Английский текст говорит о нём (he, him, his), а здесь %1: нужно %2"_qs)
+                            .arg(Quoted(lastWord), Quoted(InCaseOf(form->form, word)));
+        }
+        out.append({monster, page, CheckId::Gender, lastMessage, start, length});
       }
     }
     if (!IsSubjectPronoun(folded, sex) || start < clauseDone || !context.Engine()) continue;

@@ -38,19 +38,6 @@ void ForEachText(const WorkModel& work, Visit visit) {
 
 }  // namespace
 
-UnheldInWork CountUnheldInWork(const WorkModel& work) {
-  UnheldInWork found;
-  auto count = [&found](const AnsiString& text) {
-    if (const qsizetype n = UnheldCount(AnsiToUnicode(text))) {
-      found.characters += n;
-      ++found.texts;
-    }
-  };
-  ForEachText(work, [&](int, int, const AnsiString& text) { count(text); });
-  count(work.Note());
-  return found;
-}
-
 qsizetype UnheldReplace::ReplaceAll() {
   if (view_.IsEditMode()) return 0;
   WorkModel& work = editor_.Document();

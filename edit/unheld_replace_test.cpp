@@ -61,11 +61,9 @@ class UnheldReplaceTest : public QObject {
 
   void countsAsksAndReplacesAsAccepted() {
     RecordingMessages messages;
-    const UnheldInWork found = CountUnheldInWork(rig_->work);
-    QCOMPARE(found.characters, 7);  // « » — … • — …, the fixed monster's left out
-    QCOMPARE(found.texts, 3);
     QSignalSpy texts(&rig_->work, &WorkModel::textsChanged);
     QSignalSpy note(&rig_->work, &WorkModel::noteChanged);
+    // « » — … • — …, the fixed monster's left out.
     QCOMPARE(rig_->unheld.ReplaceAll(), 7);
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Знаков не для файла: 7, текстов: 3.\nЗаменить все?")});
     QCOMPARE(rig_->work.Monsters[0].Text_Rus_Male, A(u"\"Кот\" - зверь..."));
@@ -79,7 +77,7 @@ class UnheldReplaceTest : public QObject {
     QCOMPARE(texts.size(), 1);  // one step
     QCOMPARE(note.size(), 1);
     QCOMPARE(rig_->view.panes[int(Pane::RusMale)], A(u"\"Кот\" - зверь..."));  // the current monster shown again
-    QCOMPARE(CountUnheldInWork(rig_->work).characters, 0);
+    QCOMPARE(rig_->unheld.ReplaceAll(), 0);  // nothing left
   }
 
   void undoPutsBackExactlyThroughReplacesUndo() {

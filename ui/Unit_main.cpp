@@ -21,7 +21,6 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QTextDocument>
-#include <QThread>
 #include <QTimer>
 #include <QUndoStack>
 #include <QToolButton>
@@ -196,13 +195,6 @@ void UsePaneLayout(QPlainTextEdit* memo) {
 
 }  // namespace
 
-QList<const char*> TForm_Main::ShownGlyphs() {
-  QList<const char*> names{ModifiedGlyph, PresentGlyph};
-  for (const Command& command : MainWindowCommands())
-    if (command.glyph) names.append(command.glyph);
-  return names;
-}
-
 TForm_Main::TForm_Main(WorkModel& work, QWidget* parent)
     : QMainWindow(parent),
       dialogs_(std::make_unique<FileDialogs>(this)),
@@ -295,8 +287,8 @@ void TForm_Main::ConnectModel() {
   });
   const auto nameSteps = [this, &history] {
     const QString undo = history.undoText(), redo = history.redoText();
-    MenuItem_Undo->setText(undo.isEmpty() ? QStringLiteral("Отменит&ь правку")
-                                          : QStringLiteral("Отменит&ь правку «%1»").arg(QString(undo).replace(u'&', QStringLiteral("&&"))));
+    MenuItem_Undo->setText(undo.isEmpty() ? QStringLiteral("Отменить правку")
+                                          : QStringLiteral("Отменить правку «%1»").arg(QString(undo).replace(u'&', QStringLiteral("&&"))));
     MenuItem_Redo->setText(redo.isEmpty() ? QStringLiteral("Повторить правку")
                                           : QStringLiteral("Повторить правку «%1»").arg(QString(redo).replace(u'&', QStringLiteral("&&"))));
   };
@@ -769,29 +761,12 @@ void TForm_Main::ShowJournalState(const QString& text) {
 void TForm_Main::ShowNotice(const QString& text) { status_->ShowNotice(text); }
 
 void TForm_Main::RunBusy(const std::function<void()>& work) {
-  // Only work on another thread lets this one put the cursor up while it
-  // lasts, and only after BusyDelayMs, so that quick work shows none. This
-  // thread keeps waiting and handles no event meanwhile, so nothing can
-  // change under work.
-  std::exception_ptr thrown;
-  const std::unique_ptr<QThread> thread(QThread::create([&] {
-    try {
-      work();
-    } catch (...) {
-      thrown = std::current_exception();
-    }
-  }));
-  thread->start();
-  if (!thread->isRunning() && !thread->isFinished()) {
-    work();  // no thread to be had: here, without the cursor
-    return;
-  }
-  if (!thread->wait(QDeadlineTimer(BusyDelayMs))) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    thread->wait();
-    QApplication::restoreOverrideCursor();
-  }
-  if (thrown) std::rethrow_exception(thrown);
+  // The wait cursor while work runs here, restored however it ends.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const struct Restore {
+    ~Restore() { QApplication::restoreOverrideCursor(); }
+  } restore;
+  work();
 }
 
 // --- Painting ---
@@ -819,6 +794,7 @@ void TForm_Main::Btn_RestoreClick() { editor_.Restore(); }
 void TForm_Main::Btn_NewClick() { editor_.New(); }
 void TForm_Main::Btn_LoadClick() { editor_.Open(); }
 void TForm_Main::Btn_SaveClick() { editor_.Save(); }
+void TForm_Main::MenuItem_SaveSameClick() { editor_.SaveToSameFile(); }
 void TForm_Main::MenuItem_ExitClick() { close(); }
 void TForm_Main::MenuItem_SpellingClick() { marks_->SetSpellingShown(MenuItem_Spelling->isChecked()); }
 void TForm_Main::MenuItem_AboutClick() { TForm_About::ShowModal(this); }

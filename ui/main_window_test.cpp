@@ -19,10 +19,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <atomic>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -282,7 +280,8 @@ void MainWindowTest::menusAndDialogs() {
     fileItems.append(a->isSeparator() ? QStringLiteral("-") : a->objectName() + QLatin1Char(' ') + a->text() +
                                                                   QLatin1Char(' ') + a->shortcut().toString());
   QCOMPARE(fileItems, QStringList({QStringLiteral("MenuItem_New &Новый Ctrl+N"), QStringLiteral("MenuItem_Load &Открыть Ctrl+O"),
-                                   QStringLiteral("MenuItem_Save &Сохранить Ctrl+S"), QStringLiteral("-"),
+                                   QStringLiteral("MenuItem_Save &Сохранить Ctrl+S"),
+                                   QStringLiteral("MenuItem_SaveSame Сохранить в &тот же файл F2"), QStringLiteral("-"),
                                    QStringLiteral("MenuItem_ExportPo &Экспорт в PO… Ctrl+Shift+E"),
                                    QStringLiteral("MenuItem_ImportPo &Импорт из PO… Ctrl+Shift+I"), QStringLiteral("-"),
                                    QStringLiteral("MenuItem_ReopenClosed &Вернуть закрытую работу Ctrl+Shift+T"),
@@ -296,9 +295,10 @@ void MainWindowTest::menusAndDialogs() {
   for (const QMenu* menu : {form.Menu_File, form.Menu_Edit, form.Popup}) {
     QStringList keys;
     for (const QAction* a : menu->actions()) {
-      // Every letter of "Повторить правку" and "История правок" is another
-      // item's access key.
-      if (a->isSeparator() || a == form.MenuItem_Redo || a == form.MenuItem_History) continue;
+      // Every letter of "Отменить правку", "Повторить правку" and "История
+      // правок" is another item's access key.
+      if (a->isSeparator() || a == form.MenuItem_Undo || a == form.MenuItem_Redo || a == form.MenuItem_History)
+        continue;
       const qsizetype amp = a->text().indexOf(QLatin1Char('&'));
       QVERIFY2(amp >= 0 && amp + 1 < a->text().size(), qPrintable(a->text()));
       const QString key = a->text().mid(amp + 1, 1).toLower();
@@ -642,42 +642,26 @@ void MainWindowTest::sidePanelKeepsTheDesignedClient() {
   form.SetEditMode(false);
 }
 
-// Busy work longer than the delay has the wait cursor up while it lasts;
-// quick work never shows it; whatever work throws comes back to the caller
-// with the cursor restored.
+// Busy work has the wait cursor up while it lasts; whatever work throws
+// comes back to the caller with the cursor restored.
 void MainWindowTest::busyWorkShowsAWaitCursor() {
   TForm_Main form(TheWork());
   QCOMPARE(QApplication::overrideCursor(), nullptr);
-  // Read from the work's thread while the window's thread waits for it.
-  const auto cursorDuring = [&](int sleepMs) {
-    std::atomic<int> shape = -1;
-    form.RunBusy([&] {
-      QThread::msleep(sleepMs);
-      const QCursor* cursor = QApplication::overrideCursor();
-      shape = cursor ? int(cursor->shape()) : -1;
-    });
-    return int(shape);
-  };
-  QCOMPARE(cursorDuring(0), -1);
-  QCOMPARE(cursorDuring(EditorView::BusyDelayMs + 300), int(Qt::WaitCursor));
+  int shape = -1;
+  form.RunBusy([&] {
+    const QCursor* cursor = QApplication::overrideCursor();
+    shape = cursor ? int(cursor->shape()) : -1;
+  });
+  QCOMPARE(shape, int(Qt::WaitCursor));
   QCOMPARE(QApplication::overrideCursor(), nullptr);
-  for (const int sleepMs : {0, EditorView::BusyDelayMs + 100}) {
-    bool caught = false;
-    try {
-      form.RunBusy([&] {
-        QThread::msleep(sleepMs);
-        throw std::runtime_error("no room");
-      });
-    } catch (const std::runtime_error& e) {
-      caught = QByteArray(e.what()) == "no room";
-    }
-    QVERIFY(caught);
-    QCOMPARE(QApplication::overrideCursor(), nullptr);
+  bool caught = false;
+  try {
+    form.RunBusy([] { throw std::runtime_error("no room"); });
+  } catch (const std::runtime_error& e) {
+    caught = QByteArray(e.what()) == "no room";
   }
-  // The work ran before RunBusy returned.
-  int runs = 0;
-  form.RunBusy([&] { ++runs; });
-  QCOMPARE(runs, 1);
+  QVERIFY(caught);
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void MainWindowTest::exportPoSaysSoInTheStatusPanel() {
