@@ -6,6 +6,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QPushButton>
+#include <QPlainTextEdit>
+#include <QSplitter>
 #include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -21,6 +23,8 @@
 #include "ui/Unit_main.h"
 #include "ui/monster_grid.h"
 #include "ui/panels.h"
+#include "sentences/sentence_split.h"
+#include "ui/sentence_list.h"
 #include "ui/similar_rows.h"
 
 namespace {
@@ -35,6 +39,7 @@ QString Heading(const SimilarRow& row, int place) {
                  .arg(RowOfMonster(row.monster))
                  .arg(AnsiToUnicode(Work().Record(row.monster).Name_Eng), PageCaption(row.page))
                  .arg(row.percent);
+  if (row.otherPageOnly) heading += QStringLiteral(" · другая страница этого монстра");
   if (row.numbersDiffer) heading += QStringLiteral(" · числа отличаются");
   if (!row.source.isEmpty()) heading += QStringLiteral(" · ") + row.source;
   return heading;
@@ -75,7 +80,8 @@ void SimilarPanel::setVisible(bool visible) {
 
 void SimilarPanel::Build() {
   if (list_) return;
-  auto* list = new MatchList(this);
+  auto* splitter = new QSplitter(Qt::Vertical, this);
+  auto* list = new MatchList(splitter);
   list_ = list;
   list_->setObjectName(QStringLiteral("List_Similar"));
   list_->setAccessibleName(windowTitle());
@@ -88,7 +94,15 @@ void SimilarPanel::Build() {
   list->rowTaken = [this](int row) {
     if (row >= 0 && row < rows_.size() && taken) taken(rows_[row].russian);
   };
-  setWidget(list_);
+  sentences_ = new SentenceList(splitter);
+  sentences_->taken = [this](const AnsiString& russian) {
+    if (sentenceTaken) sentenceTaken(russian);
+  };
+  splitter->addWidget(list_);
+  splitter->addWidget(sentences_);
+  splitter->setStretchFactor(0, 3);
+  splitter->setStretchFactor(1, 2);
+  setWidget(splitter);
   WorkModel& work = Work();
   connect(&work, &WorkModel::currentChanged, this, &SimilarPanel::Schedule);
   connect(&work, &WorkModel::textsChanged, this, &SimilarPanel::Schedule);
@@ -110,6 +124,7 @@ void SimilarPanel::showEvent(QShowEvent* event) {
 
 void SimilarPanel::Start() {
   if (!index_ && !builder_) BuildIndex();
+  sentences_->Build(GameEnglish());
   if (!sourcesRead_) {
     ReadStoredSources();
     LoadMemories();
@@ -239,7 +254,10 @@ void SimilarPanel::MakeCurrent() {
 void SimilarPanel::Fill() {
   if (!index_) return;
   WorkModel& work = Work();
+  const Shown before = shown_;
   shown_ = {work.CurrentMonster(), work.MalePage(), work.TextsRevision()};
+  // On another description the cursor is on none of its sentences yet.
+  if (before.monster != shown_.monster || before.male != shown_.male) englishSentence_ = -1;
   rows_ = index_->Find(shown_.monster, shown_.male ? TextPage::Male : TextPage::Female, WorkMemory(), memories_);
   list_->clear();
   if (rows_.isEmpty()) {
@@ -251,7 +269,27 @@ void SimilarPanel::Fill() {
     }
     list_->setCurrentRow(0);
   }
+  FillSentences();
   emit filled();
+}
+
+void SimilarPanel::FillSentences() {
+  sentences_->Show(shown_.monster, shown_.male ? TextPage::Male : TextPage::Female, englishSentence_, WorkMemory(),
+                   memories_);
+}
+
+void SimilarPanel::FollowEnglishSentence(int sentence) {
+  if (!index_ || !list_ || !isVisible()) return;
+  MakeCurrent();
+  if (sentence == englishSentence_) return;
+  englishSentence_ = sentence;
+  FillSentences();
+}
+
+std::optional<AnsiString> SimilarPanel::SentenceMatch(int place) {
+  if (!isVisible() || !sentences_) return std::nullopt;
+  MakeCurrent();
+  return sentences_->RussianAt(place);
 }
 
 void SimilarPanel::ShowPlaceholder(const QString& text) {
@@ -277,6 +315,15 @@ SimilarPanel* AddSimilarPanel(TForm_Main& form) {
     QObject::connect(toggle, &QAction::toggled, item, &QAction::setChecked);
   }
   panel->taken = [&form](const AnsiString& russian) { TakeText(form, russian); };
+  panel->sentenceTaken = [&form](const AnsiString& russian) { InsertText(form, russian); };
+  // The sentence rows follow the cursor of the English pane the translator
+  // is in (its text the same sentences as the game's, line breaks aside).
+  for (QPlainTextEdit* memo : {form.Memo_Eng_Male, form.Memo_Eng_Female})
+    QObject::connect(memo, &QPlainTextEdit::cursorPositionChanged, panel, [panel, memo] {
+      if (!memo->hasFocus()) return;
+      panel->FollowEnglishSentence(
+          int(SentenceAt(SplitSentences(memo->toPlainText()), memo->textCursor().position())));
+    });
   panel->notice = [&form](const QString& text) { form.ShowNotice(text); };
   return panel;
 }
