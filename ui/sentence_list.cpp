@@ -99,8 +99,10 @@ void SentenceList::Fill() {
       const SentenceRow& row = rows_[place];
       const QString heading = Heading(row, place, answers[place]);
       auto* item = new QListWidgetItem(heading + QLatin1Char('\n') + AnsiToUnicode(row.russian), list_);
+      // A sentence is short: the same words are shown whole, not cut to "…".
+      const QString english = row.percent == 100 ? Escaped(row.english) : DiffHtml(row.diff);
       item->setData(HtmlRole, QStringLiteral("<b>%1</b><br><span>%2</span><br>%3")
-                                  .arg(Escaped(heading), DiffHtml(row.diff), Escaped(AnsiToUnicode(row.russian))));
+                                  .arg(Escaped(heading), english, Escaped(AnsiToUnicode(row.russian))));
     }
     list_->setCurrentRow(0);
   }
