@@ -35,6 +35,7 @@ class QPlainTextEdit;
 class QToolButton;
 class StatusPanel;
 class TextMarks;
+class UserTerms;
 
 // Layout constants, in pixels.
 inline constexpr int Border = 4;          // margin left and right of each half of the window
@@ -95,6 +96,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   ChecksPanel* Checks() const { return checks_; }
   // The panel of similar texts (ui/similar_panel.h).
   SimilarPanel* Similar() const { return similar_; }
+  // The translator's glossary of the game folder (edit/user_terms.h).
+  UserTerms* Terms() const { return terms_; }
 
   // Painting of the list's cells and the pages' tabs.
   void GridDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected);
@@ -131,12 +134,18 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_TakeSentence1Click();
   void MenuItem_TakeSentence2Click();
   void MenuItem_TakeSentence3Click();
+  void MenuItem_FemaleFromMaleClick();
+  void MenuItem_MaleFromFemaleClick();
   void MenuItem_AttachMemoryClick();
   void MenuItem_DetachMemoryClick();
   void MenuItem_BringBackCancelledClick();
   void MenuItem_LineBreakClick();
   void MenuItem_ReopenClosedClick();
   void MenuItem_ReplaceUnheldClick();
+  void MenuItem_AddTermClick();
+  void MenuItem_GlossaryClick();
+  void MenuItem_ImportGlossaryClick();
+  void MenuItem_ExportGlossaryClick();
   // A file of the Файл menu's recent list: Open with that name, or, when it
   // is gone, a message and its item removed.
   void OpenRecent(const QString& fileName);
@@ -267,6 +276,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   // Takes the Russian text of the similar panel's match at place (0 the best).
   void TakeSimilar(int place);
   void TakeSentence(int place);
+  void GenderVersionOfPage(bool toFemale);
   // The journal keeper's state line (empty: written whole).
   void ShowJournalState(const QString& text);
   // The menu item of the command whose shortcut the key is, or nullptr.
@@ -276,6 +286,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   AnchorSet* maleAnchors_ = nullptr;
   AnchorSet* femaleAnchors_ = nullptr;
   TextMarks* marks_ = nullptr;
+  UserTerms* terms_ = nullptr;
   PanelHost* panels_ = nullptr;
   ChecksPanel* checks_ = nullptr;
   SimilarPanel* similar_ = nullptr;
