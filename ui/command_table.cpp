@@ -93,7 +93,7 @@ const Command Commands[] = {
      .mode = Mode::Editing},
     {.name = "FemaleFromMale", .handler = &F::MenuItem_FemaleFromMaleClick, .caption = "&Женский вариант из мужского",
      .menu = Menu::Edit, .separatorBefore = true, .key = Qt::CTRL | Qt::Key_G, .mode = Mode::Editing},
-    {.name = "MaleFromFemale", .handler = &F::MenuItem_MaleFromFemaleClick, .caption = "Мужской вариант из женско&го",
+    {.name = "MaleFromFemale", .handler = &F::MenuItem_MaleFromFemaleClick, .caption = "Мужской вариант по женскому образ&цу",
      .menu = Menu::Edit, .key = Qt::CTRL | Qt::SHIFT | Qt::Key_G, .mode = Mode::Editing},
     {.name = "AttachMemory", .handler = &F::MenuItem_AttachMemoryClick, .caption = "Подключить п&амять…",
      .menu = Menu::Edit, .key = Qt::CTRL | Qt::SHIFT | Qt::Key_K},
