@@ -24,6 +24,8 @@ const Command Commands[] = {
     {.name = "Save", .handler = &F::Btn_SaveClick, .caption = "&Сохранить", .menu = Menu::File,
      .key = Qt::CTRL | Qt::Key_S, .glyph = "Pic_Save", .button = &F::Btn_Save, .menuItem = &F::MenuItem_Save,
      .popup = 4, .popupItem = &F::PopupItem_Save},
+    {.name = "SaveSame", .handler = &F::MenuItem_SaveSameClick, .caption = "Сохранить в &тот же файл",
+     .menu = Menu::File, .key = QKeyCombination(Qt::Key_F2)},
     {.name = "ExportPo", .handler = &F::MenuItem_ExportPoClick, .caption = "&Экспорт в PO…", .menu = Menu::File,
      .separatorBefore = true, .key = Qt::CTRL | Qt::SHIFT | Qt::Key_E},
     {.name = "ImportPo", .handler = &F::MenuItem_ImportPoClick, .caption = "&Импорт из PO…", .menu = Menu::File,
