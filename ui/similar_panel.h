@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -12,8 +13,9 @@
 #include "platform/ansi_string.h"
 #include "similar/similar_texts.h"
 
+struct MemoryRead;
+
 class QListWidget;
-class QThread;
 class SentenceList;
 class TForm_Main;
 
@@ -126,7 +128,7 @@ class SimilarPanel : public QDockWidget {
   SentenceList* sentences_ = nullptr;
   int englishSentence_ = -1;
   std::shared_ptr<const SimilarTexts> index_;
-  QThread* builder_ = nullptr;
+  QFutureWatcher<std::shared_ptr<const SimilarTexts>>* builder_ = nullptr;
   QList<SimilarRow> rows_;
   Shown shown_;
   bool scheduled_ = false;
@@ -136,7 +138,7 @@ class SimilarPanel : public QDockWidget {
   QHash<QString, TextMemory> loaded_;  // by path
   QSet<QString> failed_;               // reported in this session, skipped
   QList<TextMemory> memories_;         // the loaded ones, in the order of sources_
-  QThread* loader_ = nullptr;
+  QFutureWatcher<QList<MemoryRead>>* loader_ = nullptr;
   bool loadAgain_ = false;
 };
 
