@@ -14,12 +14,12 @@ namespace {
 // The keys that insert the first rows (rows of the command table).
 constexpr int KeyedRows = 3;
 
-QString Heading(const SentenceRow& row, int place, int sentence) {
+QString Heading(const WorkModel& work, const SentenceRow& row, int place, int sentence) {
   QString heading;
   if (place < KeyedRows) heading += QStringLiteral("Alt+%1 · ").arg(place + 1);
   heading += QStringLiteral("%1 %2 · %3 · %4 %")
                  .arg(RowOfMonster(row.monster))
-                 .arg(AnsiToUnicode(Work().Record(row.monster).Name_Eng), PageCaption(row.page))
+                 .arg(AnsiToUnicode(work.Record(row.monster).Name_Eng), PageCaption(row.page))
                  .arg(row.percent);
   if (sentence >= 0) heading += QStringLiteral(" · к предложению %1").arg(sentence + 1);
   if (row.numbersDiffer) heading += QStringLiteral(" · числа отличаются");
@@ -29,7 +29,8 @@ QString Heading(const SentenceRow& row, int place, int sentence) {
 
 }  // namespace
 
-SentenceList::SentenceList(QWidget* parent) : QWidget(parent), list_(new MatchList(this)) {
+SentenceList::SentenceList(const WorkModel& work, QWidget* parent)
+    : QWidget(parent), work_(work), list_(new MatchList(this)) {
   auto* title = new QLabel(QStringLiteral("Похожие предложения"), this);
   title->setBuddy(list_);
   list_->setObjectName(QStringLiteral("List_SimilarSentences"));
@@ -97,7 +98,7 @@ void SentenceList::Fill() {
   } else {
     for (int place = 0; place < rows_.size(); ++place) {
       const SentenceRow& row = rows_[place];
-      const QString heading = Heading(row, place, answers[place]);
+      const QString heading = Heading(work_, row, place, answers[place]);
       auto* item = new QListWidgetItem(heading + QLatin1Char('\n') + AnsiToUnicode(row.russian), list_);
       // A sentence is short: the same words are shown whole, not cut to "…".
       const QString english = row.percent == 100 ? Escaped(row.english) : DiffHtml(row.diff);

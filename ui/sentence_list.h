@@ -11,6 +11,7 @@
 
 class MatchList;
 class QListWidget;
+class WorkModel;
 
 // The list "Похожие предложения" of the similar-texts panel
 // (List_SimilarSentences): for one English sentence of the current
@@ -27,7 +28,8 @@ class SentenceList : public QWidget {
   Q_OBJECT
 
  public:
-  explicit SentenceList(QWidget* parent = nullptr);
+  // Names the rows' monsters from work, which outlives the list.
+  explicit SentenceList(const WorkModel& work, QWidget* parent = nullptr);
   ~SentenceList() override;
 
   // Builds the index of english in the background, the first time only.
@@ -63,6 +65,7 @@ class SentenceList : public QWidget {
   void Fill();
   void ShowPlaceholder(const QString& text);
 
+  const WorkModel& work_;
   MatchList* list_;
   std::shared_ptr<const SimilarSentences> index_;
   QFutureWatcher<std::shared_ptr<const SimilarSentences>>* builder_ = nullptr;

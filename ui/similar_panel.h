@@ -18,6 +18,7 @@ struct MemoryRead;
 class QListWidget;
 class SentenceList;
 class TForm_Main;
+class WorkModel;
 
 // The side panel "Похожие тексты": for the current monster and page of the
 // work, the closest other English descriptions that have a Russian text
@@ -45,7 +46,8 @@ class SimilarPanel : public QDockWidget {
   Q_OBJECT
 
  public:
-  explicit SimilarPanel(QWidget* parent = nullptr);
+  // Follows work, which outlives the panel.
+  explicit SimilarPanel(const WorkModel& work, QWidget* parent = nullptr);
   ~SimilarPanel() override;
 
   // The Russian text of the match at place (0 the best) for the current
@@ -124,6 +126,7 @@ class SimilarPanel : public QDockWidget {
   // Shows the sentence rows of what the whole-text rows show.
   void FillSentences();
 
+  const WorkModel& work_;
   QListWidget* list_ = nullptr;
   SentenceList* sentences_ = nullptr;
   int englishSentence_ = -1;

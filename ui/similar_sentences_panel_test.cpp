@@ -17,6 +17,7 @@
 #include "sentences/sentence_split.h"
 #include "tests/support/shown_window.h"
 #include "tests/support/temporary_settings.h"
+#include "tests/support/work_texts.h"
 #include "tools/sample_game.h"
 #include "ui/Unit_main.h"
 #include "ui/sentence_list.h"
@@ -49,20 +50,20 @@ class SimilarSentencesPanelTest : public QObject {
 
   QTemporaryDir gameDir_;
   TemporarySettings settings_{QStringLiteral("similar_sentences_panel_test")};
+  GameCatalogue catalogue_;
 
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(WriteSampleGame(gameDir_.path()));
-    QVERIFY(LoadGameNames(gameDir_.path()));
+    catalogue_ = ReadGameCatalogue(gameDir_.path());
+    QCOMPARE(catalogue_.outcome, GameCatalogue::Outcome::Read);
   }
 
   void rowsFollowTheEnglishCursorAndAltKeysInsertTheirSentence() {
     TemporarySettings::HidePanels();
-    ClearTranslations();
-    TranslationTexts texts;
-    texts.Set(Origin, UnicodeToAnsi(OriginRussian().join(QLatin1Char(' '))), AnsiString());
-    Work().ApplyTexts(texts);
-    ShownWindow shown;
+    NamedWork work(catalogue_);
+    SetTexts(work, Origin, UnicodeToAnsi(OriginRussian().join(QLatin1Char(' '))), AnsiString());
+    ShownWindow shown(work);
     TForm_Main& form = shown.form;
     form.MakeRowCurrent(Copy + 1);
     form.findChild<QAction*>(QStringLiteral("MenuItem_Similar"))->trigger();
@@ -107,7 +108,7 @@ class SimilarSentencesPanelTest : public QObject {
     QTest::keyClick(form.Memo_Rus_Male, Qt::Key_1, Qt::AltModifier);
     QCOMPARE(AnsiToUnicode(form.PaneText(Pane::RusMale)), QStringLiteral("Начало. %1 Конец.").arg(russian));
     QCOMPARE(QApplication::focusWidget(), form.Memo_Rus_Male);
-    QVERIFY(Work().Record(Copy).Text_Rus_Male.isEmpty());
+    QVERIFY(work.Record(Copy).Text_Rus_Male.isEmpty());
     QTest::keyClick(form.Memo_Rus_Male, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(AnsiToUnicode(form.PaneText(Pane::RusMale)), QStringLiteral("Начало.Конец."));
     // No second row: Alt+2 leaves the pane as it is.
