@@ -24,6 +24,7 @@ class PageControl;
 class PanelHost;
 class RecentFiles;
 class SimilarPanel;
+class HistoryPanel;
 class QAction;
 class QFileDialog;
 class QFrame;
@@ -55,7 +56,11 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   Q_OBJECT
 
  public:
-  explicit TForm_Main(QWidget* parent = nullptr);
+  // Edits work, which outlives the window.
+  explicit TForm_Main(WorkModel& work, QWidget* parent = nullptr);
+
+  // The document the window edits.
+  WorkModel& Document() const { return editor_.Document(); }
   ~TForm_Main() override;
 
   // Form events.
@@ -122,6 +127,9 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_FindPreviousClick();
   void MenuItem_ReplaceClick();
   void MenuItem_UndoReplaceClick();
+  void MenuItem_UndoClick();
+  void MenuItem_RedoClick();
+  void MenuItem_HistoryClick();
   void MenuItem_ChecksClick();
   void MenuItem_SimilarClick();
   void MenuItem_TakeSimilar1Click();
@@ -226,6 +234,9 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   QAction* MenuItem_FindPrevious;
   QAction* MenuItem_Replace;
   QAction* MenuItem_UndoReplace;
+  QAction* MenuItem_Undo;
+  QAction* MenuItem_Redo;
+  QAction* MenuItem_History;
   QAction* MenuItem_Spelling;
   QAction* Menu_About;
 
@@ -280,6 +291,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   PanelHost* panels_ = nullptr;
   ChecksPanel* checks_ = nullptr;
   SimilarPanel* similar_ = nullptr;
+  HistoryPanel* history_ = nullptr;
   bool mirroringNote_ = false;
   // The window's size as last fitted to the menu bar; another size means
   // the user has resized it.
