@@ -76,10 +76,10 @@ const Row Rows[] = {
 // in each, with the monsters' own names and English.
 WorkTexts ProseWork() {
   WorkTexts work;
-  work.note = AnsiToUnicode(CurrentCopyright().CopyrightText());
+  work.note = AnsiToUnicode(BenchWork().Note());
   const int n = int(std::size(Rows));
   for (int i = 0; i < MonsterCount; ++i) {
-    const MonsterRecord& m = Monsters[i];
+    const MonsterRecord& m = BenchWork().Monsters[i];
     QString text[2][2];  // [female][english, russian]
     for (int female = 0; female < 2; ++female)
       for (int k = 0, taken = 0; taken < 20; ++k) {
