@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <string_view>
 #include <vector>
 
@@ -48,11 +49,12 @@ const NumberWords Table[] = {
 };
 
 // The forms of the table folded, sorted for a binary search, and for each
-// length the first and the last letters of the forms of that length: most
-// words of a text are told to be no number word by two bits.
+// length the first two letters and the last letter of the forms of that
+// length: most words of a text are told to be no number word by two bits.
 struct Forms {
   std::vector<std::pair<std::u16string_view, int>> sorted;
-  std::array<quint64, 15> firstLetters{}, lastLetters{};  // by length; bits of LetterBit
+  std::array<std::bitset<64 * 64>, 15> firstTwo;  // by length; LetterBit of the first * 64 + of the second
+  std::array<quint64, 15> lastLetters{};          // by length; bits of LetterBit
 };
 
 // A bit for each small Latin and Cyrillic letter; -1 for any other character.
@@ -79,7 +81,7 @@ const Forms& TheForms() {
         const size_t end = std::min(all.find(u' ', at), all.size());
         const std::u16string_view form = all.substr(at, end - at);
         f.sorted.push_back({form, n.value});
-        f.firstLetters[form.size()] |= quint64(1) << LetterBit(form.front());
+        f.firstTwo[form.size()].set(size_t(LetterBit(form[0]) * 64 + LetterBit(form[1])));
         f.lastLetters[form.size()] |= quint64(1) << LetterBit(form.back());
         at = end + 1;
       }
@@ -103,12 +105,13 @@ int NumberWordValue(QStringView word) {
   // The longest form has 14 letters, the shortest 3.
   if (word.size() < 3 || word.size() > 14) return 0;
   // Called for every word of every text at each full check: most words are
-  // told to be none by their first and last letters, the others are folded
+  // told to be none by their first two and last letters, the others are folded
   // in place. A word with a character outside the two alphabets is lowered
   // as Unicode's case mapping has it.
   const Forms& f = TheForms();
-  const int first = LetterBit(FoldedLetter(word.front().unicode())), last = LetterBit(FoldedLetter(word.back().unicode()));
-  if (first >= 0 && !(f.firstLetters[size_t(word.size())] >> first & 1)) return 0;
+  const int first = LetterBit(FoldedLetter(word[0].unicode())), second = LetterBit(FoldedLetter(word[1].unicode())),
+            last = LetterBit(FoldedLetter(word.back().unicode()));
+  if (first >= 0 && second >= 0 && !f.firstTwo[size_t(word.size())].test(size_t(first * 64 + second))) return 0;
   if (last >= 0 && !(f.lastLetters[size_t(word.size())] >> last & 1)) return 0;
   char16_t folded[14];
   for (qsizetype i = 0; i < word.size(); ++i) {
