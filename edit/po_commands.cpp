@@ -69,11 +69,12 @@ void PoCommands::ImportPo() {
   PoReport report;
   view_.RunBusy([&] { report = ::ImportPo(editor_.Document(), fileName, texts); });
   if (!report.HasErrors()) {
+    // Typed text is cancelled first, against the texts it was typed over:
+    // its step then comes before the import's, and undoing both gives it
+    // back over the texts it belongs to.
+    if (view_.IsEditMode()) editor_.Cancel();
     ApplyPoTexts(editor_.Document(), texts);
-    if (view_.IsEditMode())
-      editor_.Cancel();
-    else
-      editor_.ShowMonster(view_.CurrentMonster());
+    editor_.ShowMonster(view_.CurrentMonster());
     view_.RepaintGrid();
   }
   if (!report.issues.isEmpty())

@@ -745,13 +745,13 @@ class WorkModelTest : public QObject {
         case 10:
           view.dialogAnswers = {{true, po}};
           bench.po.ImportPo();
+          // The import leaves edit mode as Cancel does, before it sets its texts.
+          if (ref.editing) ref.Cancel();
           if (ref.At(1)[0] != A("ёж кот")) {
             ++ref.textsChanges;
             ref.At(1)[0] = A("ёж кот");
             ref.Push(false);
           }
-          // The import leaves edit mode as Cancel does, against the texts it set.
-          if (ref.editing) ref.Cancel();
           break;
         case 11:
           if (ref.editing) break;
