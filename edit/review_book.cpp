@@ -1,0 +1,151 @@
+#include "edit/review_book.h"
+
+#include <QUndoCommand>
+#include <QUndoStack>
+#include <vector>
+
+#include "data/work_model.h"
+#include "platform/code_page.h"
+
+// One change of the marks of some monsters, each with what it was before.
+class ReviewStep : public QUndoCommand {
+ public:
+  struct Change {
+    int index;
+    ReviewBook::Entry before, after;
+  };
+  ReviewStep(ReviewBook& book, std::vector<Change> changes, const QString& name)
+      : QUndoCommand(name), book_(book), changes_(std::move(changes)) {}
+  void redo() override {
+    for (const Change& c : changes_) book_.Put(c.index, c.after);
+  }
+  void undo() override {
+    for (const Change& c : changes_) book_.Put(c.index, c.before);
+  }
+
+ private:
+  ReviewBook& book_;
+  std::vector<Change> changes_;
+};
+
+ReviewBook::ReviewBook(const WorkModel& work, QUndoStack& history, QObject* parent)
+    : QObject(parent), work_(work), history_(history) {
+  // A text changed shows its state anew (a reviewed one as a draft).
+  connect(&work, &WorkModel::textsChanged, this, [this](int index) { emit changed(index); });
+}
+
+AnsiString ReviewBook::Text(int index, bool female) const {
+  const MonsterRecord& m = work_.Record(index);
+  return female ? m.Text_Rus_Female : m.Text_Rus_Male;
+}
+
+ReviewState ReviewBook::State(int index, bool female) const {
+  const Entry& e = entries_[size_t(index)];
+  const int page = female ? 1 : 0;
+  const AnsiString text = Text(index, female);
+  ReviewState marked = e.marks[size_t(page)];
+  if (marked == ReviewState::Reviewed) marked = StateAfterTextChange(marked, e.reviewedAt[size_t(page)], text);
+  return EffectiveState(marked, text);
+}
+
+ReviewProgress ReviewBook::Progress() const {
+  ReviewMarks shown;
+  for (int i = 0; i < MonsterCount; ++i)
+    for (bool female : {false, true}) shown.SetState(i, female, State(i, female));
+  return CountReview(shown, [this](int i, bool female) { return Text(i, female); });
+}
+
+ReviewMarks ReviewBook::Marks() const {
+  ReviewMarks marks;
+  for (int i = 0; i < MonsterCount; ++i) {
+    for (bool female : {false, true}) marks.SetState(i, female, State(i, female));
+    marks.notes[size_t(i)] = entries_[size_t(i)].note;
+  }
+  return marks;
+}
+
+bool ReviewBook::IsModified() const {
+  // Compared as the side file would store them: a draft is no mark.
+  auto stored = [](ReviewState s) { return s == ReviewState::Draft ? ReviewState::None : s; };
+  const ReviewMarks now = Marks();
+  for (int i = 0; i < MonsterCount; ++i) {
+    if (now.notes[size_t(i)] != saved_.notes[size_t(i)]) return true;
+    for (bool female : {false, true})
+      if (stored(now.State(i, female)) != stored(saved_.State(i, female))) return true;
+  }
+  return false;
+}
+
+ReviewBook::Entry ReviewBook::At(int index) const { return entries_[size_t(index)]; }
+
+void ReviewBook::Put(int index, const Entry& entry) {
+  entries_[size_t(index)] = entry;
+  emit changed(index);
+}
+
+void ReviewBook::SetState(int index, bool female, ReviewState state) {
+  if (index < 0 || index >= MonsterCount || state == ReviewState::None) return;
+  if (Text(index, female).isEmpty() || State(index, female) == state) return;
+  Entry after = At(index);
+  const size_t page = female ? 1 : 0;
+  after.marks[page] = state;
+  after.reviewedAt[page] = state == ReviewState::Reviewed ? Text(index, female) : AnsiString();
+  const QString name = QStringLiteral("%1: %2 (%3)")
+                           .arg(ReviewStateName(state), AnsiToUnicode(work_.Record(index).Name_Eng),
+                                female ? QStringLiteral("самка") : QStringLiteral("самец"));
+  history_.push(new ReviewStep(*this, {{index, At(index), after}}, name));
+}
+
+void ReviewBook::SetNote(int index, const QString& note) {
+  if (index < 0 || index >= MonsterCount || note == Note(index) || note.size() > ReviewNoteLimit) return;
+  Entry after = At(index);
+  after.note = note;
+  history_.push(new ReviewStep(*this, {{index, At(index), after}},
+                               QStringLiteral("Заметка: %1").arg(AnsiToUnicode(work_.Record(index).Name_Eng))));
+}
+
+namespace {
+
+ReviewBook::Entry EntryOf(const ReviewMarks& marks, int index, const AnsiString& male, const AnsiString& female) {
+  ReviewBook::Entry e;
+  const AnsiString* texts[2] = {&male, &female};
+  for (int page = 0; page < 2; ++page) {
+    const ReviewState s = marks.State(index, page == 1);
+    e.marks[size_t(page)] = texts[page]->isEmpty() ? ReviewState::None : s;
+    if (e.marks[size_t(page)] == ReviewState::Reviewed) e.reviewedAt[size_t(page)] = *texts[page];
+  }
+  e.note = marks.notes[size_t(index)];
+  return e;
+}
+
+}  // namespace
+
+void ReviewBook::Reset(const ReviewMarks& marks, bool saved) {
+  for (int i = 0; i < MonsterCount; ++i) entries_[size_t(i)] = EntryOf(marks, i, Text(i, false), Text(i, true));
+  if (saved) saved_ = Marks();
+  emit changed(AllMonsters);
+}
+
+void ReviewBook::Apply(const ReviewMarks& marks, const QString& step) {
+  std::vector<ReviewStep::Change> changes;
+  for (int i = 0; i < MonsterCount; ++i) {
+    const Entry after = EntryOf(marks, i, Text(i, false), Text(i, true));
+    if (after != entries_[size_t(i)]) changes.push_back({i, entries_[size_t(i)], after});
+  }
+  if (!changes.empty()) history_.push(new ReviewStep(*this, std::move(changes), step));
+}
+
+void ReviewBook::MarkSaved() { saved_ = Marks(); }
+
+bool ReviewBook::FindNeedingReview(int& index, bool& female, bool forward) const {
+  const int count = 2 * MonsterCount;
+  const int at = qBound(0, index, MonsterCount - 1) * 2 + (female ? 1 : 0);
+  for (int step = 1; step <= count; ++step) {
+    const int k = ((forward ? at + step : at - step) % count + count) % count;
+    if (State(k / 2, k % 2 == 1) != ReviewState::NeedsReview) continue;
+    index = k / 2;
+    female = k % 2 == 1;
+    return true;
+  }
+  return false;
+}
