@@ -100,7 +100,8 @@ bool Editor::TypedTextDiffers() const {
 }
 
 unsigned Editor::Unsaved() const {
-  return (Work().IsModified() ? AcceptedUnsaved : NothingUnsaved) | (TypedTextDiffers() ? TypedUnsaved : NothingUnsaved);
+  const bool accepted = Work().IsModified() || (marksUnsaved && marksUnsaved());
+  return (accepted ? AcceptedUnsaved : NothingUnsaved) | (TypedTextDiffers() ? TypedUnsaved : NothingUnsaved);
 }
 
 bool Editor::ConfirmDiscard(const QString& question, MessageIcon icon) {
@@ -113,6 +114,7 @@ bool Editor::ConfirmDiscard(const QString& question, MessageIcon icon) {
 void Editor::New() {
   if (!ConfirmDiscard(ContinueQuestion, MessageIcon::None)) return;
   Work().Clear();
+  if (workReplaced) workReplaced(QString());
   view_.RepaintGrid();
   ShowMonster(view_.CurrentMonster());
 }
@@ -142,6 +144,7 @@ void Editor::ReadFile(const QString& fileName) {
   if (outcome.kind != ReadOutcome::Kind::Unreadable && fileSeen) fileSeen(fileName, stamp);
   Work().Clear();
   if (outcome.kind != ReadOutcome::Kind::Unreadable) Work().Load(texts);
+  if (workReplaced) workReplaced(outcome.kind != ReadOutcome::Kind::Unreadable ? fileName : QString());
   view_.RepaintGrid();
   ShowMonster(view_.CurrentMonster());
   if (outcome.kind != ReadOutcome::Kind::Unreadable && fileUsed) fileUsed(fileName);
@@ -160,6 +163,7 @@ void Editor::Save() {
   const QString error = StoreTranslations(fileName, fileSeen ? &stamp : nullptr);
   if (!error.isEmpty()) ShowError(error);
   if (error.isEmpty() && fileSeen) fileSeen(fileName, stamp);
+  if (error.isEmpty() && saved) saved(fileName);
   if (error.isEmpty() && fileUsed) fileUsed(fileName);
   view_.RepaintGrid();
   // A save that changed nothing still leaves the journal behind it.

@@ -69,6 +69,13 @@ class Editor {
   // Follows a translation file opened (read at least in part) or saved; the
   // list of recent files hears it.
   std::function<void(const QString& fileName)> fileUsed;
+  // Hooks of the review marks kept beside the translation file: workReplaced
+  // follows New (empty name) and Open (the file's name; empty when nothing
+  // usable was read), saved a Save that wrote the file, and marksUnsaved
+  // tells whether the marks differ from the saved ones (unsaved work too).
+  std::function<void(const QString& fileName)> workReplaced;
+  std::function<void(const QString& fileName)> saved;
+  std::function<bool()> marksUnsaved;
 
  private:
   // True when the user may go on discarding unsaved work (asks if needed).

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "data/monster_table.h"
+#include "edit/review_book.h"
 #include "interchange/po_exchange.h"
 #include "platform/file_names.h"
 
@@ -50,7 +51,8 @@ void PoCommands::ExportPo() {
   if (!confirmed) return;
   QString error;
   int descriptions = 0;
-  view_.RunBusy([&] { error = ::ExportPo(fileName, &descriptions); });
+  const ReviewMarks marks = review ? review->Marks() : ReviewMarks();
+  view_.RunBusy([&] { error = ::ExportPo(fileName, &descriptions, review ? &marks : nullptr); });
   if (!error.isEmpty()) {
     ShowError(QStringLiteral("Не могу записать файл PO %1: %2").arg(fileName, error));
     return;
@@ -67,9 +69,15 @@ void PoCommands::ImportPo() {
 
   PoTexts texts;
   PoReport report;
-  view_.RunBusy([&] { report = ::ImportPo(fileName, texts); });
+  PoReview marked;
+  view_.RunBusy([&] { report = ::ImportPo(fileName, texts, review ? &marked : nullptr); });
   if (!report.HasErrors()) {
     ApplyPoTexts(texts);
+    if (review) {
+      ReviewMarks marks = review->Marks();
+      ApplyPoReview(marked, marks);
+      review->Apply(marks, QStringLiteral("Импорт из PO: пометки проверки и заметки"));
+    }
     if (view_.IsEditMode())
       editor_.Cancel();
     else

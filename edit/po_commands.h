@@ -5,6 +5,8 @@
 #include "edit/editor.h"
 #include "edit/editor_view.h"
 
+class ReviewBook;
+
 // The File menu's PO commands: the current texts out to a gettext PO file
 // and a PO file's translations in, over the same view as Editor. Messages go
 // through Messages().
@@ -24,6 +26,11 @@ class PoCommands {
   // import has anything to report, one box shows it all; after an error
   // nothing changes.
   void ImportPo();
+
+  // The work's review marks, when it keeps them: the export writes them
+  // (fuzzy, translator comments) and the import reads them back, as one
+  // step after the texts'.
+  ReviewBook* review = nullptr;
 
   static const QString TypedTextQuestion;
   // "Экспортировано 830 описаний в «monsters.po».", the file name without its folder.

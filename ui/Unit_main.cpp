@@ -49,6 +49,9 @@
 #include "ui/pane_edit.h"
 #include "ui/panels.h"
 #include "ui/recent_files.h"
+#include "ui/review_ui.h"
+#include "edit/review_book.h"
+#include <QUndoStack>
 #include "ui/similar_panel.h"
 #include "ui/status_panel.h"
 #include "ui/text_marks.h"
@@ -216,6 +219,21 @@ TForm_Main::TForm_Main(QWidget* parent)
   checks_ = new ChecksPanel(*this);
   panels_->AddPanel(checks_, QStringLiteral("checks"));
   similar_ = AddSimilarPanel(*this);
+  reviewHistory_ = std::make_unique<QUndoStack>();
+  review_ = std::make_unique<ReviewUi>(ReviewUi::Inputs{.window = this,
+                                                        .work = Work(),
+                                                        .history = *reviewHistory_,
+                                                        .view = *this,
+                                                        .navigation = *this,
+                                                        .grid = *Grid,
+                                                        .panels = *panels_,
+                                                        .showError = [](const QString& text) { ShowError(text); },
+                                                        .progressChanged = [this] { UpdateProgress(); }});
+  po_.review = &review_->Book();
+  checks_->needsReview = [this](int monster, bool female) {
+    return review_->Book().State(monster, female) == ReviewState::NeedsReview;
+  };
+  connect(&review_->Book(), &ReviewBook::changed, checks_, [this] { checks_->ReviewChanged(); });
   panels_->dockingChanged = [this] { KeepClientBesidePanels(); };
   // A panel left shown last time is docked before the window is first
   // placed, which sizes the window as designed: it makes room once painted.
@@ -422,6 +440,13 @@ void TForm_Main::CreateMenus() {
   QAction* before = exit > 0 && fileItems[exit - 1]->isSeparator() ? fileItems[exit - 1] : MenuItem_Exit;
   recent_ = new RecentFiles(Menu_File, before, [this](const QString& fileName) { OpenRecent(fileName); });
   editor_.fileUsed = [](const QString& fileName) { RecentFiles::Add(fileName); };
+  editor_.workReplaced = [this](const QString& fileName) {
+    if (review_) review_->WorkReplaced(fileName);
+  };
+  editor_.saved = [this](const QString& fileName) {
+    if (review_) review_->Saved(fileName);
+  };
+  editor_.marksUnsaved = [this] { return review_ && review_->Book().IsModified(); };
 }
 
 QFileDialog* TForm_Main::OpenDialog() { return dialogs_->Dialog(FileDialogKind::Open); }
@@ -704,7 +729,12 @@ void TForm_Main::StartJournal(const QString& dataFolder) {
 
 void TForm_Main::SetStatus(const QString& text) { status_->SetMode(text); }
 
-void TForm_Main::UpdateProgress() { status_->ShowProgress(CountProgress()); }
+void TForm_Main::UpdateProgress() {
+  status_->ShowProgress(CountProgress());
+  if (!review_) return;
+  const ReviewProgress review = review_->Progress();
+  status_->ShowReviewProgress(review.reviewed, review.present, review.reviewed + review.needsReview > 0);
+}
 
 void TForm_Main::ShowJournalState(const QString& text) {
   status_->ShowJournalState(text, journal_ && journal_->Writing());
@@ -850,6 +880,18 @@ void TForm_Main::MenuItem_ReopenClosedClick() {
     if (!journal_ || !journal_->RestoreClosed()) ShowNotice(QStringLiteral("Нет закрытой работы, которую можно вернуть"));
   });
 }
+
+void TForm_Main::MenuItem_SetDraftClick() { review_->SetState(ReviewState::Draft); }
+void TForm_Main::MenuItem_SetNeedsReviewClick() { review_->SetState(ReviewState::NeedsReview); }
+void TForm_Main::MenuItem_SetReviewedClick() { review_->SetState(ReviewState::Reviewed); }
+void TForm_Main::MenuItem_NextToReviewClick() {
+  status_->RunNoticeCommand([this] { review_->GoToNeedingReview(true); });
+}
+void TForm_Main::MenuItem_PreviousToReviewClick() {
+  status_->RunNoticeCommand([this] { review_->GoToNeedingReview(false); });
+}
+void TForm_Main::MenuItem_ReviewNoteClick() { review_->EditNote(); }
+void TForm_Main::MenuItem_ReviewPanelClick() { review_->PanelToggle()->trigger(); }
 
 void TForm_Main::MenuItem_ReplaceUnheldClick() {
   if (IsEditMode()) return;

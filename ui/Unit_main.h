@@ -23,6 +23,8 @@ class MonsterGrid;
 class PageControl;
 class PanelHost;
 class RecentFiles;
+class ReviewUi;
+class QUndoStack;
 class SimilarPanel;
 class QAction;
 class QFileDialog;
@@ -95,6 +97,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   ChecksPanel* Checks() const { return checks_; }
   // The panel of similar texts (ui/similar_panel.h).
   SimilarPanel* Similar() const { return similar_; }
+  // The review marks, their panel and commands (ui/review_ui.h).
+  ReviewUi* Review() const { return review_.get(); }
 
   // Painting of the list's cells and the pages' tabs.
   void GridDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected);
@@ -134,6 +138,13 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_LineBreakClick();
   void MenuItem_ReopenClosedClick();
   void MenuItem_ReplaceUnheldClick();
+  void MenuItem_SetDraftClick();
+  void MenuItem_SetNeedsReviewClick();
+  void MenuItem_SetReviewedClick();
+  void MenuItem_NextToReviewClick();
+  void MenuItem_PreviousToReviewClick();
+  void MenuItem_ReviewNoteClick();
+  void MenuItem_ReviewPanelClick();
   // A file of the Файл menu's recent list: Open with that name, or, when it
   // is gone, a message and its item removed.
   void OpenRecent(const QString& fileName);
@@ -296,4 +307,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   FindDialog* findDialog_ = nullptr;
   UnheldReplace unheld_;
   RecentFiles* recent_ = nullptr;
+  // The review steps' history until the work keeps one of its own.
+  std::unique_ptr<QUndoStack> reviewHistory_;
+  std::unique_ptr<ReviewUi> review_;
 };

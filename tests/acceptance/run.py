@@ -1359,6 +1359,78 @@ def case_paste_from_empty_clipboard(c):
     c.expect_exit()
 
 
+def review_states(c, path):
+    """(index, page) -> state and index -> note as kmd dump shows them."""
+    states, notes = {}, {}
+    for m in c.dump(path)["monsters"]:
+        for page in ("male", "female"):
+            if f"{page}_state" in m:
+                states[(m["index"], page)] = m[f"{page}_state"]
+        if "note" in m:
+            notes[m["index"]] = m["note"]
+    return states, notes
+
+
+def case_review_marks(c):
+    """Two descriptions "Требует проверки" and a note come back after Save and a restart; F6 visits both; the PO export has both fuzzy."""
+    fixture = translation("", (0, "Пепельный гоблин.", ""), (1, "Пепельная крыса.", ""), (2, "Пепельный змий.", ""))
+    source = c.path("Monsters.dat")
+    c.build(fixture, source)
+    c.start()
+    c.main()
+    c.open_file(source)
+    c.key("ctrl+shift+f")                    # row 1, monster 0, male
+    c.key("Down")
+    settle(0.2)
+    c.key("ctrl+shift+f")                    # monster 1, male
+    c.key("ctrl+shift+n")
+    note = "Проверить род: крыса или крыс?"
+    dialog = wait_until("note dialog", lambda: next(
+        (w for w in c.editor.windows() if w.title().startswith("Заметка: ")), None), timeout=10)
+    dialog.focus()
+    settle(0.2)
+    c.type(note)
+    settle(0.2)
+    c.key("ctrl+Return")
+    c.editor.wait_gone(dialog, "note dialog")
+    c.focus_main()
+    if not c.is_modified():
+        raise Failure("marks and a note set, yet nothing counts as changed")
+    marked = c.path("marked.dat")
+    c.save_as(marked)
+    wait_until("side file", lambda: os.path.exists(marked + ".review"), timeout=5)
+    expect_equal("review marks after Save", review_states(c, marked),
+                 ({(0, "male"): "needs-review", (1, "male"): "needs-review"}, {1: note}))
+
+    c.start()
+    c.main()
+    c.open_file(marked)
+    exported = c.path("work.po")
+    c.finish_dialog(c.file_dialog("ctrl+shift+e", "PO export"), exported, "PO export")
+    wait_until(f"file {exported}", lambda: os.path.exists(exported), timeout=10)
+    seen = json.loads(run(["/usr/bin/python3", "-c",
+                           "import json, polib, sys\n"
+                           "po = polib.pofile(sys.argv[1])\n"
+                           "print(json.dumps([[e.msgctxt for e in po if 'fuzzy' in e.flags],"
+                           " [e.tcomment for e in po if e.tcomment]], ensure_ascii=False))\n", exported]))
+    expect_equal("fuzzy entries and translator comments of the export", seen,
+                 [["monster 0 male", "monster 1 male"], [note]])
+    c.key("F6")                              # from monster 0 to monster 1
+    c.key("ctrl+shift+p")
+    c.key("F6")                              # round to monster 0
+    c.key("ctrl+shift+p")
+    settle(0.2)
+    reviewed = c.path("reviewed.dat")
+    c.save_as(reviewed)
+    wait_until("side file", lambda: os.path.exists(reviewed + ".review"), timeout=5)
+    expect_equal("review marks after F6 and Ctrl+Shift+P twice", review_states(c, reviewed),
+                 ({(0, "male"): "reviewed", (1, "male"): "reviewed"}, {1: note}))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
+
 CASES = {
     "start_up": case_start_up,
     "close_on_a_busy_machine": case_close_on_a_busy_machine,
@@ -1393,6 +1465,7 @@ CASES = {
     "recent_files": case_recent_files,
     "pane_clipboard_keys": case_pane_clipboard_keys,
     "paste_from_empty_clipboard": case_paste_from_empty_clipboard,
+    "review_marks": case_review_marks,
 }
 
 
