@@ -4,7 +4,7 @@
 //   kmd_bench [--quick] [FIGURE...]
 //
 // FIGURE is one of catalogue, load, save, journal, search, find, untranslated,
-// replace, checks, po, similar, paint, typing, checks-panel, open, startup, linguist, memory, spelling, marktyping,
+// replace, checks, po, similar, sentences, paint, typing, checks-panel, open, startup, linguist, memory, spelling, marktyping,
 // spellstart (all when none is given). --quick, or KMD_BENCH_QUICK=1 in the
 // environment, runs each figure a few times only: it proves the program works
 // and its figures mean little.
@@ -331,6 +331,7 @@ int main(int argc, char** argv) {
     PoImport(s.gameDir, s.quick);
   }
   if (wanted("similar")) SimilarFigures(s.quick);
+  if (wanted("sentences")) SentenceFigures(s.quick);
   FigureContext context{s.gameDir, s.largestFile, s.quick};
   if (wanted("paint")) Paint(context);
   if (wanted("typing")) TypingStall(context);

@@ -20,9 +20,8 @@ namespace {
 
 constexpr int Texts = 2 * MonsterCount;
 
-// Description e (2 * monster + page) at the limit: its own sample text, then
-// others picked by a seeded walk, so that texts share sentences as a game's
-// do, cut at DescriptionLimit characters.
+}  // namespace
+
 QString LargestText(int e) {
   QString text = SampleDescription(e / 2, e % 2 == 0);
   quint32 state = quint32(e) * 2654435761u + 1;
@@ -34,8 +33,6 @@ QString LargestText(int e) {
   text.truncate(DescriptionLimit);
   return text;
 }
-
-}  // namespace
 
 void SimilarFigures(bool quick) {
   PageTexts english;

@@ -10,6 +10,8 @@
 #include <tuple>
 #include <vector>
 
+#include "checks/gender_check.h"
+#include "checks/number_check.h"
 #include "data/monster_table.h"
 #include "file/file_form.h"
 #include "spell/glossary.h"
@@ -38,6 +40,8 @@ constexpr CheckInfo Infos[CheckCount] = {
     {"yo-consistency", u"Ё и е"},
     {"code-page", u"Знаки вне файла"},
     {"terms", u"Термины глоссария"},
+    {"gender", u"Род"},
+    {"number-agreement", u"Число после цифры"},
 };
 
 // ---- Characters -------------------------------------------------------------
@@ -323,6 +327,8 @@ void PageChecks::Run(CheckSet which) {
   if (english && on(CheckId::Length)) Length();
   if (on(CheckId::CodePage)) CodePage();
   if (english && !untranslated && on(CheckId::Terms)) CheckTerms(context_, in_.monster, in_.page, in_.en, in_.ru, out_);
+  if (english && on(CheckId::Gender)) CheckGender(context_, in_.monster, in_.page, in_.en, in_.ru, out_);
+  if (on(CheckId::NumberAgreement)) CheckNumberAgreement(context_, in_.monster, in_.page, in_.ru, out_);
 }
 
 void PageChecks::MixedScript() {

@@ -42,8 +42,10 @@ enum class CheckId {
   YoConsistency,  // yo-consistency: a word with ё in one place and е in another
   CodePage,       // code-page: characters the translation file cannot hold
   Terms,          // terms: a term of the translator's glossary without its Russian term
+  Gender,         // gender: a pronoun or verb of the other sex than the English's
+  NumberAgreement,  // number-agreement: a noun in the wrong form after a numeral
 };
-inline constexpr int CheckCount = 15;
+inline constexpr int CheckCount = 17;
 
 // "mixed-script" and the like.
 QString CheckName(CheckId id);

@@ -45,11 +45,12 @@ QStringView LastRun(QStringView segment) {
 }
 
 // The sentence before a bound the Unicode rules found goes on past it: it
-// ends in an abbreviation of the list or an initial ("A.", "Т."; not "I.").
+// ends in an abbreviation of the list or an initial ("A.", "Т."; not "I.",
+// and no lower-case letter: "…и я." ends a sentence).
 bool EndsInAbbreviation(QStringView segment) {
   const QStringView last = LastRun(segment);
   if (last.size() < 2 || last.back() != u'.') return false;
-  if (last.size() == 2 && last[0].isLetter() && last[0] != u'I') return true;
+  if (last.size() == 2 && last[0].isUpper() && last[0] != u'I') return true;
   const QString key = last.toString().toCaseFolded();
   if (Abbreviations().contains(key)) return true;
   // "т. е.": the run before it, a letter and a full stop, joined to it.

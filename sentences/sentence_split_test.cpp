@@ -26,6 +26,8 @@ class SentenceSplitTest : public QObject {
                                                      << QStringList{"Он ест всё, т. е. Корни и мох.", "Спит днём."};
     QTest::newRow("quotes and ellipsis") << QStringLiteral("\"Run!\" he cried. Wait... The end.")
                                          << QStringList{"\"Run!\" he cried.", "Wait...", "The end."};
+    QTest::newRow("a one-letter word ends a sentence") << QStringLiteral("Это был я. Он ушёл.")
+                                                       << QStringList{"Это был я.", "Он ушёл."};
     QTest::newRow("white space only") << QStringLiteral(" \r\n\t ") << QStringList{};
     QTest::newRow("empty") << QString() << QStringList{};
   }

@@ -11,6 +11,7 @@
 #include <QThreadPool>
 
 #include "platform/code_page.h"
+#include "sentences/sentence_split.h"
 #include "similar/lcs_length.h"
 #include "similar/text_tokens.h"
 
@@ -43,12 +44,27 @@ SimilarTexts::SimilarTexts(const PageTexts& english) : english_(english), entrie
   std::vector<int> count;  // by id: its uses in the entry being read, else 0
   for (int e = 0; e < EntryCount; ++e) {
     Entry& entry = entries_[size_t(e)];
-    for (const TextToken& t : TextTokens(AnsiToUnicode(TextOf(english_, e)))) {
+    const QString text = AnsiToUnicode(TextOf(english_, e));
+    const QList<SentenceSpan> spans = SplitSentences(text);
+    qsizetype sentence = 0;
+    std::vector<int> words;  // of the sentence being read
+    const auto endSentence = [&] {
+      if (!words.empty()) entry.sentences.push_back({qHashRange(words.begin(), words.end()), int(words.size())});
+      words.clear();
+    };
+    for (const TextToken& t : TextTokens(text)) {
       if (t.key.isEmpty()) continue;
       auto id = ids.constFind(t.key);
       if (id == ids.cend()) id = ids.insert(t.key, int(ids.size()));
       entry.words.push_back(id.value());
+      while (sentence + 1 < spans.size() && t.start >= spans[sentence + 1].start) {
+        endSentence();
+        ++sentence;
+      }
+      words.push_back(id.value());
     }
+    endSentence();
+    std::sort(entry.sentences.begin(), entry.sentences.end());
     if (count.size() < size_t(ids.size())) count.resize(size_t(ids.size()), 0);
     for (int id : entry.words)
       if (count[size_t(id)]++ == 0) entry.bag.emplace_back(id, 0);
@@ -63,10 +79,28 @@ SimilarTexts::SimilarTexts(const PageTexts& english) : english_(english), entrie
     for (const auto& [id, count] : entries_[size_t(e)].bag) postings_[size_t(id)].push_back({e, count});
 }
 
+int SimilarTexts::SharedSentenceWords(const Entry& a, const Entry& b) {
+  int common = 0;
+  auto x = a.sentences.begin(), y = b.sentences.begin();
+  while (x != a.sentences.end() && y != b.sentences.end()) {
+    if (*x < *y) {
+      ++x;
+    } else if (*y < *x) {
+      ++y;
+    } else {
+      common += x->second;
+      ++x;
+      ++y;
+    }
+  }
+  return common;
+}
+
 double SimilarTexts::Score(int monster, TextPage page, int otherMonster, TextPage otherPage) const {
   const Entry& a = At(monster, page);
   const Entry& b = At(otherMonster, otherPage);
-  return Dice(LcsQuery(a.words, idCount_).Length(b.words), a.words.size(), b.words.size());
+  const int common = std::max(LcsQuery(a.words, idCount_).Length(b.words), SharedSentenceWords(a, b));
+  return Dice(common, a.words.size(), b.words.size());
 }
 
 QList<SimilarRow> SimilarTexts::Find(int monster, TextPage page, const TextMemory& work,
@@ -118,6 +152,7 @@ QList<SimilarRow> SimilarTexts::Find(int monster, TextPage page, const TextMemor
   struct Scored {
     int entry;
     int common;
+    bool inOrder;  // common is the LCS, not the shared sentences' words
     double score;
     const std::vector<int>* sources;
   };
@@ -137,6 +172,8 @@ QList<SimilarRow> SimilarTexts::Find(int monster, TextPage page, const TextMemor
     struct Taken {
       const Candidate* candidate;
       bool always;
+      int needed;      // the length that reaches the floor
+      int sentences;   // words of the sentences shared wherever they stand
     };
     std::array<Taken, LcsQuery::MaxPasses> taken;
     std::array<LcsQuery::Pass, LcsQuery::MaxPasses> passes;
@@ -147,13 +184,18 @@ QList<SimilarRow> SimilarTexts::Find(int monster, TextPage page, const TextMemor
       for (size_t k = 0; k < count; ++k) {
         const Candidate& c = *taken[k].candidate;
         const bool always = taken[k].always;
-        const int common = lengths[k];
-        if (common < passes[k].needed) continue;
+        // The LCS counts when it reaches the shared sentences' words (it was
+        // asked for no less, so below that its length is not exact).
+        const bool inOrder = lengths[k] >= passes[k].needed;
+        const int common = inOrder ? lengths[k] : taken[k].sentences;
+        if (common < taken[k].needed) continue;
         const size_t n = entries_[size_t(c.entry)].words.size();
         const double score = Dice(common, m, n);
         if (score < MatchThreshold && !always) continue;
-        out.push_back({c.entry, common, score, &c.sources});
-        if (score < MatchThreshold) continue;
+        out.push_back({c.entry, common, inOrder, score, &c.sources});
+        // The other page is listed anyway, and ranked lower than its score:
+        // the floor is that of the rest.
+        if (score < MatchThreshold || c.entry == otherPage) continue;
         for (size_t s = 0; s < c.sources.size(); ++s) {
           best.push(score);
           if (best.size() > size_t(MatchLimit)) best.pop();
@@ -169,8 +211,9 @@ QList<SimilarRow> SimilarTexts::Find(int monster, TextPage page, const TextMemor
       const Entry& other = entries_[size_t(c.entry)];
       // Only a length that reaches the floor matters, unless it is always listed.
       const int needed = always ? 0 : int(std::ceil(floor * double(m + other.words.size()) / 2 - 1e-9));
-      taken[count] = {&c, always};
-      passes[count] = {&other.words, needed};
+      const int sentences = SharedSentenceWords(query, other);
+      taken[count] = {&c, always, needed, sentences};
+      passes[count] = {&other.words, std::max(needed, sentences)};
       if (++count == LcsQuery::MaxPasses) scoreTaken();
     }
     if (count > 0) scoreTaken();
@@ -214,17 +257,27 @@ QList<SimilarRow> SimilarTexts::Find(int monster, TextPage page, const TextMemor
   for (const Scored& s : scored)
     for (int k : *s.sources)
       if (s.score >= MatchThreshold || k == 0) rows.push_back({&s, k});
+  // The same monster's other page ranks as if it scored GenderMargin less:
+  // another monster's text of this page, within those points of it, has the
+  // forms of this page's gender.
+  const auto key = [&](const Row& r) { return r.scored->score - (r.scored->entry == otherPage ? GenderMargin : 0.0); };
   const auto rank = [&](const Row& a, const Row& b) {
-    if (a.scored->score != b.scored->score) return a.scored->score > b.scored->score;
+    if (key(a) != key(b)) return key(a) > key(b);
     if (a.memory != b.memory) return a.memory < b.memory;
     const bool aOther = a.scored->entry == otherPage, bOther = b.scored->entry == otherPage;
     if (aOther != bOther) return aOther;
     return a.scored->entry < b.scored->entry;
   };
   std::sort(rows.begin(), rows.end(), rank);
+  // Rows far below the best are no help; the other page stays, as such.
+  double bestScore = 0;
+  for (const Row& r : rows) bestScore = std::max(bestScore, r.scored->score);
+  const auto otherPageRow = [&](const Row& r) { return r.scored->entry == otherPage && r.memory == 0; };
+  rows.erase(std::remove_if(rows.begin(), rows.end(),
+                            [&](const Row& r) { return r.scored->score < bestScore - RelativeCut && !otherPageRow(r); }),
+             rows.end());
   if (rows.size() > size_t(MatchLimit)) {
-    const auto kept = std::find_if(rows.begin(), rows.end(),
-                                   [&](const Row& r) { return r.scored->entry == otherPage && r.memory == 0; });
+    const auto kept = std::find_if(rows.begin(), rows.end(), otherPageRow);
     if (kept != rows.end() && kept - rows.begin() >= MatchLimit) rows[size_t(MatchLimit - 1)] = *kept;
     rows.resize(size_t(MatchLimit));
   }
@@ -238,12 +291,13 @@ QList<SimilarRow> SimilarTexts::Find(int monster, TextPage page, const TextMemor
     row.monster = e / 2;
     row.page = TextPage(e % 2);
     row.score = r.scored->score;
-    row.percent = Percent(row.score, r.scored->common, m, entries_[size_t(e)].words.size());
+    row.percent = Percent(row.score, r.scored->inOrder ? r.scored->common : -1, m, entries_[size_t(e)].words.size());
     row.diff = WordDiff(current, AnsiToUnicode(TextOf(english_, e)));
     row.numbersDiffer = std::any_of(row.diff.begin(), row.diff.end(), [](const DiffToken& t) {
       return t.number && t.kind != DiffToken::Kind::Same;
     });
     row.russian = TextOf(memories[size_t(r.memory)]->russian, e);
+    row.otherPageOnly = e == otherPage && row.score < MatchThreshold;
     out.append(std::move(row));
   }
   return out;

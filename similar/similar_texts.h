@@ -28,15 +28,20 @@
 //             same English).
 //
 // Similarity is over words (TextTokens: case and punctuation do not count):
-// score = 2 * LCS / (m + n), LCS the longest common subsequence of the two
-// word sequences, m and n their word counts. A description is listed when
-// its score is at least MatchThreshold and it has a non-empty Russian text
-// in some memory; the same monster's other page of the work is listed
-// whenever it has a Russian text, whatever its score. At most MatchLimit
-// rows, best first; equal scores: the work before other memories (in the
-// order given), then the same monster's other page, then by monster and
-// page. A memory whose Russian text for a description equals one already
-// listed for it adds no row.
+// score = 2 * common / (m + n), m and n the two word counts, common the
+// larger of the longest common subsequence of the two word sequences and
+// the words of the sentences both have alike wherever they stand (so that
+// a text whose paragraphs or sentences moved keeps its score; percent 100
+// only for the same words in the same order). A description is listed when
+// its score is at least MatchThreshold, no more than RelativeCut below the
+// best row's, and it has a non-empty Russian text in some memory; the same
+// monster's other page of the work is listed whenever it has a Russian
+// text, whatever its score (marked otherPageOnly below the threshold). At
+// most MatchLimit rows, best first, the other page ranked as if GenderMargin
+// lower; equal ranks: the work before other memories (in the order given),
+// then the same monster's other page, then by monster and page. A memory
+// whose Russian text for a description equals one already listed for it
+// adds no row.
 //
 // Speed: an inverted index of the words gives, for every description, the
 // count of words it shares with the query (an upper bound of the LCS, so
@@ -74,6 +79,13 @@ struct TextMemory {
 // those made from nothing list no other monster.
 inline constexpr double MatchThreshold = 0.6;
 inline constexpr int MatchLimit = 10;
+// Rows scoring this much below the best are not listed (in template prose
+// every text is loosely like every other: ten rows at 60 % under one at
+// 95 % only hide it).
+inline constexpr double RelativeCut = 0.2;
+// Points the same monster's other page ranks below its score: the
+// translator of one page wants that gender's forms.
+inline constexpr double GenderMargin = 0.05;
 
 struct SimilarRow {
   QString source;  // the memory's source, empty for the work
@@ -84,6 +96,9 @@ struct SimilarRow {
   bool numbersDiffer = false;  // a number of one English is not in the other
   QList<DiffToken> diff;       // from this row's English to the current English
   AnsiString russian;          // the memory's Russian text, as stored
+  // The same monster's other page of the work, listed below the threshold
+  // only because it is that: no match of its own.
+  bool otherPageOnly = false;
 };
 
 class SimilarTexts {
@@ -102,7 +117,12 @@ class SimilarTexts {
   struct Entry {
     std::vector<int> words;                 // word ids in text order
     std::vector<std::pair<int, int>> bag;   // (word id, count), in order of first use
+    // (hash of its word ids, its word count) of each sentence, sorted.
+    std::vector<std::pair<size_t, int>> sentences;
   };
+  // The words of the sentences the two have alike (the same words in the
+  // same order), wherever each stands.
+  static int SharedSentenceWords(const Entry& a, const Entry& b);
   struct Posting {
     int entry;
     int count;

@@ -312,8 +312,14 @@ class SimilarTextsTest : public QObject {
         const double score = index.Score(q / 2, page, e / 2, TextPage(e % 2));
         if (score >= MatchThreshold || e == (q ^ 1)) expected.emplace_back(score, e);
       }
+      // Ranked with the other page GenderMargin lower; rows RelativeCut
+      // below the best left out, but the other page.
+      const auto key = [&](const std::pair<double, int>& x) { return x.first - (x.second == (q ^ 1) ? GenderMargin : 0.0); };
+      double best = 0;
+      for (const auto& x : expected) best = std::max(best, x.first);
+      std::erase_if(expected, [&](const auto& x) { return x.first < best - RelativeCut && x.second != (q ^ 1); });
       std::sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
-        if (a.first != b.first) return a.first > b.first;
+        if (key(a) != key(b)) return key(a) > key(b);
         if ((a.second == (q ^ 1)) != (b.second == (q ^ 1))) return a.second == (q ^ 1);
         return a.second < b.second;
       });

@@ -243,6 +243,20 @@ QStringList SpellEngine::CaseForms(const QString& name) {
   return forms;
 }
 
+SpellEngine::Declined SpellEngine::DeclinedForms(const QString& word) {
+  Declined declined;
+  if (!hunspell_) return declined;
+  const int row = DeclensionRow(word);
+  if (row < 0) return declined;
+  const Declension& d = Declensions[size_t(row)];
+  declined.adjective = d.adjective;
+  for (int c = 0; c < CaseCount; ++c) {
+    const QString form = FormOf(d, word, c);
+    declined.forms += IsCorrect(form) ? form : QString();
+  }
+  return declined;
+}
+
 bool SpellEngine::LoadPersonalList(const QString& path, QString& error) {
   personalPath_ = path;
   QStringList words;

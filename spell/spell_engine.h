@@ -54,6 +54,16 @@ class SpellEngine {
   // dictionary accepts, a word left as it is where none is. Just name when
   // the engine is off.
   QStringList CaseForms(const QString& name);
+  // The twelve forms of one word in its dictionary form (a noun in the
+  // nominative singular, an adjective in the masculine), in the order of
+  // CaseForms, by the same table of endings: empty when no row fits word
+  // with a genitive the dictionary accepts; a form the dictionary refuses is
+  // an empty string. adjective says which kind of row declined it.
+  struct Declined {
+    QStringList forms;
+    bool adjective = false;
+  };
+  Declined DeclinedForms(const QString& word);
 
   // Loads the user's list from path (see word_list.h) and takes its words as
   // right. A damaged list is refused whole: false with error set, and words

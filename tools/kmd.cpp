@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -43,6 +44,8 @@ const Command Commands[] = {
      "\nпроверить переводы: вывести в JSON замечания к русским описаниям"},
     {"glossary", RunGlossary, "[--game КАТАЛОГ] import|export ФАЙЛ",
      "\nвзять глоссарий переводчика из файла TBX или CSV или записать его в TBX"},
+    {"similar", RunSimilar, "[--game КАТАЛОГ] [--memory ФАЙЛ]... ФАЙЛ INDEX male|female [--sentences]",
+     "\nвывести в JSON похожие переведённые тексты (или предложения) описания"},
 };
 
 const QString HelpLine = QStringLiteral("  -h, --help     показать эту справку и выйти\n");
@@ -167,6 +170,12 @@ bool PrintOut(const QByteArray& bytes) {
 
 int main(int argc, char** argv) {
   HoldStandardDescriptors();
+#ifdef Q_OS_UNIX
+  // A reader that leaves early (kmd check ... | head) makes the next write
+  // fail with EPIPE, which is reported and exits 2 as a closed output does,
+  // rather than ending the program by SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty()) return Usage(2);

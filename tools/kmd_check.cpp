@@ -96,11 +96,13 @@ WorkRead ReadWork(const QString& gameDir, const QString& path, WorkTexts& work, 
 
 // The checks of a comma-separated list; false after reporting an unknown id.
 bool ParseChecks(const QString& list, const char* option, QList<CheckId>& checks) {
-  for (const QString& name : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-    const std::optional<CheckId> id = CheckFromName(name.trimmed());
+  for (const QString& part : list.split(QLatin1Char(','))) {
+    const QString name = part.trimmed();
+    if (name.isEmpty()) continue;
+    const std::optional<CheckId> id = CheckFromName(name);
     if (!id) {
       PrintError(QStringLiteral("%1: --%2: неизвестная проверка «%3»; есть: %4")
-                     .arg(CommandName(), QLatin1String(option), name.trimmed(), [] {
+                     .arg(CommandName(), QLatin1String(option), name, [] {
                        QStringList all;
                        for (int i = 0; i < CheckCount; ++i) all += CheckName(CheckId(i));
                        return all.join(QStringLiteral(", "));
@@ -189,6 +191,10 @@ int RunCheck(const QStringList& args) {
   if (parser.isSet(QStringLiteral("only"))) {
     QList<CheckId> only;
     if (!ParseChecks(parser.value(QStringLiteral("only")), "only", only)) return 2;
+    if (only.isEmpty()) {
+      PrintError(QStringLiteral("%1: --only: не названо ни одной проверки").arg(CommandName()));
+      return 2;
+    }
     which = CheckSet();
     for (CheckId id : only) which = which.With(id);
   }

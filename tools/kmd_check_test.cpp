@@ -154,6 +154,9 @@ class KmdCheckTest : public QObject {
     QTest::newRow("read in part") << work_.Check("cut.dat") << QStringLiteral("cut.dat: ") << true;
     QTest::newRow("unknown check") << work_.Check("sound.dat", {QStringLiteral("--only=speling")})
                                    << QStringLiteral("kmd check: --only: неизвестная проверка «speling»") << false;
+    for (const char* list : {"--only=", "--only=,", "--only= , "})
+      QTest::newRow(list) << work_.Check("sound.dat", {QLatin1String(list)})
+                          << QStringLiteral("kmd check: --only: не названо ни одной проверки") << false;
     QTest::newRow("no argument") << QStringList{QStringLiteral("check")} << QStringLiteral("не указан файл перевода")
                                  << false;
     QTest::newRow("two files") << QStringList{QStringLiteral("check"), QStringLiteral("a"), QStringLiteral("b")}

@@ -54,6 +54,10 @@ int RunGlossary(const QStringList& args);
 // The glossary check --glossary names (file, a TBX or CSV), or without one
 // the user's glossary of gameDir. False after reporting that it was not read.
 bool ReadGlossaryForCheck(const QString& file, const QString& gameDir, QList<TermEntry>& entries);
+// similar [--game DIR] [--memory FILE]... FILE INDEX male|female [--sentences]:
+// the similar-texts rows (or sentence rows) of one description as JSON. 0:
+// printed; 2: a file not read (or only in part), a bad argument.
+int RunSimilar(const QStringList& args);
 
 // Parses the arguments of subcommand name with parser (its options and
 // positional arguments already added, --help among them). Returns -1 when the

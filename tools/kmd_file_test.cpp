@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -32,6 +33,16 @@ Result Kmd(const QStringList& args, const QString& stdoutTo = QString()) {
 #ifdef Q_OS_UNIX
   if (stdoutTo == QLatin1String("closed"))
     p.setChildProcessModifier([] { ::close(1); });
+  else if (stdoutTo == QLatin1String("pipe read no more"))
+    // A reader that has gone, as head leaves one; SIGPIPE as a shell sets it.
+    p.setChildProcessModifier([] {
+      int fds[2];
+      if (::pipe(fds) != 0) ::_exit(99);
+      ::close(fds[0]);
+      ::dup2(fds[1], 1);
+      ::close(fds[1]);
+      ::signal(SIGPIPE, SIG_DFL);
+    });
   else
 #endif
   if (!stdoutTo.isEmpty())
@@ -280,6 +291,7 @@ class KmdFileTest : public QObject {
     QTest::addColumn<QString>("says");
     QTest::newRow("full disk") << QStringLiteral("/dev/full") << QStringLiteral("нет места на устройстве");
     QTest::newRow("closed") << QStringLiteral("closed") << QStringLiteral("вывод закрыт");
+    QTest::newRow("pipe read no more") << QStringLiteral("pipe read no more") << QStringLiteral("канал закрыт");
   }
   void dumpFailsWhenItsOutputCannotBeWritten() {
     QFETCH(QString, stdoutTo);

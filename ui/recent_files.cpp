@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
-#include <QSet>
 
 namespace {
 
@@ -25,25 +24,37 @@ RecentFiles::RecentFiles(QMenu* menu, QAction* before, std::function<void(const 
   connect(menu_, &QMenu::aboutToShow, this, &RecentFiles::Refresh);
 }
 
+namespace {
+
+// A name the list can hold: absolute, clean, without a control character
+// (a line break in a name would show as two lines, and an ini file keeps it
+// badly).
+bool Listable(const QString& file) {
+  if (file.isEmpty() || !QDir::isAbsolutePath(file) || Absolute(file) != file) return false;
+  for (const QChar c : file)
+    if (c.category() == QChar::Other_Control) return false;
+  return true;
+}
+
+}  // namespace
+
 QStringList RecentFiles::Files() {
   const QVariant value = QSettings().value(SettingsKey);
   if (!value.isValid()) return {};
   // A single path comes back from an ini file as a string, not a list.
   if (value.typeId() != QMetaType::QStringList && value.typeId() != QMetaType::QString) return {};
-  const QStringList files = value.toStringList();
-  if (files.size() > MaxFiles) return {};
-  QSet<QString> seen;
-  for (const QString& file : files) {
-    if (file.isEmpty() || !QDir::isAbsolutePath(file) || Absolute(file) != file || seen.contains(file)) return {};
-    for (const QChar c : file)
-      if (c.category() == QChar::Other_Control) return {};
-    seen.insert(file);
+  QStringList files;
+  for (const QString& file : value.toStringList()) {
+    if (files.size() == MaxFiles) break;
+    if (Listable(file) && !files.contains(file)) files.append(file);
   }
   return files;
 }
 
 void RecentFiles::Add(const QString& path) {
   const QString file = Absolute(path);
+  // Such a file still opens and saves; it is only not listed.
+  if (!Listable(file)) return;
   QStringList files = Files();
   files.removeAll(file);
   files.prepend(file);

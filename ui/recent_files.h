@@ -9,8 +9,11 @@ class QMenu;
 
 // The last translation files opened or saved, newest first, kept in the
 // settings under "recent/files" as absolute paths. The list read there is
-// taken only whole: a value that is not a list of at most MaxFiles distinct
-// absolute paths is no list, and the next file used starts a new one.
+// read entry by entry: a name that is not absolute and clean, holds a
+// control character or came before is left out, the rest kept, the first
+// MaxFiles of them; a value that is no list of strings is no list. A name
+// with a control character (a line break) is never listed; its file opens
+// and saves as any other.
 //
 // In the menu they stand before `before`, after a separator of their own,
 // numbered "&1 Monsters.dat" with the full path as status tip and tooltip;

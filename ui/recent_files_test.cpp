@@ -141,33 +141,58 @@ class RecentFilesTest : public QObject {
     QCOMPARE(Shown(shown.form).size(), 1);
   }
 
-  // The settings' list is taken whole or not at all; a relative name given
-  // is kept absolute.
+  // The settings' list is read entry by entry: a bad one is left out, the
+  // rest kept; a relative name given is kept absolute.
   void theListIsReadStrictly_data() {
     QTest::addColumn<QVariant>("stored");
-    QTest::addColumn<bool>("taken");
-    const QString a = QDir::rootPath() + QStringLiteral("tmp/a.dat");
-    const QString b = QDir::rootPath() + QStringLiteral("tmp/b.dat");
-    QTest::newRow("two") << QVariant(QStringList{a, b}) << true;
-    QTest::newRow("one, read back as a string") << QVariant(a) << true;
-    QTest::newRow("relative") << QVariant(QStringList{a, QStringLiteral("b.dat")}) << false;
-    QTest::newRow("not clean") << QVariant(QStringList{QDir::rootPath() + QStringLiteral("tmp/../a.dat")}) << false;
-    QTest::newRow("twice") << QVariant(QStringList{a, a}) << false;
-    QTest::newRow("empty name") << QVariant(QStringList{a, QString()}) << false;
-    QTest::newRow("control character") << QVariant(QStringList{a + QChar(u'\n')}) << false;
-    QTest::newRow("six") << QVariant(QStringList(6, a)) << false;
-    QTest::newRow("a number") << QVariant(5) << false;
+    QTest::addColumn<QStringList>("kept");
+    const auto file = [](int n) { return QDir::rootPath() + QStringLiteral("tmp/%1.dat").arg(n); };
+    const QString a = file(1), b = file(2);
+    QTest::newRow("two") << QVariant(QStringList{a, b}) << QStringList{a, b};
+    QTest::newRow("one, read back as a string") << QVariant(a) << QStringList{a};
+    QTest::newRow("relative") << QVariant(QStringList{a, QStringLiteral("b.dat")}) << QStringList{a};
+    QTest::newRow("not clean") << QVariant(QStringList{QDir::rootPath() + QStringLiteral("tmp/../a.dat"), b})
+                               << QStringList{b};
+    QTest::newRow("twice") << QVariant(QStringList{a, a}) << QStringList{a};
+    QTest::newRow("empty name") << QVariant(QStringList{a, QString()}) << QStringList{a};
+    QTest::newRow("line break") << QVariant(QStringList{a + QChar(u'\n') + b, b}) << QStringList{b};
+    QTest::newRow("six") << QVariant(QStringList{file(1), file(2), file(3), file(4), file(5), file(6)})
+                         << QStringList{file(1), file(2), file(3), file(4), file(5)};
+    QTest::newRow("a number") << QVariant(5) << QStringList();
   }
   void theListIsReadStrictly() {
     QFETCH(QVariant, stored);
-    QFETCH(bool, taken);
+    QFETCH(QStringList, kept);
     QSettings().setValue(QStringLiteral("recent/files"), stored);
-    QCOMPARE(RecentFiles::Files(), taken ? stored.toStringList() : QStringList());
-    // The next file used starts over where the list was refused.
+    QCOMPARE(RecentFiles::Files(), kept);
     RecentFiles::Add(QStringLiteral("relative.dat"));
     const QStringList files = RecentFiles::Files();
     QCOMPARE(files.value(0), QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("relative.dat"))));
-    QCOMPARE(files.size(), taken ? stored.toStringList().size() + 1 : 1);
+    QCOMPARE(files.mid(1), kept.mid(0, RecentFiles::MaxFiles - 1));
+  }
+
+  // A file whose name holds a line break opens and saves, and stays out of
+  // the list, which keeps the others.
+  void nameWithALineBreakIsNotListed() {
+    RecordingMessages messages;
+    const QString kept = SavedFile(files_.filePath(QStringLiteral("kept.dat")), "1");
+    const QString odd = SavedFile(files_.filePath(QStringLiteral("two\nlines.dat")), "2");
+    QVERIFY(!odd.isEmpty());
+    ClearTranslations();
+    ShownWindow shown;
+    TForm_Main& form = shown.form;
+    AnswerDialog(form.OpenDialog(), kept);
+    form.Btn_LoadClick();
+    AnswerDialog(form.OpenDialog(), odd);
+    form.Btn_LoadClick();
+    QCOMPARE(form.Edit_Copyright->text(), QStringLiteral("2"));
+    const QString saved = files_.filePath(QStringLiteral("saved\nas.dat"));
+    AnswerDialog(form.SaveDialog(), saved);
+    form.Btn_SaveClick();
+    QVERIFY(QFileInfo(saved).isFile());
+    QCOMPARE(RecentFiles::Files(), QStringList{kept});
+    QCOMPARE(Shown(form).size(), 1);
+    QVERIFY(messages.entries.isEmpty());
   }
 
   // The panes' menus name the keys that work there, and those keys work.

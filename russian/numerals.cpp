@@ -1,0 +1,145 @@
+#include "russian/numerals.h"
+
+#include <QSet>
+
+#include "spell/spell_engine.h"
+
+NumeralClass ClassOfDigits(QStringView number) {
+  QString digits;
+  for (QChar c : number) {
+    if (c.isDigit())
+      digits += c;
+    else if (c != u' ' && c != QChar::Nbsp)
+      return NumeralClass::None;
+  }
+  if (digits.isEmpty()) return NumeralClass::None;
+  const int last = digits.back().digitValue();
+  const int tens = digits.size() > 1 ? digits[digits.size() - 2].digitValue() : 0;
+  if (tens == 1) return NumeralClass::Many;
+  if (last == 1) return NumeralClass::One;
+  if (last >= 2 && last <= 4) return NumeralClass::Few;
+  return NumeralClass::Many;
+}
+
+NumeralClass ClassOfNumeralWord(QStringView folded) {
+  static const QSet<QStringView> one{u"один", u"одна", u"одно"};
+  static const QSet<QStringView> few{u"два", u"две", u"три", u"четыре", u"оба", u"обе"};
+  static const QSet<QStringView> many = [] {
+    QSet<QStringView> s;
+    for (const char16_t* w :
+         {u"пять", u"шесть", u"семь", u"восемь", u"девять", u"десять", u"одиннадцать", u"двенадцать",
+          u"тринадцать", u"четырнадцать", u"пятнадцать", u"шестнадцать", u"семнадцать", u"восемнадцать",
+          u"девятнадцать", u"двадцать", u"тридцать", u"сорок", u"пятьдесят", u"шестьдесят", u"семьдесят",
+          u"восемьдесят", u"девяносто", u"сто", u"двести", u"триста", u"четыреста", u"пятьсот", u"шестьсот",
+          u"семьсот", u"восемьсот", u"девятьсот"})
+      s.insert(QStringView(w));
+    return s;
+  }();
+  const QStringView w = folded;
+  if (one.contains(w)) return NumeralClass::One;
+  if (few.contains(w)) return NumeralClass::Few;
+  if (many.contains(w)) return NumeralClass::Many;
+  return NumeralClass::None;
+}
+
+namespace {
+
+// The forms of the table, by index: the singular's nominative, genitive,
+// dative, accusative, instrumental, prepositional, then the plural's.
+enum { NomSg, GenSg, DatSg, AccSg, InsSg, PrepSg, NomPl, GenPl, DatPl, AccPl, InsPl, PrepPl };
+
+bool IsVowel(QChar c) { return QStringView(u"аеёиоуыэюяь").contains(c); }
+
+// The genitive plural with no ending takes a vowel before its last
+// consonant when the cluster needs one ("овца" -> "овец", "кукла" -> "кукол").
+QString FleetingGenitive(SpellEngine& engine, const QString& nominative) {
+  if (nominative.size() < 4 || !QStringView(u"аяое").contains(nominative.back())) return QString();
+  const QString stem = nominative.left(nominative.size() - 1);
+  if (IsVowel(stem.back()) || IsVowel(stem[stem.size() - 2])) return QString();
+  for (const char16_t* v : {u"е", u"о", u"ё"}) {
+    const QString form = stem.left(stem.size() - 1) + QString::fromUtf16(v) + stem.back();
+    if (engine.IsCorrect(form)) return form;
+  }
+  return QString();
+}
+
+// Nouns whose genitive plural is their nominative singular ("пять человек").
+bool CountsAsItself(const QString& noun) {
+  static const QSet<QString> nouns = [] {
+    QSet<QString> s;
+    for (const char16_t* w : {u"человек", u"раз", u"солдат", u"партизан", u"грамм", u"килограмм", u"сапог",
+                              u"чулок", u"ботинок", u"валенок", u"гусар", u"драгун", u"цыган", u"турок", u"глаз",
+                              u"байт", u"ватт", u"вольт", u"ампер", u"герц"})
+      s.insert(QString::fromUtf16(w));
+    return s;
+  }();
+  return nouns.contains(noun);
+}
+
+// Whether noun, which the dictionary lists as a word of its own, may be the
+// genitive plural with no ending of another noun ("овец" of "овца", "лет"
+// of "лето"): such a noun is in the dictionary in its own right.
+bool MayBeBareGenitive(SpellEngine& engine, const QString& noun) {
+  if (CountsAsItself(noun)) return true;
+  QStringList sources;
+  const qsizetype n = noun.size();
+  for (const char16_t* e : {u"а", u"о", u"я", u"е"}) {
+    sources << noun + QString::fromUtf16(e);
+    if (n >= 3 && QStringView(u"еоё").contains(noun[n - 2]))
+      sources << noun.left(n - 2) + noun.back() + QString::fromUtf16(e);
+  }
+  if (noun.endsWith(u'й')) sources << noun.left(n - 1) + u"я"_qs << noun.left(n - 1) + u"е"_qs;
+  if (noun.endsWith(u'ь')) sources << noun.left(n - 1) + u"я"_qs;
+  for (const QString& s : sources)
+    if (engine.IsCorrect(s) && engine.Stems(s) == QStringList{s}) return true;
+  return false;
+}
+
+}  // namespace
+
+std::optional<NumeralMismatch> NounAfterNumeral(SpellEngine& engine, const QString& noun, NumeralClass numeral) {
+  if (!engine.IsOn() || numeral == NumeralClass::None || noun.size() < 2) return std::nullopt;
+  const QStringList lemmas = engine.Stems(noun);
+  if (lemmas.isEmpty()) return std::nullopt;
+  std::optional<NumeralMismatch> found;
+  const QString folded = QString(noun).replace(u'ё', u'е');
+  for (const QString& lemma : lemmas) {
+    const SpellEngine::Declined d = engine.DeclinedForms(lemma);
+    if (d.forms.isEmpty() || d.adjective) return std::nullopt;
+    QSet<int> cases;
+    for (int c = 0; c < d.forms.size(); ++c)
+      if (!d.forms[c].isEmpty() && QString(d.forms[c]).replace(u'ё', u'е') == folded) cases.insert(c);
+    if (cases.isEmpty()) return std::nullopt;  // a form the table does not make: not sure
+    QSet<int> wrong;
+    int wantedCase = NomSg;
+    QString wanted;
+    switch (numeral) {
+      case NumeralClass::One:
+        wrong = {NomPl, GenPl, AccPl};
+        wantedCase = NomSg;
+        wanted = u"единственное число"_qs;
+        break;
+      case NumeralClass::Few:
+        wrong = {NomSg, AccSg, NomPl};
+        wantedCase = GenSg;
+        wanted = u"родительный падеж единственного числа"_qs;
+        break;
+      case NumeralClass::Many:
+        wrong = {NomSg, GenSg, AccSg, NomPl};
+        wantedCase = GenPl;
+        wanted = u"родительный падеж множественного числа"_qs;
+        break;
+      case NumeralClass::None: return std::nullopt;
+    }
+    // Where a wrong form is also the wanted one (the genitive singular is
+    // the accusative), the word may be right.
+    for (int c : cases)
+      if (!wrong.contains(c) || c == wantedCase) return std::nullopt;
+    if (numeral == NumeralClass::Many && cases.contains(NomSg) && MayBeBareGenitive(engine, noun)) return std::nullopt;
+    QString expected = d.forms.value(wantedCase);
+    if (wantedCase == GenPl)
+      if (const QString fleeting = FleetingGenitive(engine, lemma); !fleeting.isEmpty()) expected = fleeting;
+    found = NumeralMismatch{expected, wanted};
+  }
+  return found;
+}
