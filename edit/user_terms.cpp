@@ -21,6 +21,7 @@ bool UserTerms::Load() {
   QString error;
   const bool read = ReadTermFile(path_, entries, error);
   problem_ = read ? QString() : error;
+  loaded_ = true;
   glossary_ = TermGlossary(entries);
   emit changed();
   return read;

@@ -22,7 +22,10 @@ class UserTerms : public QObject {
   // glossary is empty, and no change is written over the file.
   bool Load();
   QString Problem() const { return problem_; }
+  bool WasLoaded() const { return loaded_; }
   QString Path() const { return path_; }
+  // Another file from now on (Load reads it).
+  void SetPath(const QString& path) { path_ = path; }
 
   const QList<TermEntry>& Entries() const { return glossary_.Entries(); }
   const TermGlossary& Glossary() const { return glossary_; }
@@ -46,5 +49,6 @@ class UserTerms : public QObject {
 
   QString path_;
   QString problem_;
+  bool loaded_ = false;
   TermGlossary glossary_;
 };

@@ -156,7 +156,7 @@ std::optional<QString> PastTenseInOtherSex(SpellEngine& engine, const QString& w
     } else if (w.endsWith(u"ёл"_qs)) {
       const QString base = w.left(w.size() - 2);
       candidates << base + u"ла"_qs << base + u"ела"_qs;
-    } else if (w.endsWith(u'л') && w.size() >= 3 && IsVowel(w[w.size() - 2])) {
+    } else if (w.endsWith(u'л') && w.size() >= 2 && IsVowel(w[w.size() - 2])) {
       candidates << w + u"а"_qs;
     } else if (w.size() >= 3 && IsRussianConsonant(w.back())) {
       candidates << YoAsE(w) + u"ла"_qs << w + u"ла"_qs;

@@ -63,6 +63,16 @@ const Labelled Set[] = {
      u"Никто не видел её живой."},
     {u"He was sitting on a rock and singing.", u"She was sitting on a rock and singing.",
      u"Он сидел на камне и пел.", u"Она сидела на камне и пела."},
+    {u"The ash wraith was first described by a priest who lost 5 fingers to him. Soldiers posted near the old mines "
+     u"swear he once stole a whole wagon. Nobody has ever seen him eat acorns, yet he grows squat every year.",
+     u"The ash wraith was first described by a priest who lost 5 fingers to her. Soldiers posted near the old mines "
+     u"swear she once stole a whole wagon. Nobody has ever seen her eat acorns, yet she grows squat every year.",
+     u"Пепельного призрака первым описал священник, который лишился из-за него 5 пальцев. Солдаты у старых шахт "
+     u"клянутся, что однажды он утащил целую телегу. Никто не видел, чтобы он ел жёлуди, но каждый год он "
+     u"становится всё приземистее.",
+     u"Пепельного призрака первым описал священник, который лишился из-за неё 5 пальцев. Солдаты у старых шахт "
+     u"клянутся, что однажды она утащила целую телегу. Никто не видел, чтобы она ела жёлуди, но каждый год она "
+     u"становится всё приземистее."},
     {u"Her voice charms sailors.", u"His voice charms sailors.", u"", u""},
 };
 

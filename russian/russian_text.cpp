@@ -1,24 +1,10 @@
 #include "russian/russian_text.h"
 
-#include <QTextBoundaryFinder>
+#include "sentences/sentence_split.h"
 
 QList<TextSpan> SentenceSpans(QStringView text) {
-  // Kept to itself so that a finer splitter can take its place: Qt's
-  // sentence bounds, each sentence trimmed of the white space after it.
   QList<TextSpan> spans;
-  const QString copy = text.toString();
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, copy);
-  qsizetype start = 0;
-  while (finder.toNextBoundary() >= 0) {
-    const qsizetype end = finder.position();
-    qsizetype last = end;
-    while (last > start && copy[last - 1].isSpace()) --last;
-    qsizetype first = start;
-    while (first < last && copy[first].isSpace()) ++first;
-    if (last > first) spans.append({first, last - first});
-    start = end;
-    if (end >= copy.size()) break;
-  }
+  for (const SentenceSpan& s : SplitSentences(text)) spans.append({s.start, s.length});
   return spans;
 }
 

@@ -18,7 +18,7 @@ struct TextSpan {
   friend bool operator==(const TextSpan&, const TextSpan&) = default;
 };
 
-// The sentences of text, each without the white space after it.
+// The sentences of text (SplitSentences), each without the white space around it.
 QList<TextSpan> SentenceSpans(QStringView text);
 
 struct RussianToken {

@@ -152,3 +152,61 @@ QList<TermMatch> TermGlossary::Matches(QStringView text, const QList<GlossaryMat
   }
   return found;
 }
+
+namespace {
+
+// Nominative plural endings, longest first: the singular endings they come
+// from and the endings of the genitive, dative, instrumental and
+// prepositional plural.
+struct PluralRow {
+  const char16_t* ending;
+  const char16_t* singular[3];
+  const char16_t* cases[4];
+};
+constexpr PluralRow PluralRows[] = {
+    {u"ои", {u"ой", nullptr, nullptr}, {u"оев", u"оям", u"оями", u"оях"}},      // герои
+    {u"еи", {u"ей", nullptr, nullptr}, {u"еев", u"еям", u"еями", u"еях"}},      // музеи
+    {u"ки", {u"к", u"ка", nullptr}, {u"ков", u"кам", u"ками", u"ках"}},         // охотники
+    {u"ги", {u"г", u"га", nullptr}, {u"гов", u"гам", u"гами", u"гах"}},         // враги
+    {u"хи", {u"х", u"ха", nullptr}, {u"хов", u"хам", u"хами", u"хах"}},         // монахи
+    {u"жи", {u"ж", u"жа", nullptr}, {u"жей", u"жам", u"жами", u"жах"}},         // ножи
+    {u"ши", {u"ш", u"ша", nullptr}, {u"шей", u"шам", u"шами", u"шах"}},         // мыши
+    {u"чи", {u"ч", u"ча", nullptr}, {u"чей", u"чам", u"чами", u"чах"}},         // мечи
+    {u"щи", {u"щ", u"ща", nullptr}, {u"щей", u"щам", u"щами", u"щах"}},         // плащи
+    {u"ы", {u"", u"а", nullptr}, {u"ов", u"ам", u"ами", u"ах"}},                 // гоблины
+    {u"и", {u"ь", u"я", u"й"}, {u"ей", u"ям", u"ями", u"ях"}},                   // короли
+};
+
+const PluralRow* RowOf(QStringView word) {
+  if (word.size() < 3) return nullptr;
+  for (const PluralRow& row : PluralRows)
+    if (word.endsWith(QStringView(row.ending), Qt::CaseInsensitive)) return &row;
+  return nullptr;
+}
+
+// The ending written in the case of the word's last letter.
+QString Cased(QStringView word, const char16_t* ending) {
+  const QString e = QString::fromUtf16(ending);
+  return !word.isEmpty() && word.back().isUpper() ? e.toUpper() : e;
+}
+
+}  // namespace
+
+QStringList SingularCandidates(QStringView plural) {
+  QStringList out;
+  const PluralRow* row = RowOf(plural);
+  if (!row) return out;
+  const QStringView stem = plural.chopped(QStringView(row->ending).size());
+  for (const char16_t* singular : row->singular)
+    if (singular) out.append(stem.toString() + Cased(plural, singular));
+  return out;
+}
+
+QStringList PluralFormsByEnding(QStringView plural) {
+  QStringList out;
+  const PluralRow* row = RowOf(plural);
+  if (!row) return out;
+  const QStringView stem = plural.chopped(QStringView(row->ending).size());
+  for (const char16_t* ending : row->cases) out.append(stem.toString() + Cased(plural, ending));
+  return out;
+}

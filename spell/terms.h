@@ -69,3 +69,13 @@ class TermGlossary {
   // Entries by the stem of their first word, those of more words first.
   QHash<QString, QList<int>> byFirstStem_;
 };
+
+// A Russian word in the nominative plural ("Зверобои", "гоблины") as its
+// singular may be written: the candidates its ending allows, for the
+// dictionary to judge ("Зверобой", "Зверобоь", ...).
+QStringList SingularCandidates(QStringView plural);
+// The other plural cases of such a word (genitive, dative, instrumental,
+// prepositional: "Зверобоев", "Зверобоям", "Зверобоями", "Зверобоях"), made
+// from its ending by a small table of our own; no dictionary proves them,
+// so they are offered as guesses only. Empty for an ending the table lacks.
+QStringList PluralFormsByEnding(QStringView plural);

@@ -67,6 +67,31 @@ class TermsTest : public QObject {
     QCOMPARE(Sample().Matches(text, names), expected);
   }
 
+  void pluralForms_data() {
+    QTest::addColumn<QString>("plural");
+    QTest::addColumn<QStringList>("singular");
+    QTest::addColumn<QStringList>("cases");
+    QTest::newRow("-ои") << QStringLiteral("Зверобои") << QStringList{QStringLiteral("Зверобой")}
+                         << QStringList{QStringLiteral("Зверобоев"), QStringLiteral("Зверобоям"),
+                                        QStringLiteral("Зверобоями"), QStringLiteral("Зверобоях")};
+    QTest::newRow("-ки") << QStringLiteral("охотники")
+                         << QStringList{QStringLiteral("охотник"), QStringLiteral("охотника")}
+                         << QStringList{QStringLiteral("охотников"), QStringLiteral("охотникам"),
+                                        QStringLiteral("охотниками"), QStringLiteral("охотниках")};
+    QTest::newRow("-ы in capitals") << QStringLiteral("ГОБЛИНЫ")
+                                    << QStringList{QStringLiteral("ГОБЛИН"), QStringLiteral("ГОБЛИНА")}
+                                    << QStringList{QStringLiteral("ГОБЛИНОВ"), QStringLiteral("ГОБЛИНАМ"),
+                                                   QStringLiteral("ГОБЛИНАМИ"), QStringLiteral("ГОБЛИНАХ")};
+    QTest::newRow("not a plural") << QStringLiteral("Зверобой") << QStringList{} << QStringList{};
+  }
+  void pluralForms() {
+    QFETCH(QString, plural);
+    QFETCH(QStringList, singular);
+    QFETCH(QStringList, cases);
+    QCOMPARE(SingularCandidates(plural), singular);
+    QCOMPARE(PluralFormsByEnding(plural), cases);
+  }
+
   void faultyEntriesLeftOut() {
     const TermGlossary g({{QStringLiteral("a\tb"), QStringLiteral("б"), QString()},
                           {QStringLiteral("123"), QStringLiteral("сто"), QString()},

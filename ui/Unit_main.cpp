@@ -31,6 +31,9 @@
 #include "edit/multiline.h"
 #include "edit/progress.h"
 #include "edit/take_text.h"
+#include "edit/user_terms.h"
+#include "interchange/term_exchange.h"
+#include "spell/term_file.h"
 #include "platform/code_page.h"
 #include "platform/file_names.h"
 #include "platform/messages.h"
@@ -38,8 +41,11 @@
 #include "ui/anchors.h"
 #include "ui/checks_panel.h"
 #include "ui/command_table.h"
+#include "ui/gender_review.h"
+#include "edit/gender_version.h"
 #include "ui/file_dialogs.h"
 #include "ui/find_dialog.h"
+#include "ui/term_dialogs.h"
 #include "ui/glyphs.h"
 #include "ui/key_router.h"
 #include "ui/look.h"
@@ -210,11 +216,14 @@ TForm_Main::TForm_Main(QWidget* parent)
   setFont(UiFont());
   CreateControls();
   CreateMenus();
+  terms_ = new UserTerms(TermFilePath(JournalKeeper::DefaultFolder(), QDir::currentPath()), this);
   marks_ = new TextMarks({.window = this,
                           .memos = {Memo_Eng_Male, Memo_Rus_Male, Memo_Eng_Female, Memo_Rus_Female},
                           .spellingItem = MenuItem_Spelling,
                           .showNotice = [this](const QString& text) { ShowNotice(text); },
-                          .shownNotice = [this] { return status_->Notice(); }});
+                          .shownNotice = [this] { return status_->Notice(); },
+                          .terms = terms_,
+                          .addTerm = [this] { MenuItem_AddTermClick(); }});
   panels_ = new PanelHost(*this);
   checks_ = new ChecksPanel(*this);
   panels_->AddPanel(checks_, QStringLiteral("checks"));
@@ -719,6 +728,12 @@ void TForm_Main::StartJournal(const QString& dataFolder) {
   if (journal_) return;
   journal_ = std::make_unique<JournalKeeper>(*this, editor_, QDir::currentPath(), dataFolder);
   checks_->SetDataFolder(dataFolder);
+  if (const QString terms = TermFilePath(dataFolder, QDir::currentPath()); terms != terms_->Path()) {
+    terms_->SetPath(terms);
+    // Read at the first paint; read again when that has been.
+    if (terms_->WasLoaded() && !terms_->Load())
+      ShowNotice(QStringLiteral("Глоссарий не прочитан: ") + terms_->Problem());
+  }
   journal_->notice = [this](const QString& text) { ShowJournalState(text); };
   for (QPlainTextEdit* memo : {Memo_Rus_Male, Memo_Rus_Female})
     connect(memo, &QPlainTextEdit::textChanged, this, [this] {
@@ -807,6 +822,31 @@ void TForm_Main::MenuItem_AttachMemoryClick() { AttachMemories(*this, *similar_,
 void TForm_Main::MenuItem_DetachMemoryClick() { DetachMemories(*this, *similar_); }
 void TForm_Main::Edit_SearchChange() { editor_.Search(Edit_Search->text()); }
 
+void TForm_Main::MenuItem_FemaleFromMaleClick() { GenderVersionOfPage(true); }
+void TForm_Main::MenuItem_MaleFromFemaleClick() { GenderVersionOfPage(false); }
+
+void TForm_Main::GenderVersionOfPage(bool toFemale) {
+  if (!IsEditMode()) return;
+  // The forms are proven by the dictionary: a command given before it is
+  // loaded waits for it.
+  if (marks_) marks_->WaitForSpelling();
+  const GenderVersion version = ProposeGenderVersion(*this, toFemale, marks_ ? marks_->Engine() : nullptr);
+  if (!version.problem.isEmpty()) {
+    ShowNotice(version.problem);
+    return;
+  }
+  if (version.changes.isEmpty()) {
+    ShowNotice(QStringLiteral("Менять нечего: английские тексты не различаются местоимениями"));
+    return;
+  }
+  QList<GenderChange> taken;
+  const QString title = toFemale ? QStringLiteral("Женский вариант из мужского") : QStringLiteral("Мужской вариант из женского");
+  const bool took = GenderReview::Run(this, title, version.source, version.changes, taken);
+  activateWindow();
+  if (took) TakeGenderVersion(*this, version, taken);
+  FocusPane(version.target);
+}
+
 void TForm_Main::TakeSimilar(int place) {
   if (const std::optional<AnsiString> russian = similar_->Match(place)) TakeText(*this, *russian);
 }
@@ -892,6 +932,62 @@ void TForm_Main::MenuItem_PreviousToReviewClick() {
 }
 void TForm_Main::MenuItem_ReviewNoteClick() { review_->EditNote(); }
 void TForm_Main::MenuItem_ReviewPanelClick() { review_->PanelToggle()->trigger(); }
+void TForm_Main::MenuItem_AddTermClick() {
+  const bool male = MalePageActive();
+  QPlainTextEdit* english = male ? Memo_Eng_Male : Memo_Eng_Female;
+  QPlainTextEdit* russian = male ? Memo_Rus_Male : Memo_Rus_Female;
+  // A selection spans lines as paragraph separators; a term is one line.
+  const auto selected = [](QPlainTextEdit* memo) {
+    return memo->textCursor().selectedText().replace(QChar::ParagraphSeparator, u' ').simplified();
+  };
+  TermEntry entry{selected(english), IsEditMode() ? selected(russian) : QString(), QString()};
+  if (AddTermWithDialog(this, *terms_, entry)) ShowNotice(QStringLiteral("Термин добавлен в глоссарий"));
+  activateWindow();
+}
+
+void TForm_Main::MenuItem_GlossaryClick() {
+  GlossaryDialog dialog(this, *terms_);
+  dialog.exec();
+  activateWindow();
+}
+
+void TForm_Main::MenuItem_ImportGlossaryClick() {
+  const QString path = dialogs_->ChooseGlossary(false);
+  if (path.isEmpty()) return;
+  const TermImport in = ReadTermImport(path);
+  if (!in.error.isEmpty()) {
+    Messages().Show(MessageIcon::Warning,
+                    QStringLiteral("Глоссарий не импортирован: %1: %2").arg(QDir::toNativeSeparators(path), in.error));
+    return;
+  }
+  int added = 0, replaced = 0;
+  QString error;
+  if (!terms_->Merge(in.entries, added, replaced, error)) {
+    Messages().Show(MessageIcon::Warning, QStringLiteral("Глоссарий не записан: ") + error);
+    return;
+  }
+  const QString summary = QStringLiteral("Импорт глоссария: новых терминов %1, заменено %2, пропущено %3")
+                              .arg(added)
+                              .arg(replaced)
+                              .arg(in.warnings.size());
+  ShowNotice(summary);
+  if (!in.warnings.isEmpty()) {
+    QStringList shown = in.warnings.mid(0, 10);
+    if (in.warnings.size() > 10) shown.append(QStringLiteral("…и ещё %1").arg(in.warnings.size() - 10));
+    Messages().Show(MessageIcon::Information, summary + QStringLiteral(":\n") + shown.join(u'\n'));
+  }
+}
+
+void TForm_Main::MenuItem_ExportGlossaryClick() {
+  const QString path = dialogs_->ChooseGlossary(true);
+  if (path.isEmpty()) return;
+  if (const QString error = WriteTbx(path, terms_->Entries()); !error.isEmpty()) {
+    Messages().Show(MessageIcon::Warning,
+                    QStringLiteral("Глоссарий не записан в %1: %2").arg(QDir::toNativeSeparators(path), error));
+    return;
+  }
+  ShowNotice(QStringLiteral("Глоссарий записан: терминов %1").arg(terms_->Entries().size()));
+}
 
 void TForm_Main::MenuItem_ReplaceUnheldClick() {
   if (IsEditMode()) return;

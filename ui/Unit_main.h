@@ -37,6 +37,7 @@ class QPlainTextEdit;
 class QToolButton;
 class StatusPanel;
 class TextMarks;
+class UserTerms;
 
 // Layout constants, in pixels.
 inline constexpr int Border = 4;          // margin left and right of each half of the window
@@ -99,6 +100,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   SimilarPanel* Similar() const { return similar_; }
   // The review marks, their panel and commands (ui/review_ui.h).
   ReviewUi* Review() const { return review_.get(); }
+  // The translator's glossary of the game folder (edit/user_terms.h).
+  UserTerms* Terms() const { return terms_; }
 
   // Painting of the list's cells and the pages' tabs.
   void GridDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected);
@@ -132,6 +135,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_TakeSimilar1Click();
   void MenuItem_TakeSimilar2Click();
   void MenuItem_TakeSimilar3Click();
+  void MenuItem_FemaleFromMaleClick();
+  void MenuItem_MaleFromFemaleClick();
   void MenuItem_AttachMemoryClick();
   void MenuItem_DetachMemoryClick();
   void MenuItem_BringBackCancelledClick();
@@ -145,6 +150,10 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_PreviousToReviewClick();
   void MenuItem_ReviewNoteClick();
   void MenuItem_ReviewPanelClick();
+  void MenuItem_AddTermClick();
+  void MenuItem_GlossaryClick();
+  void MenuItem_ImportGlossaryClick();
+  void MenuItem_ExportGlossaryClick();
   // A file of the Файл menu's recent list: Open with that name, or, when it
   // is gone, a message and its item removed.
   void OpenRecent(const QString& fileName);
@@ -273,6 +282,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void KeepClientBesidePanels();
   // Takes the Russian text of the similar panel's match at place (0 the best).
   void TakeSimilar(int place);
+  void GenderVersionOfPage(bool toFemale);
   // The journal keeper's state line (empty: written whole).
   void ShowJournalState(const QString& text);
   // The menu item of the command whose shortcut the key is, or nullptr.
@@ -282,6 +292,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   AnchorSet* maleAnchors_ = nullptr;
   AnchorSet* femaleAnchors_ = nullptr;
   TextMarks* marks_ = nullptr;
+  UserTerms* terms_ = nullptr;
   PanelHost* panels_ = nullptr;
   ChecksPanel* checks_ = nullptr;
   SimilarPanel* similar_ = nullptr;

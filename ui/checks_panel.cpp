@@ -1,5 +1,7 @@
 #include "ui/checks_panel.h"
 
+#include "edit/user_terms.h"
+
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QApplication>
@@ -220,6 +222,12 @@ void ChecksPanel::Build() {
     yoStale_ = true;
     schedule();
   });
+  // Another glossary is another terms check of every page.
+  if (window_.Terms())
+    connect(window_.Terms(), &UserTerms::changed, this, [this, schedule] {
+      allStale_ = true;
+      schedule();
+    });
   // Shown at start-up (as it was left), the panel waits for the window's
   // first paint, which SetDataFolder follows: the whole work is checked then.
   connect(this, &QDockWidget::visibilityChanged, this, [this](bool shown) {
@@ -342,6 +350,7 @@ void ChecksPanel::CheckAll() {
   SpellEngine* engine = window_.Marks() ? window_.Marks()->Engine() : nullptr;
   const bool engineOn = engine && engine->IsOn();
   context_ = std::make_unique<CheckContext>(work_.monsters, engineOn ? engine : nullptr);
+  if (window_.Terms()) context_->SetTerms(window_.Terms()->Glossary());
   contextWithEngine_ = engineOn;
   slots_.assign(1 + 2 * MonsterCount, {});
   for (int slot = 0; slot < int(slots_.size()); ++slot) CheckSlot(slot);

@@ -112,3 +112,31 @@ QStringList FileDialogs::ChooseMemories() {
   for (const QString& path : memoryDialog_->selectedFiles()) paths.append(QDir::toNativeSeparators(path));
   return paths;
 }
+
+QString FileDialogs::ChooseGlossary(bool save) {
+  QFileDialog*& dialog = glossaryDialogs_[save ? 1 : 0];
+  if (!dialog) {
+    dialog = new QFileDialog(parent_);
+    dialog->setObjectName(save ? QStringLiteral("GlossaryExportDialog") : QStringLiteral("GlossaryImportDialog"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);  // as in Dialog()
+    const QStringList filters =
+        save ? QStringList{QStringLiteral("Глоссарий TBX (*.tbx) (*.tbx)"), QStringLiteral("Все файлы (*.*) (*)")}
+             : QStringList{QStringLiteral("Глоссарии TBX и CSV (*.tbx *.csv) (*.tbx *.csv)"),
+                           QStringLiteral("Все файлы (*.*) (*)")};
+    dialog->setNameFilters(filters);
+    dialog->selectNameFilter(filters.first());
+    dialog->setSizeGripEnabled(true);
+    dialog->setWindowTitle(save ? QStringLiteral("Экспорт глоссария") : QStringLiteral("Импорт глоссария"));
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save) dialog->setDefaultSuffix(QStringLiteral("tbx"));
+    dialog->setDirectory(directories_[int(FileDialogKind::Open)].isEmpty() ? QDir::currentPath()
+                                                                          : directories_[int(FileDialogKind::Open)]);
+  }
+  const bool confirmed = dialog->exec() == QDialog::Accepted;
+  for (QCompleter* completer : dialog->findChildren<QCompleter*>())
+    if (completer->popup()) completer->popup()->hide();
+  if (!confirmed || dialog->selectedFiles().isEmpty()) return {};
+  return QDir::toNativeSeparators(dialog->selectedFiles().first());
+}

@@ -27,6 +27,10 @@ class FileDialogs {
   // The dialog "Подключить память" (MemoryDialog): one or more existing
   // translation or PO files; none when cancelled.
   QStringList ChooseMemories();
+  // "Импорт глоссария" (GlossaryImportDialog: an existing TBX or CSV file)
+  // or "Экспорт глоссария" (GlossaryExportDialog: a TBX file to write, asked
+  // about when it exists); empty when cancelled.
+  QString ChooseGlossary(bool save);
 
  private:
   static constexpr int Kinds = 4;
@@ -35,4 +39,5 @@ class FileDialogs {
   QString directories_[Kinds];
   QString fileNames_[Kinds];
   QFileDialog* memoryDialog_ = nullptr;
+  QFileDialog* glossaryDialogs_[2] = {};
 };

@@ -4,6 +4,7 @@
 #include "file/file_form.h"
 #include "spell/glossary.h"
 #include "spell/spell_engine.h"
+#include "spell/terms.h"
 #include "spell/text_words.h"
 
 PaneHighlighter::PaneHighlighter(QTextDocument* document, Kind kind) : QSyntaxHighlighter(document), kind_(kind) {}
@@ -17,6 +18,12 @@ void PaneHighlighter::SetSpelling(SpellEngine* engine) {
 
 void PaneHighlighter::SetGlossary(const Glossary* glossary) {
   glossary_ = glossary;
+  firstDeferred_ = -1;
+  rehighlight();
+}
+
+void PaneHighlighter::SetTerms(const TermGlossary* terms) {
+  terms_ = terms;
   firstDeferred_ = -1;
   rehighlight();
 }
@@ -40,10 +47,16 @@ void PaneHighlighter::highlightBlock(const QString& text) {
     firstDeferred_ = 0;
   }
   if (kind_ == Kind::English) {
-    if (!glossary_) return;
+    const QList<GlossaryMatch> names = glossary_ ? glossary_->Matches(text) : QList<GlossaryMatch>();
     QTextCharFormat name;
     name.setUnderlineStyle(QTextCharFormat::DotLine);
-    for (const GlossaryMatch& m : glossary_->Matches(text)) setFormat(int(m.start), int(m.length), name);
+    for (const GlossaryMatch& m : names) setFormat(int(m.start), int(m.length), name);
+    if (terms_ && !terms_->IsEmpty()) {
+      QTextCharFormat term;
+      term.setUnderlineStyle(QTextCharFormat::DashUnderline);
+      term.setUnderlineColor(TermMark);
+      for (const TermMatch& m : terms_->Matches(text, names)) setFormat(int(m.start), int(m.length), term);
+    }
     return;
   }
   if (engine_ && engine_->IsOn()) {

@@ -4,18 +4,23 @@
 #include <QSyntaxHighlighter>
 
 class Glossary;
+class TermGlossary;
 class SpellEngine;
 
 inline const QColor UnheldMark(255, 165, 0);
 inline const QColor MisspeltMark(255, 0, 0);
 // A letter of the other alphabet inside a word (a Latin "c" in a Russian one).
 inline const QColor MixedScriptMark(150, 200, 255);
+// The underline of a term of the translator's glossary in an English pane.
+inline const QColor TermMark(0, 150, 0);
 
 // The live marks of one pane. A Russian pane marks every character the
 // translation file cannot hold with an orange background, a letter of the
 // other alphabet inside a word with a light blue one and, while
 // spelling is on, underlines misspelt words with a red wave; an English pane
-// underlines the monster names of the glossary with dots.
+// underlines the monster names of the glossary with dots and the terms of
+// the translator's glossary with a green dashed line (a name wins where
+// both cover the same words).
 //
 // Only the blocks Qt re-highlights (the changed ones) are looked at; the
 // engine caches each word's result. A long text put into a pane can have
@@ -28,6 +33,7 @@ class PaneHighlighter : public QSyntaxHighlighter {
 
   void SetSpelling(SpellEngine* engine);  // nullptr: no spelling marks
   void SetGlossary(const Glossary* glossary);
+  void SetTerms(const TermGlossary* terms);  // nullptr: no term marks
   Kind PaneKind() const { return kind_; }
 
   // Around a whole new text put into the pane: between the two, the blocks
@@ -54,4 +60,5 @@ class PaneHighlighter : public QSyntaxHighlighter {
   int firstDeferred_ = -1;
   SpellEngine* engine_ = nullptr;
   const Glossary* glossary_ = nullptr;
+  const TermGlossary* terms_ = nullptr;
 };

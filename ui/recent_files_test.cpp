@@ -243,7 +243,10 @@ class RecentFilesTest : public QObject {
       texts.clear();
       for (const QAction* a : menu->actions())
         if (!a->isSeparator()) texts << a->text();
-      QCOMPARE(texts, (QStringList{"&Копировать\tCtrl+Insert", "Выделить в&сё"}));
+      // An English selection can also go into the translator's glossary.
+      QStringList expected{"&Копировать\tCtrl+Insert", "Выделить в&сё"};
+      if (pane == form.Memo_Eng_Male) expected.prepend(QStringLiteral("Добавить в глоссарий…"));
+      QCOMPARE(texts, expected);
       QApplication::clipboard()->setText(QStringLiteral("sentinel"));
       QTest::keyClick(pane, Qt::Key_Insert, Qt::ControlModifier);
       QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Large rat"));

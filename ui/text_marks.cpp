@@ -16,7 +16,9 @@
 #include "data/work_model.h"
 #include "platform/code_page.h"
 #include "file/file_form.h"
+#include "edit/user_terms.h"
 #include "spell/spell_engine.h"
+#include "spell/terms.h"
 #include "spell/text_words.h"
 #include "spell/word_list.h"
 #include "ui/pane_highlighter.h"
@@ -73,6 +75,7 @@ TextMarks::TextMarks(MarkedPanes panes) : QObject(panes.window), panes_(std::mov
       menu->popup(memo->viewport()->mapToGlobal(pos));
     });
   }
+  if (panes_.terms) connect(panes_.terms, &UserTerms::changed, this, &TextMarks::TermsChanged);
   SpellingItem = panes_.spellingItem;
   SpellingItem->setCheckable(true);
   SpellingItem->setChecked(true);
@@ -88,7 +91,23 @@ TextMarks::~TextMarks() {
 
 void TextMarks::FirstPainted() {
   UseGlossary();
+  if (panes_.terms && !panes_.terms->Load())
+    panes_.showNotice(QStringLiteral("Глоссарий не прочитан: ") + panes_.terms->Problem());
   StartLoading();
+}
+
+void TextMarks::TermsChanged() {
+  for (PaneHighlighter* h : highlighters_)
+    if (h->PaneKind() == PaneHighlighter::Kind::English) h->SetTerms(&panes_.terms->Glossary());
+  LearnTerms();
+}
+
+void TextMarks::LearnTerms() {
+  if (!engine_ || !engine_->IsOn() || !panes_.terms) return;
+  QStringList russian;
+  for (const TermEntry& e : panes_.terms->Entries()) russian.append(e.russian);
+  engine_->AddKnownWords(russian);
+  RehighlightRussian();
 }
 
 const Glossary& TextMarks::UseGlossary() {
@@ -141,6 +160,7 @@ void TextMarks::SpellingLoaded() {
   }
   SpellingItem->setEnabled(engine_->IsOn());
   ApplySpelling();
+  LearnTerms();
 }
 
 bool TextMarks::SpellingShown() const { return engine_ && engine_->IsOn() && SpellingItem->isChecked(); }
@@ -278,31 +298,77 @@ QMenu* TextMarks::ContextMenu(QPlainTextEdit* memo, const QPoint& pos) {
   if (IsEnglish(memo)) {
     const QTextCursor cursor = memo->cursorForPosition(pos);
     const QString text = cursor.block().text();
-    const Glossary& glossary = UseGlossary();
-    for (const GlossaryMatch& m : glossary.Matches(text)) {
-      if (cursor.positionInBlock() < m.start || cursor.positionInBlock() > m.start + m.length) continue;
-      const QString russian = glossary.Entries()[m.entry].russian;
-      QPlainTextEdit* target = RussianPaneOf(memo);
-      // The Russian pane takes text in edit mode only.
+    const qsizetype at = cursor.positionInBlock();
+    QPlainTextEdit* target = RussianPaneOf(memo);
+    // The Russian pane takes text in edit mode only; each insertion is one
+    // step of its undo.
+    const auto formsMenu = [&](const QString& caption, const char* name, const QStringList& forms) {
+      auto* submenu = new QMenu(caption, menu);
+      submenu->setObjectName(QLatin1String(name));
+      submenu->setEnabled(!target->isReadOnly());
+      for (const QString& form : forms)
+        connect(submenu->addAction(form), &QAction::triggered, this, [target, form] {
+          target->textCursor().insertText(form);
+          target->setFocus();
+        });
+      own.append(submenu->menuAction());
+    };
+    // russian and its case forms: those the dictionary declines, and for a
+    // term also those only the plural table guesses.
+    const auto insertItems = [&](const QString& russian, bool term) {
       add(QStringLiteral("Вставить «%1»").arg(russian), !target->isReadOnly(), [target, russian] {
         target->textCursor().insertText(russian);
         target->setFocus();
       });
-      // Its case forms, as the dictionary declines it.
-      const QStringList forms = engine_ ? engine_->CaseForms(russian) : QStringList();
-      if (forms.size() > 1) {
-        auto* submenu = new QMenu(QStringLiteral("Вставить в другой форме"), menu);
-        submenu->setObjectName(QStringLiteral("CaseForms"));
-        submenu->setEnabled(!target->isReadOnly());
-        for (const QString& form : forms.mid(1))
-          connect(submenu->addAction(form), &QAction::triggered, this, [target, form] {
-            target->textCursor().insertText(form);
-            target->setFocus();
-          });
-        own.append(submenu->menuAction());
+      const bool on = engine_ && engine_->IsOn();
+      QStringList forms = on ? engine_->CaseForms(russian) : QStringList{russian};
+      QStringList guesses;
+      const bool oneWord = !russian.contains(u' ') && !russian.contains(u'-');
+      if (term && oneWord) {
+        // A term in the plural ("Зверобои") declines as its singular does.
+        if (on && forms.size() <= 1)
+          for (const QString& singular : SingularCandidates(russian)) {
+            if (!engine_->IsCorrect(singular)) continue;
+            const QStringList declined = engine_->CaseForms(singular);
+            if (!declined.contains(russian)) continue;
+            forms = QStringList{russian};
+            for (const QString& f : declined)
+              if (f != russian) forms.append(f);
+            break;
+          }
+        for (const QString& g : PluralFormsByEnding(russian)) {
+          if (forms.contains(g)) continue;
+          if (on && engine_->IsCorrect(g))
+            forms.append(g);
+          else
+            guesses.append(g);
+        }
       }
+      // The guesses stand first, where they are whether or not the
+      // dictionary is loaded yet.
+      if (!guesses.isEmpty())
+        formsMenu(QStringLiteral("Вставить в форме, которой нет в словаре"), "GuessedForms", guesses);
+      if (forms.size() > 1) formsMenu(QStringLiteral("Вставить в другой форме"), "CaseForms", forms.mid(1));
+    };
+    const Glossary& glossary = UseGlossary();
+    const QList<GlossaryMatch> names = glossary.Matches(text);
+    bool found = false;
+    for (const GlossaryMatch& m : names) {
+      if (at < m.start || at > m.start + m.length) continue;
+      insertItems(glossary.Entries()[m.entry].russian, false);
+      found = true;
       break;
     }
+    if (!found && panes_.terms) {
+      const TermGlossary& terms = panes_.terms->Glossary();
+      for (const TermMatch& m : terms.Matches(text, names)) {
+        if (at < m.start || at > m.start + m.length) continue;
+        insertItems(terms.Entries()[m.entry].russian, true);
+        break;
+      }
+    }
+    if (panes_.addTerm && memo->textCursor().hasSelection())
+      add(QStringLiteral("Добавить в глоссарий…"), true, [this] { panes_.addTerm(); });
   } else {
     const WordAt word = CheckedWordUnder(memo, pos);
     if (SpellingShown() && !word.word.isEmpty() && !engine_->IsCorrect(word.word)) {
@@ -356,9 +422,17 @@ QString TextMarks::TooltipAt(QPlainTextEdit* memo, const QPoint& pos) {
   if (IsEnglish(memo)) {
     const QTextCursor cursor = memo->cursorForPosition(pos);
     const Glossary& glossary = UseGlossary();
-    for (const GlossaryMatch& m : glossary.Matches(cursor.block().text()))
-      if (cursor.positionInBlock() >= m.start && cursor.positionInBlock() <= m.start + m.length)
-        return glossary.Entries()[m.entry].russian;
+    const QList<GlossaryMatch> names = glossary.Matches(cursor.block().text());
+    const qsizetype at = cursor.positionInBlock();
+    for (const GlossaryMatch& m : names)
+      if (at >= m.start && at <= m.start + m.length) return glossary.Entries()[m.entry].russian;
+    if (!panes_.terms) return {};
+    const TermGlossary& terms = panes_.terms->Glossary();
+    for (const TermMatch& m : terms.Matches(cursor.block().text(), names))
+      if (at >= m.start && at <= m.start + m.length) {
+        const TermEntry& e = terms.Entries()[m.entry];
+        return e.note.isEmpty() ? e.russian : e.russian + QStringLiteral(" \u2014 ") + e.note;
+      }
     return {};
   }
   const int at = CharacterUnder(memo, pos);

@@ -16,6 +16,7 @@ class QPlainTextEdit;
 class QThread;
 class QWidget;
 class SpellEngine;
+class UserTerms;
 
 // What the marks work over: the window's four panes and its "Проверка
 // орфографии" item, and its status notice.
@@ -29,6 +30,10 @@ struct MarkedPanes {
   // Shows a one-line notice (an empty text clears it); the notice shown now.
   std::function<void(const QString&)> showNotice;
   std::function<QString()> shownNotice;
+  // The translator's glossary, marked in the English panes; may be null.
+  UserTerms* terms = nullptr;
+  // Runs "Добавить в глоссарий…" (on the English pane's selection).
+  std::function<void()> addTerm;
 };
 
 // The marks on the window's texts and what goes with them: the highlighters
@@ -76,6 +81,10 @@ class TextMarks : public QObject {
   void FirstPainted();
   // The glossary, built on first use and given to the English panes then.
   const Glossary& UseGlossary();
+  // The translator's glossary changed (or was read): the English panes are
+  // marked again and the spelling takes its Russian terms.
+  void TermsChanged();
+  void LearnTerms();
   void SpellingLoaded();
   void UpdateCount();
   // Marks what FillPane left unmarked in one pane, then comes back for

@@ -1089,6 +1089,42 @@ def case_similar_texts(c):
     c.expect_exit()
 
 
+def case_female_from_male(c):
+    """A monster whose male Russian is accepted and whose female English differs
+    only in pronouns: Female page, Edit, Ctrl+G lists the changes, "Взять" takes
+    them into the pane, Accept, Save: kmd dump has the female text."""
+    # Monster 10's ("ash wraith") female text is its male one with other pronouns.
+    male = ("Пепельного призрака первым описал священник, который лишился из-за него 5 пальцев. "
+            "Солдаты клянутся, что однажды он утащил целую телегу. Никто не видел, чтобы он ел жёлуди.")
+    female = ("Пепельного призрака первым описал священник, который лишился из-за неё 5 пальцев. "
+              "Солдаты клянутся, что однажды она утащила целую телегу. Никто не видел, чтобы она ела жёлуди.")
+    source = c.path("Monsters.dat")
+    c.build(translation("", (10, male, "")), source)
+    c.start()
+    c.main()
+    c.open_file(source)
+    search(c, "ash wr")                      # row 11
+    c.click(c.layout.female_tab())
+    c.key("ctrl+c")                          # Edit: the female pane gets the focus
+    settle(0.3)
+    c.key("ctrl+g")
+    find_window(c, "Женский вариант из мужского")
+    snap(c, "review")
+    c.key("Return")                          # "Взять", the checked changes
+    wait_until("the review closed", lambda: not any(w.title() == "Женский вариант из мужского"
+                                                     for w in c.editor.windows()), timeout=10)
+    c.focus_main()
+    settle(0.3)
+    c.key("ctrl+a")                          # Accept
+    settle()
+    saved = c.path("female.dat")
+    c.save_as(saved)
+    expect_equal("saved translation", c.dump(saved), translation("", (10, male, female)))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
 def case_similar_memory(c):
     """Ctrl+Shift+K attaches an older translation file as a memory; the panel
     shows its match for the same description, named by the file; Ctrl+1 takes
@@ -1429,6 +1465,129 @@ def case_review_marks(c):
     c.key("Escape")
     c.expect_exit()
 
+def retype_search(c, text):
+    """Types text into the list's search box in place of what it holds."""
+    c.click(c.layout.edit_search())
+    c.key("End", "shift+Home")
+    c.type(text)
+    settle(0.2)
+
+
+def term_marks(c):
+    """Bounding box (window coordinates) of the green dashed underline of a
+    term on the English pane of the Male page, or None."""
+    x0 = c.layout.pages_left()
+    y0 = c.layout.top + 30
+    width, height = c.layout.width - x0, c.layout.russian_memo()[1] - 70 - y0
+    seen = pixels(c.layout.screen_x + x0, c.layout.screen_y + y0, width, height)
+    points = [(x0 + i % width, y0 + i // width) for i, p in enumerate(seen)
+              if p is not None and p[1] - max(p[0], p[2]) >= 80]
+    if not points:
+        return None
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def case_glossary_terms(c):
+    """"Trappers" selected in an English pane goes into the glossary as
+    "Зверобои"; another monster's English shows it marked, and its context
+    menu inserts "Зверобоев"; the saved file holds it; F8 leads to a text that
+    translated the term otherwise; the glossary goes out as TBX and a CSV comes in."""
+    c.start()
+    c.main()
+    data_home = c.path(".data-1")
+    catalog = json.loads(run([c.args.kmd, "catalog", c.folder]))
+    with_term = [m for m in catalog if "Trappers" in m["text_eng_male"]]
+    first, other = with_term[0], next(m for m in with_term[1:] if "Trappers" not in m["text_eng_female"])
+    c.key("ctrl+f")
+    find = find_window(c, "Поиск")
+    c.type("Trappers")
+    c.key("Return")                          # the list of matches
+    settle(0.3)
+    c.key("Return")                          # the first: "Trappers" selected in its English pane
+    c.editor.wait_gone(find, "find window")
+    c.focus_main()
+    dialog = c.file_dialog("ctrl+shift+a", "add to glossary")
+    expect_equal("the dialog's title", dialog.title(), "Добавить в глоссарий")
+    c.paste("Зверобои")                      # the Russian term's box has the focus
+    c.key("Return")
+    c.editor.wait_gone(dialog, "add to glossary dialog")
+    c.focus_main()
+    stored = wait_until("the glossary file", lambda: [
+        n for n in os.listdir(os.path.join(data_home, "monster-editor")) if n.startswith("terms-")], timeout=5)
+    with open(os.path.join(data_home, "monster-editor", stored[0]), encoding="utf-8") as f:
+        expect_equal("the glossary file", f.read(), "kmd-terms 1\nTrappers\tЗверобои\n")
+
+    retype_search(c, other["name_eng"])
+    box = wait_until("the term marked in another monster's English", lambda: term_marks(c), timeout=10)
+    c.key("Return")                          # Edit
+    settle()
+    snap(c, "marked")
+    c.window.click((box[0] + box[2]) // 2, box[1] - 5, button=3)
+    settle(0.6)
+    c.key("Down", "Down", "Right")           # the forms the dictionary lacks
+    settle(0.3)
+    c.key("Return")                          # the first: the genitive plural
+    settle(0.3)
+    c.focus_main()
+    c.click(c.layout.russian_memo())
+    c.key("End")
+    c.paste(" боятся все звери.")
+    c.key("ctrl+a")                          # Accept
+    settle(0.3)
+    retype_search(c, first["name_eng"])
+    c.key("Return")
+    settle()
+    c.paste("Охотники продают его зубы.")
+    c.key("ctrl+a")
+    settle(0.3)
+    saved = c.path("terms.dat")
+    c.save_as(saved)
+    texts = {first["index"]: "Охотники продают его зубы.", other["index"]: "Зверобоев боятся все звери."}
+    expect_equal("saved translation", c.dump(saved),
+                 translation("", *[(i, texts[i], "") for i in sorted(texts)]))
+
+    # The checks panel lists what kmd check finds with the same glossary.
+    found = json.loads(run(["env", f"XDG_DATA_HOME={data_home}", c.args.kmd, "check", "--game", c.folder, saved],
+                           check=False))["findings"]
+    k = next((i for i, f in enumerate(found) if f["check"] == "terms"), None)
+    if k is None or found[k]["index"] != first["index"]:
+        raise Failure(f"kmd check with the editor's glossary: no terms finding on monster {first['index']}: {found}")
+    c.key("F8")
+    settle(0.5)
+    c.key(*(["Down"] * k))
+    snap(c, "finding")
+    c.key("Return")                          # to the text that translated the term otherwise
+    settle(0.3)
+    c.key("ctrl+c")                          # Edit: the cursor at the text's start
+    settle(0.3)
+    c.paste("Ж")
+    c.key("ctrl+a")
+    settle(0.3)
+
+    exported = c.path("glossary.tbx")
+    dialog = c.file_dialog("ctrl+shift+w", "export glossary")
+    c.finish_dialog(dialog, exported, "export glossary")
+    wait_until("the exported glossary", lambda: os.path.exists(exported), timeout=5)
+    with open(exported, encoding="utf-8") as f:
+        if "<term>Зверобои</term>" not in f.read():
+            raise Failure("the exported TBX lacks the term")
+    with open(c.path("more.csv"), "w", encoding="utf-8") as f:
+        f.write("English,Russian\nsilver piece,серебряная монета\n")
+    dialog = c.file_dialog("ctrl+shift+m", "import glossary")
+    c.finish_dialog(dialog, c.path("more.csv"), "import glossary")
+    with open(os.path.join(data_home, "monster-editor", stored[0]), encoding="utf-8") as f:
+        expect_equal("the glossary after the import", f.read(),
+                     "kmd-terms 1\nTrappers\tЗверобои\nsilver piece\tсеребряная монета\n")
+    dialog = c.file_dialog("ctrl+shift+q", "glossary")
+    expect_equal("the glossary list's title", dialog.title(), "Глоссарий")
+    c.shot()
+    c.key("Escape")
+    c.editor.wait_gone(dialog, "glossary list")
+    c.focus_main()
+    c.save_as(c.path("terms2.dat"))
+    expect_equal("saved after the finding", c.dump(c.path("terms2.dat"))["monsters"][0]["male"],
+                 "Ж" + texts[first["index"]])
 
 
 CASES = {
@@ -1458,6 +1617,7 @@ CASES = {
     "checks_panel": case_checks_panel,
     "similar_texts": case_similar_texts,
     "similar_memory": case_similar_memory,
+    "female_from_male": case_female_from_male,
     "bring_back_cancelled": case_bring_back_cancelled,
     "reopen_closed_work": case_reopen_closed_work,
     "line_break_key": case_line_break_key,
@@ -1466,6 +1626,7 @@ CASES = {
     "pane_clipboard_keys": case_pane_clipboard_keys,
     "paste_from_empty_clipboard": case_paste_from_empty_clipboard,
     "review_marks": case_review_marks,
+    "glossary_terms": case_glossary_terms,
 }
 
 
