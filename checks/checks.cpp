@@ -1,5 +1,6 @@
 #include "checks/checks.h"
 
+#include "checks/number_words.h"
 #include "checks/terms_check.h"
 #include "checks/word_forms.h"
 
@@ -418,20 +419,37 @@ bool PageChecks::Untranslated() {
 
 // A number as compared: its digits without separators ("1,5", "1.5" and
 // "15" are one number), hashed.
-quint64 NumberKey(QStringView t, const Span& number) {
+quint64 DigitsKey(QStringView digits) {
   quint64 h = 14695981039346656037ull;
-  for (qsizetype i = number.start; i < number.start + number.length; ++i)
-    if (t[i].isDigit()) h = (h ^ t[i].unicode()) * 1099511628211ull;
+  for (const QChar c : digits)
+    if (c.isDigit()) h = (h ^ c.unicode()) * 1099511628211ull;
   return h;
 }
 
+// The numbers of text t: its runs of digits and its number words
+// (number_words.h), each with its key, in text order.
+void NumbersOf(QStringView t, const std::vector<Span>& digits, const Words& words, std::vector<Span>& spans,
+               std::vector<quint64>& keys) {
+  spans.clear();
+  keys.clear();
+  std::vector<std::pair<Span, quint64>> all;
+  for (const Span& x : digits) all.push_back({x, DigitsKey(t.mid(x.start, x.length))});
+  for (const Word& w : words)
+    if (const int value = NumberWordValue(Text(t, w)))
+      all.push_back({Span{w.start, w.length}, DigitsKey(QString::number(value))});
+  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first.start < b.first.start; });
+  for (const auto& [span, key] : all) {
+    spans.push_back(span);
+    keys.push_back(key);
+  }
+}
+
 void PageChecks::Numbers() {
-  const std::vector<Span>& ruNumbers = in_.ruScan.numbers;
-  const std::vector<Span>& enNumbers = English().numbers;
-  if (ruNumbers.empty() && enNumbers.empty()) return;
+  std::vector<Span> ruNumbers, enNumbers;
   std::vector<quint64> en, ru;
-  for (const Span& x : enNumbers) en.push_back(NumberKey(in_.en, x));
-  for (const Span& x : ruNumbers) ru.push_back(NumberKey(in_.ru, x));
+  NumbersOf(in_.en, English().numbers, EnglishWords(), enNumbers, en);
+  NumbersOf(in_.ru, in_.ruScan.numbers, in_.ruWords, ruNumbers, ru);
+  if (ruNumbers.empty() && enNumbers.empty()) return;
   std::vector<quint64> enSorted = en, ruSorted = ru;
   std::sort(enSorted.begin(), enSorted.end());
   std::sort(ruSorted.begin(), ruSorted.end());
@@ -672,7 +690,6 @@ struct CheckContext::Names {
     QSet<QString> stems;  // the dictionary's stems of folded, and folded itself
   };
   Glossary glossary;
-  QStringList englishNames;            // per monster, trimmed
   QList<int> monsterOfEntry;           // per glossary entry
   QList<QList<NameWord>> wordsOfEntry; // the words of its Russian name (3 letters or more)
 };
@@ -680,6 +697,22 @@ struct CheckContext::Names {
 namespace {
 
 bool IsEnding(QChar c) { return QStringView(u"аеиийоуыьэюя").contains(c); }
+
+// The head noun of a Russian name, its words folded: the first word that is
+// no adjective ("король гоблинов" -> "король", "каменный тролль" ->
+// "тролль"), else the last ("пепельный" alone). An adjective is told by its
+// ending, as the names of monsters have them (full forms).
+QString HeadNoun(const QList<QString>& words) {
+  // Not "-ие" nor "-ья": "создание" and "свинья" are nouns.
+  static const char16_t* const Endings[] = {u"ый", u"ий", u"ой", u"ая", u"яя", u"ое", u"ее", u"ые"};
+  for (const QString& w : words) {
+    const bool adjective = w.size() > 3 && std::any_of(std::begin(Endings), std::end(Endings), [&](const char16_t* e) {
+                             return w.endsWith(QStringView(e));
+                           });
+    if (!adjective) return w;
+  }
+  return words.back();
+}
 
 QSet<QString> StemsOf(SpellEngine* engine, const QString& folded) {
   QSet<QString> stems{folded};
@@ -714,15 +747,14 @@ void CheckNames(const CheckContext& context, const PageInput& in, QList<Finding>
   const CheckContext::Names& names = context.NameData();
   const QList<GlossaryMatch> matches = names.glossary.Matches(in.en);
   if (matches.isEmpty()) return;
-  // The page's own monster, also under a name another record shares.
-  const QString own = in.monster >= 0 ? names.englishNames.value(in.monster) : QString();
+  // The page's own monster counts too: where its English names it, the
+  // Russian names it as well.
   QString folded;
   QSet<int> done;
   for (const GlossaryMatch& m : matches) {
     if (done.contains(m.entry)) continue;
     done.insert(m.entry);
     const GlossaryEntry& entry = names.glossary.Entries()[m.entry];
-    if (names.monsterOfEntry[m.entry] == in.monster || entry.english.compare(own, Qt::CaseInsensitive) == 0) continue;
     const QList<CheckContext::Names::NameWord>& words = names.wordsOfEntry[m.entry];
     if (words.isEmpty()) continue;
     if (folded.isEmpty()) Fold(in.ru, folded);
@@ -744,10 +776,7 @@ void PageChecks::Names() { CheckNames(context_, in_, out_); }
 CheckContext::CheckContext(const QList<MonsterTexts>& monsters, SpellEngine* engine)
     : names_(std::make_unique<Names>()), engine_(engine) {
   QList<GlossaryEntry> entries;
-  for (const MonsterTexts& m : monsters) {
-    entries.append({m.englishName, m.russianName});
-    names_->englishNames.append(m.englishName.trimmed());
-  }
+  for (const MonsterTexts& m : monsters) entries.append({m.englishName, m.russianName});
   names_->glossary = Glossary(entries);
   // The glossary leaves out unusable entries and keeps the order of the rest.
   const QList<GlossaryEntry>& kept = names_->glossary.Entries();
@@ -755,12 +784,16 @@ CheckContext::CheckContext(const QList<MonsterTexts>& monsters, SpellEngine* eng
     if (kept[j].english != monsters[i].englishName.trimmed() || kept[j].russian != monsters[i].russianName.trimmed())
       continue;
     names_->monsterOfEntry.append(i);
+    // The name's head noun is what a translation must have a form of: any
+    // one word of "каменный тролль" is not enough, "тролль" is.
     QList<Names::NameWord> words;
     const Words scanned = Scan(kept[j].russian).words;
-    for (const Word& w : scanned) {
-      if (w.length < 3 || w.scripts != Cyrillic) continue;
+    QList<QString> folded;
+    for (const Word& w : scanned)
+      if (w.length >= 3 && w.scripts == Cyrillic) folded.append(Folded(Text(kept[j].russian, w)));
+    if (!folded.isEmpty()) {
       Names::NameWord nw;
-      nw.folded = Folded(Text(kept[j].russian, w));
+      nw.folded = HeadNoun(folded);
       nw.base = nw.folded;
       while (nw.base.size() > 3 && IsEnding(nw.base.back())) nw.base.chop(1);
       nw.stems = StemsOf(engine, nw.folded);

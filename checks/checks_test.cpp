@@ -186,7 +186,14 @@ class ChecksTest : public QObject {
     Row(CheckId::Untranslated, "no letters", u"...", u"...", None);
 
     Row(CheckId::Numbers, "same", u"It has 3 heads and 12 legs.", u"У него 12 ног и 3 головы.", None);
-    Row(CheckId::Numbers, "lost", u"It has 3 heads.", u"У него три головы.", Whole);
+    Row(CheckId::Numbers, "lost", u"It has 3 heads.", u"У него головы.", Whole);
+    Row(CheckId::Numbers, "a word for the digits", u"It has 3 heads.", u"У него три головы.", None);
+    Row(CheckId::Numbers, "a word in another case", u"Fear its 9 heads.", u"Бойтесь его девяти голов.", None);
+    Row(CheckId::Numbers, "words on both sides", u"It has nine heads.", u"У него девять голов.", None);
+    Row(CheckId::Numbers, "a word lost", u"It has nine heads.", u"У него много голов.", Whole);
+    Row(CheckId::Numbers, "a word for another number", u"It has nine heads.", u"У него восемь голов.",
+        {{0, 0}, {7, 6}});
+    Row(CheckId::Numbers, "one is no number", u"No one knows it.", u"Один из многих.", None);
     Row(CheckId::Numbers, "extra", u"It has heads.", u"У него 3 головы.", {{7, 1}});
     Row(CheckId::Numbers, "decimal comma", u"It is 1.5 metres tall.", u"Его рост 1,5 метра.", None);
     Row(CheckId::Numbers, "thousands space", u"It lived 10,000 years.", u"Он прожил 10 000 лет.", None);
@@ -244,7 +251,9 @@ class ChecksTest : public QObject {
     Row(CheckId::Names, "name's word in the plural", u"It fears bog rats and the bog rat.", u"Боится болотных крыс.", None);
     Row(CheckId::Names, "head word alone", u"A great wyrm.", u"Этот червь огромен.", None);
     Row(CheckId::Names, "stem change by its stem", u"Kin of the great wyrm.", u"Родич великого червя.", None);
-    Row(CheckId::Names, "own name is not checked", u"The ash goblin.", u"Этот зверь.", None);
+    Row(CheckId::Names, "own name lost", u"The ash goblin.", u"Этот зверь.", {{0, 0}});
+    Row(CheckId::Names, "own name", u"The ash goblin.", u"Пепельный гоблин.", None);
+    Row(CheckId::Names, "the adjective alone", u"It hunts the bog rat.", u"Он охотится в болотной воде.", {{0, 0}});
     Row(CheckId::Names, "capitalised name", u"Kin of the Ancient One.", u"Родня Древнему.", None);
     Row(CheckId::Names, "two names, one lost", u"The bog rat and the great wyrm.", u"Крыса.", {{0, 0}});
 
@@ -364,12 +373,13 @@ class ChecksTest : public QObject {
     QVERIFY(LengthRatioLow < low * 0.7);
     QVERIFY(LengthRatioHigh > high * 1.3);
 
-    // And the faults the checks are for, planted in it, are all found.
+    // And the faults the checks are for, planted in it, are all found (the
+    // monster's own name, which its English has, lost too).
     work.monsters[7].russianMale = QStringLiteral("Cтарый  зверь в в пещере");
     QList<CheckId> checks;
     for (const Finding& f : CheckWork(context, work)) checks.append(f.check);
     QCOMPARE(checks, (QList<CheckId>{CheckId::MixedScript, CheckId::EndPunctuation, CheckId::DoubleSpace,
-                                     CheckId::Paragraphs, CheckId::RepeatedWord, CheckId::Length}));
+                                     CheckId::Paragraphs, CheckId::RepeatedWord, CheckId::Names, CheckId::Length}));
   }
 
   void wordCounts() {

@@ -93,6 +93,7 @@ void CheckGender(const CheckContext& context, int monster, Page page, QStringVie
   };
   bool quoted = false;
   qsizetype clauseDone = -1;  // the end of the last clause looked at for agreement
+  QString lastWord, lastMessage;
   char16_t buffers[2][6];
   QStringView previous;
   for (qsizetype i = 0; i < russian.size();) {
@@ -116,12 +117,15 @@ void CheckGender(const CheckContext& context, int monster, Page page, QStringVie
     if (quoted) continue;
     if (IsPersonalPronoun(folded, wrong) && !inThing(start)) {
       if (const std::optional<OtherForm> form = PronounInOtherSex(folded, before, wrong)) {
-        const QString word = russian.mid(start, length).toString();
-        out.append({monster, page, CheckId::Gender,
-                    (sex == Sex::Female ? u"Английский текст говорит о ней (she, her), а здесь %1: нужно %2"_qs
-                                        : u"Английский текст говорит о нём (he, him, his), а здесь %1: нужно %2"_qs)
-                        .arg(Quoted(word), Quoted(InCaseOf(form->form, word))),
-                    start, length});
+        // A wrong pronoun is seldom alone in its text: its message is made once.
+        const QStringView word = russian.mid(start, length);
+        if (word != lastWord) {
+          lastWord = word.toString();
+          lastMessage = (sex == Sex::Female ? u"Английский текст говорит о ней (she, her), а здесь %1: нужно %2"_qs
+                                            : u"Английский текст говорит о нём (he, him, his), а здесь %1: нужно %2"_qs)
+                            .arg(Quoted(lastWord), Quoted(InCaseOf(form->form, word)));
+        }
+        out.append({monster, page, CheckId::Gender, lastMessage, start, length});
       }
     }
     if (!IsSubjectPronoun(folded, sex) || start < clauseDone || !context.Engine()) continue;

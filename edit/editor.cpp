@@ -115,6 +115,7 @@ void Editor::New() {
   if (!ConfirmDiscard(ContinueQuestion, MessageIcon::None)) return;
   Work().Clear();
   if (workReplaced) workReplaced(QString());
+  currentFile_.clear();
   view_.RepaintGrid();
   ShowMonster(view_.CurrentMonster());
 }
@@ -148,6 +149,7 @@ void Editor::ReadFile(const QString& fileName) {
   view_.RepaintGrid();
   ShowMonster(view_.CurrentMonster());
   if (outcome.kind != ReadOutcome::Kind::Unreadable && fileUsed) fileUsed(fileName);
+  currentFile_ = outcome.kind == ReadOutcome::Kind::Whole ? fileName : QString();
 }
 
 void Editor::Save() {
@@ -159,12 +161,31 @@ void Editor::Save() {
   const bool confirmed = view_.RunFileDialog(FileDialogKind::Save, fileName);
   view_.SetDialogDirectory(FileDialogKind::Save, DirectoryPart(fileName));
   if (!confirmed || (mayOverwrite && !mayOverwrite(fileName))) return;
+  WriteFile(fileName);
+}
+
+void Editor::SaveToSameFile() {
+  if (currentFile_.isEmpty()) {
+    Save();
+    return;
+  }
+  if (CurrentCopyright().CopyrightText().size() > CopyrightLimit) {
+    ShowError(CopyrightTooLong);
+    return;
+  }
+  const QString fileName = currentFile_;
+  if (mayOverwrite && !mayOverwrite(fileName)) return;
+  WriteFile(fileName);
+}
+
+void Editor::WriteFile(const QString& fileName) {
   FileStamp stamp;
   const QString error = StoreTranslations(fileName, fileSeen ? &stamp : nullptr);
   if (!error.isEmpty()) ShowError(error);
   if (error.isEmpty() && fileSeen) fileSeen(fileName, stamp);
   if (error.isEmpty() && saved) saved(fileName);
   if (error.isEmpty() && fileUsed) fileUsed(fileName);
+  if (error.isEmpty()) currentFile_ = fileName;
   view_.RepaintGrid();
   // A save that changed nothing still leaves the journal behind it.
   if (error.isEmpty()) StateChanged();

@@ -38,6 +38,13 @@ class Editor {
   // same question when work would be lost (a recent file).
   void Open(const QString& fileName);
   void Save();
+  // Save without its dialog: writes CurrentFile() through the same checks
+  // and messages as Save (the note's length, mayOverwrite) but with no
+  // overwrite question; with no current file, Save itself.
+  void SaveToSameFile();
+  // The file last saved, or opened and read whole; empty after New or a
+  // file read only in part, whose rest the save would not bring back.
+  const QString& CurrentFile() const { return currentFile_; }
   // The close guard: true when the window may close.
   bool CanClose();
   // Incremental search over the English names, on every change of the text.
@@ -82,10 +89,13 @@ class Editor {
   bool ConfirmDiscard(const QString& question, MessageIcon icon);
   // Open's reading of a file once it is chosen.
   void ReadFile(const QString& fileName);
+  // Save's writing once the file is known and may be written.
+  void WriteFile(const QString& fileName);
   void StateChanged() {
     if (stateChanged) stateChanged();
   }
 
   EditorView& view_;
   CancelledText cancelled_;
+  QString currentFile_;
 };

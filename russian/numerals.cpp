@@ -1,6 +1,7 @@
 #include "russian/numerals.h"
 
 #include <QSet>
+#include <string>
 
 #include "spell/spell_engine.h"
 
@@ -22,23 +23,33 @@ NumeralClass ClassOfDigits(QStringView number) {
 }
 
 NumeralClass ClassOfNumeralWord(QStringView folded) {
-  static const QSet<QStringView> one{u"один", u"одна", u"одно"};
-  static const QSet<QStringView> few{u"два", u"две", u"три", u"четыре", u"оба", u"обе"};
-  static const QSet<QStringView> many = [] {
-    QSet<QStringView> s;
-    for (const char16_t* w :
-         {u"пять", u"шесть", u"семь", u"восемь", u"девять", u"десять", u"одиннадцать", u"двенадцать",
-          u"тринадцать", u"четырнадцать", u"пятнадцать", u"шестнадцать", u"семнадцать", u"восемнадцать",
-          u"девятнадцать", u"двадцать", u"тридцать", u"сорок", u"пятьдесят", u"шестьдесят", u"семьдесят",
-          u"восемьдесят", u"девяносто", u"сто", u"двести", u"триста", u"четыреста", u"пятьсот", u"шестьсот",
-          u"семьсот", u"восемьсот", u"девятьсот"})
-      s.insert(QStringView(w));
-    return s;
-  }();
-  const QStringView w = folded;
-  if (one.contains(w)) return NumeralClass::One;
-  if (few.contains(w)) return NumeralClass::Few;
-  if (many.contains(w)) return NumeralClass::Many;
+  // Looked up for most words of every text the checks see: compared in
+  // place, by first letter and length, with no hashing.
+  struct Numeral {
+    const char16_t* word;
+    NumeralClass kind;
+  };
+  static constexpr Numeral Numerals[] = {
+      {u"один", NumeralClass::One},         {u"одна", NumeralClass::One},          {u"одно", NumeralClass::One},
+      {u"два", NumeralClass::Few},          {u"две", NumeralClass::Few},           {u"три", NumeralClass::Few},
+      {u"четыре", NumeralClass::Few},       {u"оба", NumeralClass::Few},           {u"обе", NumeralClass::Few},
+      {u"пять", NumeralClass::Many},        {u"шесть", NumeralClass::Many},        {u"семь", NumeralClass::Many},
+      {u"восемь", NumeralClass::Many},      {u"девять", NumeralClass::Many},       {u"десять", NumeralClass::Many},
+      {u"одиннадцать", NumeralClass::Many}, {u"двенадцать", NumeralClass::Many},   {u"тринадцать", NumeralClass::Many},
+      {u"четырнадцать", NumeralClass::Many}, {u"пятнадцать", NumeralClass::Many},  {u"шестнадцать", NumeralClass::Many},
+      {u"семнадцать", NumeralClass::Many},  {u"восемнадцать", NumeralClass::Many}, {u"девятнадцать", NumeralClass::Many},
+      {u"двадцать", NumeralClass::Many},    {u"тридцать", NumeralClass::Many},     {u"сорок", NumeralClass::Many},
+      {u"пятьдесят", NumeralClass::Many},   {u"шестьдесят", NumeralClass::Many},   {u"семьдесят", NumeralClass::Many},
+      {u"восемьдесят", NumeralClass::Many}, {u"девяносто", NumeralClass::Many},    {u"сто", NumeralClass::Many},
+      {u"двести", NumeralClass::Many},      {u"триста", NumeralClass::Many},       {u"четыреста", NumeralClass::Many},
+      {u"пятьсот", NumeralClass::Many},     {u"шестьсот", NumeralClass::Many},     {u"семьсот", NumeralClass::Many},
+      {u"восемьсот", NumeralClass::Many},   {u"девятьсот", NumeralClass::Many},
+  };
+  if (folded.size() < 3 || folded.size() > 12) return NumeralClass::None;
+  for (const Numeral& n : Numerals)
+    if (n.word[0] == folded.front().unicode() && std::char_traits<char16_t>::length(n.word) == size_t(folded.size()) &&
+        folded == QStringView(n.word))
+      return n.kind;
   return NumeralClass::None;
 }
 

@@ -808,6 +808,7 @@ void TForm_Main::Btn_RestoreClick() { editor_.Restore(); }
 void TForm_Main::Btn_NewClick() { editor_.New(); }
 void TForm_Main::Btn_LoadClick() { editor_.Open(); }
 void TForm_Main::Btn_SaveClick() { editor_.Save(); }
+void TForm_Main::MenuItem_SaveSameClick() { editor_.SaveToSameFile(); }
 void TForm_Main::MenuItem_ExitClick() { close(); }
 void TForm_Main::MenuItem_SpellingClick() { marks_->SetSpellingShown(MenuItem_Spelling->isChecked()); }
 void TForm_Main::MenuItem_AboutClick() { TForm_About::ShowModal(this); }

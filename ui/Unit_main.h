@@ -142,6 +142,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_BringBackCancelledClick();
   void MenuItem_LineBreakClick();
   void MenuItem_ReopenClosedClick();
+  void MenuItem_SaveSameClick();
   void MenuItem_ReplaceUnheldClick();
   void MenuItem_SetDraftClick();
   void MenuItem_SetNeedsReviewClick();

@@ -272,7 +272,8 @@ void MainWindowTest::menusAndDialogs() {
     fileItems.append(a->isSeparator() ? QStringLiteral("-") : a->objectName() + QLatin1Char(' ') + a->text() +
                                                                   QLatin1Char(' ') + a->shortcut().toString());
   QCOMPARE(fileItems, QStringList({QStringLiteral("MenuItem_New &Новый Ctrl+N"), QStringLiteral("MenuItem_Load &Открыть Ctrl+O"),
-                                   QStringLiteral("MenuItem_Save &Сохранить Ctrl+S"), QStringLiteral("-"),
+                                   QStringLiteral("MenuItem_Save &Сохранить Ctrl+S"),
+                                   QStringLiteral("MenuItem_SaveSame Сохранить в &тот же файл F2"), QStringLiteral("-"),
                                    QStringLiteral("MenuItem_ExportPo &Экспорт в PO… Ctrl+Shift+E"),
                                    QStringLiteral("MenuItem_ImportPo &Импорт из PO… Ctrl+Shift+I"), QStringLiteral("-"),
                                    QStringLiteral("MenuItem_ReopenClosed &Вернуть закрытую работу Ctrl+Shift+T"),

@@ -1,7 +1,9 @@
 #include "ui/message_box_sink.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace {
 
@@ -19,6 +21,13 @@ QMessageBox::StandardButton Run(MessageIcon icon, const QString& text, QMessageB
                                 QMessageBox::StandardButton defaultButton) {
   QMessageBox box(BoxIcon(icon), QString(), text, buttons, QApplication::activeWindow());
   box.setDefaultButton(defaultButton);
+  // Qt names a window without a title by the application's display name
+  // when there is one, else by its file name; but a display name set for
+  // good would also be added to every other window's title ("Открыть —
+  // ..."). So it is set only while the box is shown, up to the first turn of
+  // its event loop.
+  QGuiApplication::setApplicationDisplayName(QString::fromUtf16(ProgramDisplayName));
+  QTimer::singleShot(0, &box, [] { QGuiApplication::setApplicationDisplayName(QString()); });
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

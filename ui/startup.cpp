@@ -14,6 +14,7 @@
 #include "ui/Unit_main.h"
 #include "ui/glyphs.h"
 #include "ui/startup_warmup.h"
+#include "ui/window_memory.h"
 #include "ui/look.h"
 #include "ui/message_box_sink.h"
 
@@ -154,8 +155,10 @@ int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
       if (hooks.firstPaint) hooks.firstPaint(*shown);
       shown->StartJournal(journalFolder);
     });
+    RestoreWindowPlacement(*window);
     window->show();
     app.exec();
+    RememberWindowPlacement(*window);
   } catch (...) {
     ShowCurrentException();
   }

@@ -156,6 +156,8 @@ class Case:
         box = self.editor.wait_box()
         if self.editor.file_dialogs():
             raise Failure(f"a file dialog is open beside the message box ({what})")
+        if box.title() != TITLE:
+            self.problems.append(f"the message box ({what}) is named \"{box.title()}\" on the screen, not \"{TITLE}\"")
         self.shot()
         box.focus()
         self.key(key)
@@ -1410,6 +1412,30 @@ def review_states(c, path):
 def case_review_marks(c):
     """Two descriptions "Требует проверки" and a note come back after Save and a restart; F6 visits both; the PO export has both fuzzy."""
     fixture = translation("", (0, "Пепельный гоблин.", ""), (1, "Пепельная крыса.", ""), (2, "Пепельный змий.", ""))
+def case_window_remembered(c):
+    """The window moved and resized, closed, and started again: it comes back in the same place and size."""
+    c.start()
+    window = c.main()
+    xdotool("windowsize", "--sync", window.id, 760, 540)
+    xdotool("windowmove", "--sync", window.id, 37, 29)
+    wait_until("window moved and resized", lambda: window.geometry() == (37, 29, 760, 540), timeout=10)
+    settle(0.3)
+    c.key("Escape")
+    c.expect_exit()
+    c.start()
+    window = c.main()
+    deadline = time.monotonic() + 5
+    while window.geometry() != (37, 29, 760, 540) and time.monotonic() < deadline:
+        time.sleep(0.1)
+    expect_equal("window after the restart", window.geometry(), (37, 29, 760, 540))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
+def case_quick_save(c):
+    """F2 after Open writes the opened file at once, with no dialog and no question; the texts are in it."""
+    fixture = translation("Заметка", (0, "", "Самка гоблина."))
     source = c.path("Monsters.dat")
     c.build(fixture, source)
     c.start()
@@ -1461,9 +1487,26 @@ def case_review_marks(c):
     wait_until("side file", lambda: os.path.exists(reviewed + ".review"), timeout=5)
     expect_equal("review marks after F6 and Ctrl+Shift+P twice", review_states(c, reviewed),
                  ({(0, "male"): "reviewed", (1, "male"): "reviewed"}, {1: note}))
+    c.key("ctrl+c")                          # Edit on row 1: the male pane gets the focus
+    settle()
+    c.paste("Пепельный гоблин.")
+    c.key("Return")                          # Accept
+    settle()
+    before = os.stat(source).st_mtime_ns
+    c.key("F2")
+    wait_until("the opened file written again", lambda: os.stat(source).st_mtime_ns != before, timeout=10)
+    settle(0.3)
+    if c.editor.file_dialogs() or c.editor.message_boxes():
+        c.shot()
+        raise Failure("F2 brought a dialog or a message box")
+    expect_equal("the file after F2", c.dump(source),
+                 translation("Заметка", (0, "Пепельный гоблин.", "Самка гоблина.")))
+    if c.is_modified():
+        raise Failure("after F2 the work still counts as changed")
     c.shot()
     c.key("Escape")
     c.expect_exit()
+
 
 def retype_search(c, text):
     """Types text into the list's search box in place of what it holds."""
@@ -1624,6 +1667,8 @@ CASES = {
     "replace_unheld_everywhere": case_replace_unheld_everywhere,
     "recent_files": case_recent_files,
     "pane_clipboard_keys": case_pane_clipboard_keys,
+    "window_remembered": case_window_remembered,
+    "quick_save": case_quick_save,
     "paste_from_empty_clipboard": case_paste_from_empty_clipboard,
     "review_marks": case_review_marks,
     "glossary_terms": case_glossary_terms,

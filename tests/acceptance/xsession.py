@@ -232,13 +232,15 @@ class Editor:
             return []
         out = xdotool("search", "--onlyvisible", "--pid", self.proc.pid, check=False)
         found = [Window(w) for w in out.split()]
-        if any(w.title() == TITLE for w in found):
+        if any(w.title() == TITLE and not w.wm_name_empty() for w in found):
             self.main_seen = True
         return found
 
     def main_window(self):
+        # A message box bears the program's name too, as the window
+        # system's name of a window without a caption: its WM_NAME is empty.
         for w in self.windows():
-            if w.title() == TITLE and w.transient_for() is None:
+            if w.title() == TITLE and not w.wm_name_empty() and w.transient_for() is None:
                 return w
         return None
 
