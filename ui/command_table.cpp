@@ -82,7 +82,7 @@ const Command Commands[] = {
      .menu = Menu::Edit, .key = QKeyCombination(Qt::Key_F6), .mode = Mode::Viewing},
     {.name = "PreviousToReview", .handler = &F::MenuItem_PreviousToReviewClick, .caption = "Предыду&щее на проверку",
      .menu = Menu::Edit, .key = Qt::SHIFT | Qt::Key_F6, .mode = Mode::Viewing},
-    {.name = "ReviewNote", .handler = &F::MenuItem_ReviewNoteClick, .caption = "Заметка к монстру: "Правит&ь заметку к монстру…"чтение и правка…",
+    {.name = "ReviewNote", .handler = &F::MenuItem_ReviewNoteClick, .caption = "Заметка к монстру: &чтение и правка…",
      .menu = Menu::Edit, .key = Qt::CTRL | Qt::SHIFT | Qt::Key_N, .mode = Mode::Viewing},
     {.name = "ReviewPanel", .handler = &F::MenuItem_ReviewPanelClick, .caption = "Панель «Проверка и заметка» (ин&формация)",
      .menu = Menu::Edit, .key = Qt::CTRL | Qt::SHIFT | Qt::Key_B},
