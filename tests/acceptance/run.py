@@ -1412,30 +1412,6 @@ def review_states(c, path):
 def case_review_marks(c):
     """Two descriptions "Требует проверки" and a note come back after Save and a restart; F6 visits both; the PO export has both fuzzy."""
     fixture = translation("", (0, "Пепельный гоблин.", ""), (1, "Пепельная крыса.", ""), (2, "Пепельный змий.", ""))
-def case_window_remembered(c):
-    """The window moved and resized, closed, and started again: it comes back in the same place and size."""
-    c.start()
-    window = c.main()
-    xdotool("windowsize", "--sync", window.id, 760, 540)
-    xdotool("windowmove", "--sync", window.id, 37, 29)
-    wait_until("window moved and resized", lambda: window.geometry() == (37, 29, 760, 540), timeout=10)
-    settle(0.3)
-    c.key("Escape")
-    c.expect_exit()
-    c.start()
-    window = c.main()
-    deadline = time.monotonic() + 5
-    while window.geometry() != (37, 29, 760, 540) and time.monotonic() < deadline:
-        time.sleep(0.1)
-    expect_equal("window after the restart", window.geometry(), (37, 29, 760, 540))
-    c.shot()
-    c.key("Escape")
-    c.expect_exit()
-
-
-def case_quick_save(c):
-    """F2 after Open writes the opened file at once, with no dialog and no question; the texts are in it."""
-    fixture = translation("Заметка", (0, "", "Самка гоблина."))
     source = c.path("Monsters.dat")
     c.build(fixture, source)
     c.start()
@@ -1487,6 +1463,47 @@ def case_quick_save(c):
     wait_until("side file", lambda: os.path.exists(reviewed + ".review"), timeout=5)
     expect_equal("review marks after F6 and Ctrl+Shift+P twice", review_states(c, reviewed),
                  ({(0, "male"): "reviewed", (1, "male"): "reviewed"}, {1: note}))
+    c.key("ctrl+shift+f")                    # monster 0 again waits for review
+    settle(0.2)
+    before = os.stat(reviewed + ".review").st_mtime_ns
+    c.key("F2")                              # the quick save writes the side file too
+    wait_until("side file written again", lambda: os.stat(reviewed + ".review").st_mtime_ns != before, timeout=10)
+    expect_equal("review marks after F2", review_states(c, reviewed),
+                 ({(0, "male"): "needs-review", (1, "male"): "reviewed"}, {1: note}))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
+def case_window_remembered(c):
+    """The window moved and resized, closed, and started again: it comes back in the same place and size."""
+    c.start()
+    window = c.main()
+    xdotool("windowsize", "--sync", window.id, 760, 540)
+    xdotool("windowmove", "--sync", window.id, 37, 29)
+    wait_until("window moved and resized", lambda: window.geometry() == (37, 29, 760, 540), timeout=10)
+    settle(0.3)
+    c.key("Escape")
+    c.expect_exit()
+    c.start()
+    window = c.main()
+    deadline = time.monotonic() + 5
+    while window.geometry() != (37, 29, 760, 540) and time.monotonic() < deadline:
+        time.sleep(0.1)
+    expect_equal("window after the restart", window.geometry(), (37, 29, 760, 540))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
+def case_quick_save(c):
+    """F2 after Open writes the opened file at once, with no dialog and no question; the texts are in it."""
+    fixture = translation("Заметка", (0, "", "Самка гоблина."))
+    source = c.path("Monsters.dat")
+    c.build(fixture, source)
+    c.start()
+    c.main()
+    c.open_file(source)
     c.key("ctrl+c")                          # Edit on row 1: the male pane gets the focus
     settle()
     c.paste("Пепельный гоблин.")
