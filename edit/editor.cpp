@@ -3,6 +3,7 @@
 #include "data/monster_table.h"
 #include "data/work_model.h"
 #include "edit/multiline.h"
+#include "edit/review_side.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
 #include "platform/file_names.h"
@@ -25,14 +26,14 @@ const QString ExitQuestion = QStringLiteral("Данные были измене�
 }  // namespace
 
 void Editor::ShowMonster(int index) {
-  const MonsterRecord* m = RecordAt(index);
+  const MonsterRecord* m = work_.RecordAt(index);
   if (!m) return;
   cancelled_.MonsterShown(index);
   view_.SetPaneText(Pane::EngMale, m->Text_Eng_Male);
   view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
   view_.SetPaneText(Pane::EngFemale, m->Text_Eng_Female);
   view_.SetPaneText(Pane::RusFemale, m->Text_Rus_Female);
-  Work().SetCurrent(index, view_.MalePageActive());
+  work_.SetCurrent(index, view_.MalePageActive());
 }
 
 void Editor::Edit() {
@@ -53,8 +54,8 @@ void Editor::Accept() {
   }
   view_.SetEditMode(false);
   const int current = view_.CurrentMonster();
-  if (const MonsterRecord* m = RecordAt(current)) {
-    Work().Accept(current, male, female);
+  if (const MonsterRecord* m = work_.RecordAt(current)) {
+    work_.Accept(current, male, female);
     view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
     view_.SetPaneText(Pane::RusFemale, m->Text_Rus_Female);
   } else {
@@ -67,7 +68,7 @@ void Editor::Accept() {
 void Editor::Cancel() {
   cancelled_.Keep(view_, view_.CurrentMonster(), TypedTextDiffers());
   view_.SetEditMode(false);
-  if (const MonsterRecord* m = RecordAt(view_.CurrentMonster())) {
+  if (const MonsterRecord* m = work_.RecordAt(view_.CurrentMonster())) {
     view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
     view_.SetPaneText(Pane::RusFemale, m->Text_Rus_Female);
   }
@@ -76,7 +77,7 @@ void Editor::Cancel() {
 }
 
 void Editor::Restore() {
-  const MonsterRecord* m = RecordAt(view_.CurrentMonster());
+  const MonsterRecord* m = work_.RecordAt(view_.CurrentMonster());
   if (!m) return;
   // As an edit of the panes, so that the pane's own undo brings the typed
   // text back.
@@ -91,7 +92,7 @@ bool Editor::BringBackCancelled() {
 }
 
 bool Editor::TypedTextDiffers() const {
-  const MonsterRecord* m = RecordAt(view_.CurrentMonster());
+  const MonsterRecord* m = work_.RecordAt(view_.CurrentMonster());
   if (!view_.IsEditMode() || !m) return false;
   // Against the stored texts as a pane shows them: a stored bare LF or CR
   // is CR LF in the pane without anything having been typed.
@@ -100,7 +101,8 @@ bool Editor::TypedTextDiffers() const {
 }
 
 unsigned Editor::Unsaved() const {
-  const bool accepted = Work().IsModified() || (marksUnsaved && marksUnsaved());
+  // Review marks and notes not yet in their side file are unsaved work too.
+  const bool accepted = work_.IsModified() || work_.Review().IsModified();
   return (accepted ? AcceptedUnsaved : NothingUnsaved) | (TypedTextDiffers() ? TypedUnsaved : NothingUnsaved);
 }
 
@@ -113,8 +115,7 @@ bool Editor::ConfirmDiscard(const QString& question, MessageIcon icon) {
 
 void Editor::New() {
   if (!ConfirmDiscard(ContinueQuestion, MessageIcon::None)) return;
-  Work().Clear();
-  if (workReplaced) workReplaced(QString());
+  work_.Clear();
   currentFile_.clear();
   view_.RepaintGrid();
   ShowMonster(view_.CurrentMonster());
@@ -143,17 +144,22 @@ void Editor::ReadFile(const QString& fileName) {
   // The file is heard of before the model's events, so that a journal
   // written on them names it.
   if (outcome.kind != ReadOutcome::Kind::Unreadable && fileSeen) fileSeen(fileName, stamp);
-  Work().Clear();
-  if (outcome.kind != ReadOutcome::Kind::Unreadable) Work().Load(texts);
-  if (workReplaced) workReplaced(outcome.kind != ReadOutcome::Kind::Unreadable ? fileName : QString());
+  work_.Clear();
+  ReviewLoad review;
+  if (outcome.kind != ReadOutcome::Kind::Unreadable) {
+    work_.Load(texts);
+    review = LoadReviewBeside(fileName, work_);
+    if (!review.error.isEmpty()) ShowError(review.error);
+  }
   view_.RepaintGrid();
   ShowMonster(view_.CurrentMonster());
   if (outcome.kind != ReadOutcome::Kind::Unreadable && fileUsed) fileUsed(fileName);
   currentFile_ = outcome.kind == ReadOutcome::Kind::Whole ? fileName : QString();
+  if (!review.notice.isEmpty()) view_.ShowNotice(review.notice);
 }
 
 void Editor::Save() {
-  if (CurrentCopyright().CopyrightText().size() > CopyrightLimit) {
+  if (work_.Note().size() > CopyrightLimit) {
     ShowError(CopyrightTooLong);
     return;
   }
@@ -169,7 +175,7 @@ void Editor::SaveToSameFile() {
     Save();
     return;
   }
-  if (CurrentCopyright().CopyrightText().size() > CopyrightLimit) {
+  if (work_.Note().size() > CopyrightLimit) {
     ShowError(CopyrightTooLong);
     return;
   }
@@ -180,10 +186,15 @@ void Editor::SaveToSameFile() {
 
 void Editor::WriteFile(const QString& fileName) {
   FileStamp stamp;
-  const QString error = StoreTranslations(fileName, fileSeen ? &stamp : nullptr);
+  const QString error = StoreTranslations(work_, fileName, fileSeen ? &stamp : nullptr);
   if (!error.isEmpty()) ShowError(error);
+  if (error.isEmpty()) work_.MarkSaved();
   if (error.isEmpty() && fileSeen) fileSeen(fileName, stamp);
-  if (error.isEmpty() && saved) saved(fileName);
+  // The side file under the same change check, once the file it belongs to is written.
+  if (error.isEmpty()) {
+    const QString reviewError = SaveReviewBeside(fileName, work_);
+    if (!reviewError.isEmpty()) ShowError(reviewError);
+  }
   if (error.isEmpty() && fileUsed) fileUsed(fileName);
   if (error.isEmpty()) currentFile_ = fileName;
   view_.RepaintGrid();
@@ -200,7 +211,7 @@ void Editor::Search(const QString& text) {
     return;
   }
   for (int i = 0; i < MonsterCount; ++i) {
-    if (AnsiLowerCase(Monsters[i].Name_Eng).startsWith(key)) {
+    if (AnsiLowerCase(work_.Record(i).Name_Eng).startsWith(key)) {
       view_.MakeMonsterCurrent(i);
       return;
     }

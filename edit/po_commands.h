@@ -5,8 +5,6 @@
 #include "edit/editor.h"
 #include "edit/editor_view.h"
 
-class ReviewBook;
-
 // The File menu's PO commands: the current texts out to a gettext PO file
 // and a PO file's translations in, over the same view as Editor. Messages go
 // through Messages().
@@ -22,15 +20,12 @@ class PoCommands {
   void ExportPo();
   // Asks first when text typed but not accepted would be lost, then for a
   // file (FileDialogKind::PoImport); puts its translations into the current
-  // texts as Accept would, leaving edit mode. Nothing is saved. When the
+  // texts as Accept would, leaving edit mode, and its fuzzy flags and
+  // translator comments into the review marks and notes, all as one step of
+  // the history. Nothing is saved. When the
   // import has anything to report, one box shows it all; after an error
   // nothing changes.
   void ImportPo();
-
-  // The work's review marks, when it keeps them: the export writes them
-  // (fuzzy, translator comments) and the import reads them back, as one
-  // step after the texts'.
-  ReviewBook* review = nullptr;
 
   static const QString TypedTextQuestion;
   // "Экспортировано 830 описаний в «monsters.po».", the file name without its folder.

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "data/work_model.h"
-#include "edit/review_book.h"
+#include "data/review_book.h"
 
 ReviewKeys ReviewKeysOfWork(const WorkModel& work) {
   return ReviewKeysOf(
@@ -18,11 +18,11 @@ QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 }  // namespace
 
-ReviewLoad LoadReviewBeside(const QString& translationPath, const WorkModel& work, ReviewBook& book) {
+ReviewLoad LoadReviewBeside(const QString& translationPath, WorkModel& work) {
   ReviewLoad load;
   const QString path = ReviewPathFor(translationPath);
   const ReviewRead read = ReadReviewFile(path, ReviewKeysOfWork(work));
-  book.Reset(read.marks, true);
+  work.Review().Load(read.marks);
   if (read.kind == ReviewRead::Kind::Damaged || read.kind == ReviewRead::Kind::OtherGame) {
     const QString why = read.kind == ReviewRead::Kind::Damaged ? QStringLiteral("повреждён")
                                                                : QStringLiteral("сделан для другой игры");
@@ -38,7 +38,8 @@ ReviewLoad LoadReviewBeside(const QString& translationPath, const WorkModel& wor
   return load;
 }
 
-QString SaveReviewBeside(const QString& translationPath, const WorkModel& work, ReviewBook& book) {
+QString SaveReviewBeside(const QString& translationPath, WorkModel& work) {
+  ReviewBook& book = work.Review();
   const QString path = ReviewPathFor(translationPath);
   const ReviewMarks marks = book.Marks();
   const QFileInfo there(path);

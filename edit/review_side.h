@@ -4,7 +4,6 @@
 
 #include "file/review_file.h"
 
-class ReviewBook;
 class WorkModel;
 
 // The review side file of a translation file, read on Open and written on
@@ -23,8 +22,8 @@ struct ReviewLoad {
 // The marks of the side file beside translationPath become the work's,
 // current and saved; none (every present text a draft) when there is none
 // or it was refused.
-ReviewLoad LoadReviewBeside(const QString& translationPath, const WorkModel& work, ReviewBook& book);
+ReviewLoad LoadReviewBeside(const QString& translationPath, WorkModel& work);
 // Writes the marks beside translationPath, atomically; nothing when there
 // are none and no side file is there. Empty on success (the marks then
 // saved), else the message to show.
-QString SaveReviewBeside(const QString& translationPath, const WorkModel& work, ReviewBook& book);
+QString SaveReviewBeside(const QString& translationPath, WorkModel& work);

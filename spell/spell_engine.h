@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class WorkModel;
+
 class Hunspell;
 class QStringDecoder;
 class QStringEncoder;
@@ -122,4 +124,4 @@ class SpellEngine {
 };
 
 // The Russian names of the game's monsters, as the monster table holds them.
-QStringList MonsterRussianNames();
+QStringList MonsterRussianNames(const WorkModel& work);

@@ -22,9 +22,11 @@
 #include <QTextLayout>
 #include <QTextDocument>
 #include <QTimer>
+#include <QUndoStack>
 #include <QToolButton>
 
 #include "data/monster_table.h"
+#include "data/review_book.h"
 #include "data/work_model.h"
 #include "edit/journal_keeper.h"
 #include "edit/multiline.h"
@@ -44,6 +46,7 @@
 #include "edit/gender_version.h"
 #include "ui/file_dialogs.h"
 #include "ui/find_dialog.h"
+#include "ui/history_panel.h"
 #include "ui/term_dialogs.h"
 #include "ui/glyphs.h"
 #include "ui/key_router.h"
@@ -55,8 +58,6 @@
 #include "ui/panels.h"
 #include "ui/recent_files.h"
 #include "ui/review_ui.h"
-#include "edit/review_book.h"
-#include <QUndoStack>
 #include "ui/similar_panel.h"
 #include "ui/status_panel.h"
 #include "ui/text_marks.h"
@@ -196,10 +197,10 @@ void UsePaneLayout(QPlainTextEdit* memo) {
 
 }  // namespace
 
-TForm_Main::TForm_Main(QWidget* parent)
+TForm_Main::TForm_Main(WorkModel& work, QWidget* parent)
     : QMainWindow(parent),
       dialogs_(std::make_unique<FileDialogs>(this)),
-      editor_(*this),
+      editor_(work, *this),
       po_(editor_, *this),
       find_(editor_, *this, *this),
       unheld_(editor_, *this, *this) {
@@ -209,7 +210,8 @@ TForm_Main::TForm_Main(QWidget* parent)
   CreateControls();
   CreateMenus();
   terms_ = new UserTerms(TermFilePath(JournalKeeper::DefaultFolder(), QDir::currentPath()), this);
-  marks_ = new TextMarks({.window = this,
+  marks_ = new TextMarks({.work = &Document(),
+                          .window = this,
                           .memos = {Memo_Eng_Male, Memo_Rus_Male, Memo_Eng_Female, Memo_Rus_Female},
                           .spellingItem = MenuItem_Spelling,
                           .showNotice = [this](const QString& text) { ShowNotice(text); },
@@ -220,21 +222,25 @@ TForm_Main::TForm_Main(QWidget* parent)
   checks_ = new ChecksPanel(*this);
   panels_->AddPanel(checks_, QStringLiteral("checks"));
   similar_ = AddSimilarPanel(*this);
-  reviewHistory_ = std::make_unique<QUndoStack>();
   review_ = std::make_unique<ReviewUi>(ReviewUi::Inputs{.window = this,
-                                                        .work = Work(),
-                                                        .history = *reviewHistory_,
+                                                        .work = Document(),
                                                         .view = *this,
                                                         .navigation = *this,
                                                         .grid = *Grid,
                                                         .panels = *panels_,
                                                         .showError = [](const QString& text) { ShowError(text); },
                                                         .progressChanged = [this] { UpdateProgress(); }});
-  po_.review = &review_->Book();
   checks_->needsReview = [this](int monster, bool female) {
-    return review_->Book().State(monster, female) == ReviewState::NeedsReview;
+    return Document().Review().State(monster, female) == ReviewState::NeedsReview;
   };
-  connect(&review_->Book(), &ReviewBook::changed, checks_, [this] { checks_->ReviewChanged(); });
+  connect(&Document().Review(), &ReviewBook::changed, checks_, [this] { checks_->ReviewChanged(); });
+  history_ = new HistoryPanel(Document().History(), this);
+  {
+    QAction* toggle = panels_->AddPanel(history_, QStringLiteral("history"));
+    MenuItem_History->setCheckable(true);
+    MenuItem_History->setChecked(toggle->isChecked());
+    connect(toggle, &QAction::toggled, MenuItem_History, &QAction::setChecked);
+  }
   panels_->dockingChanged = [this] { KeepClientBesidePanels(); };
   // A panel left shown last time is docked before the window is first
   // placed, which sizes the window as designed: it makes room once painted.
@@ -267,14 +273,14 @@ TForm_Main::~TForm_Main() {
 }
 
 void TForm_Main::ConnectModel() {
-  WorkModel& work = Work();
+  WorkModel& work = Document();
   // Edit_Copyright mirrors the model's note both ways; what the user types
   // is the note as the file would take it.
   ShowNote();
   connect(Edit_Copyright, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (mirroringNote_) return;
     mirroringNote_ = true;
-    Work().SetNote(TypedUnicodeToAnsi(text));
+    Document().SetNote(TypedUnicodeToAnsi(text));
     mirroringNote_ = false;
   });
   connect(&work, &WorkModel::noteChanged, this, &TForm_Main::ShowNote);
@@ -287,12 +293,27 @@ void TForm_Main::ConnectModel() {
   };
   connect(&work, &WorkModel::textsChanged, this, textsChanged);
   connect(&work, &WorkModel::savedStateChanged, this, textsChanged);
-  connect(Pages, &QTabWidget::currentChanged, this, [this] { Work().SetCurrent(Work().CurrentMonster(), MalePageActive()); });
+  // A move through the history (undo, redo, a click in "История правок")
+  // shows the texts it left; the menu items name the steps they take.
+  QUndoStack& history = work.History();
+  connect(&work, &WorkModel::historyMoved, this, [this] {
+    if (!IsEditMode()) editor_.ShowMonster(CurrentMonster());
+  });
+  const auto nameSteps = [this, &history] {
+    const QString undo = history.undoText(), redo = history.redoText();
+    MenuItem_Undo->setText(undo.isEmpty() ? QStringLiteral("Отменить правку")
+                                          : QStringLiteral("Отменить правку «%1»").arg(QString(undo).replace(u'&', QStringLiteral("&&"))));
+    MenuItem_Redo->setText(redo.isEmpty() ? QStringLiteral("Повторить правку")
+                                          : QStringLiteral("Повторить правку «%1»").arg(QString(redo).replace(u'&', QStringLiteral("&&"))));
+  };
+  connect(&history, &QUndoStack::undoTextChanged, this, nameSteps);
+  connect(&history, &QUndoStack::redoTextChanged, this, nameSteps);
+  connect(Pages, &QTabWidget::currentChanged, this, [this] { Document().SetCurrent(Document().CurrentMonster(), MalePageActive()); });
 }
 
 void TForm_Main::ShowNote() {
   if (mirroringNote_) return;
-  const QString shown = AnsiToUnicode(Work().Note());
+  const QString shown = AnsiToUnicode(Document().Note());
   if (Edit_Copyright->text() == shown) return;
   mirroringNote_ = true;
   Edit_Copyright->setText(shown);
@@ -339,7 +360,7 @@ void TForm_Main::CreateControls() {
   Label_Copyright->setBuddy(Edit_Copyright);
   clientAnchors_->Add(Edit_Copyright, QRect(100, 40, 237, 24), AnchorLeftTop);
 
-  Grid = new MonsterGrid(client);
+  Grid = new MonsterGrid(Document(), client);
   Grid->setObjectName(QStringLiteral("Grid"));
   Grid->setAccessibleName(QStringLiteral("Список монстров"));
   Grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -441,13 +462,6 @@ void TForm_Main::CreateMenus() {
   QAction* before = exit > 0 && fileItems[exit - 1]->isSeparator() ? fileItems[exit - 1] : MenuItem_Exit;
   recent_ = new RecentFiles(Menu_File, before, [this](const QString& fileName) { OpenRecent(fileName); });
   editor_.fileUsed = [](const QString& fileName) { RecentFiles::Add(fileName); };
-  editor_.workReplaced = [this](const QString& fileName) {
-    if (review_) review_->WorkReplaced(fileName);
-  };
-  editor_.saved = [this](const QString& fileName) {
-    if (review_) review_->Saved(fileName);
-  };
-  editor_.marksUnsaved = [this] { return review_ && review_->Book().IsModified(); };
 }
 
 QFileDialog* TForm_Main::OpenDialog() { return dialogs_->Dialog(FileDialogKind::Open); }
@@ -689,12 +703,28 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
   QWidget* focus = QApplication::focusWidget();
   if (!focus || watched != focus || focus->window() != this) return false;
   auto* key = static_cast<QKeyEvent*>(event);
-  // Redo has Ctrl+Y beside Ctrl+Shift+Z in the panes, on every platform.
-  if (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier &&
-      (focus == Memo_Rus_Male || focus == Memo_Rus_Female)) {
-    event->accept();
-    if (type == QEvent::KeyPress) static_cast<QPlainTextEdit*>(focus)->redo();
-    return true;
+  // A text field with the focus keeps its own undo and redo (Ctrl+Z,
+  // Ctrl+Shift+Z, Ctrl+Y); elsewhere they are the work's.
+  const bool undoKey = key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_Z || key->key() == Qt::Key_Y);
+  const bool redoKey = (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Y) ||
+                       (key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && key->key() == Qt::Key_Z);
+  if (undoKey || redoKey) {
+    const auto* line = qobject_cast<const QLineEdit*>(focus);
+    const auto* memo = qobject_cast<const QPlainTextEdit*>(focus);
+    if ((line && !line->isReadOnly()) || (memo && !memo->isReadOnly())) {
+      // Redo has Ctrl+Y beside Ctrl+Shift+Z in the panes, on every platform.
+      if (memo && key->key() == Qt::Key_Y) {
+        event->accept();
+        if (type == QEvent::KeyPress) static_cast<QPlainTextEdit*>(focus)->redo();
+        return true;
+      }
+      return false;
+    }
+    if (key->key() == Qt::Key_Y) {
+      event->accept();
+      if (type == QEvent::KeyPress && MenuItem_Redo->isEnabled()) MenuItem_Redo->trigger();
+      return true;
+    }
   }
   if (QAction* item = MenuShortcut(*key)) {
     // Claimed at ShortcutOverride so that neither a text control nor Qt's
@@ -737,9 +767,8 @@ void TForm_Main::StartJournal(const QString& dataFolder) {
 void TForm_Main::SetStatus(const QString& text) { status_->SetMode(text); }
 
 void TForm_Main::UpdateProgress() {
-  status_->ShowProgress(CountProgress());
-  if (!review_) return;
-  const ReviewProgress review = review_->Progress();
+  status_->ShowProgress(CountProgress(Document()));
+  const ReviewProgress review = Document().Review().Progress();
   status_->ShowReviewProgress(review.reviewed, review.present, review.reviewed + review.needsReview > 0);
 }
 
@@ -761,7 +790,7 @@ void TForm_Main::RunBusy(const std::function<void()>& work) {
 // --- Painting ---
 
 void TForm_Main::GridDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected) {
-  DrawMonsterCell(painter, Grid->palette(), column, row, rect, selected, Bmp_Modified, Bmp_Present);
+  DrawMonsterCell(Document(), painter, Grid->palette(), column, row, rect, selected, Bmp_Modified, Bmp_Present);
 }
 
 void TForm_Main::PagesDrawTab(QPainter& painter, int index, const QRect& rect, bool) {
@@ -828,11 +857,11 @@ void TForm_Main::TakeSimilar(int place) {
 }
 
 void TForm_Main::MenuItem_NextUntranslatedClick() {
-  status_->RunNoticeCommand([this] { GoToUntranslated(*this, *this, true); });
+  status_->RunNoticeCommand([this] { GoToUntranslated(Document(), *this, *this, true); });
 }
 
 void TForm_Main::MenuItem_PreviousUntranslatedClick() {
-  status_->RunNoticeCommand([this] { GoToUntranslated(*this, *this, false); });
+  status_->RunNoticeCommand([this] { GoToUntranslated(Document(), *this, *this, false); });
 }
 
 void TForm_Main::MenuItem_FindClick() {
@@ -872,6 +901,28 @@ void TForm_Main::MenuItem_UndoReplaceClick() {
       ShowNotice(QStringLiteral("Нет замены, которую можно отменить"));
   });
 }
+
+void TForm_Main::MenuItem_UndoClick() {
+  if (IsEditMode()) return;
+  status_->RunNoticeCommand([this] {
+    if (Document().History().canUndo())
+      Document().History().undo();
+    else
+      ShowNotice(QStringLiteral("Нет правки, которую можно отменить"));
+  });
+}
+
+void TForm_Main::MenuItem_RedoClick() {
+  if (IsEditMode()) return;
+  status_->RunNoticeCommand([this] {
+    if (Document().History().canRedo())
+      Document().History().redo();
+    else
+      ShowNotice(QStringLiteral("Нет правки, которую можно повторить"));
+  });
+}
+
+void TForm_Main::MenuItem_HistoryClick() { history_->toggleViewAction()->trigger(); }
 
 void TForm_Main::MenuItem_BringBackCancelledClick() {
   status_->RunNoticeCommand([this] {
@@ -1055,6 +1106,7 @@ void TForm_Main::SetEditMode(bool editing) {
       commandControls_[i].SetEnabled(editing == (commands[i].mode == CommandMode::Editing));
   SetStatus(editing ? EditingText : ViewingText);
   if (findDialog_) findDialog_->SetEditMode(editing);
+  if (history_) history_->SetEditMode(editing);
   if (marks_) marks_->ScheduleCount();
 }
 

@@ -26,6 +26,7 @@ class RecentFiles;
 class ReviewUi;
 class QUndoStack;
 class SimilarPanel;
+class HistoryPanel;
 class QAction;
 class QFileDialog;
 class QFrame;
@@ -57,7 +58,11 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   Q_OBJECT
 
  public:
-  explicit TForm_Main(QWidget* parent = nullptr);
+  // Edits work, which outlives the window.
+  explicit TForm_Main(WorkModel& work, QWidget* parent = nullptr);
+
+  // The document the window edits.
+  WorkModel& Document() const { return editor_.Document(); }
   ~TForm_Main() override;
 
   // Form events.
@@ -126,6 +131,9 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_FindPreviousClick();
   void MenuItem_ReplaceClick();
   void MenuItem_UndoReplaceClick();
+  void MenuItem_UndoClick();
+  void MenuItem_RedoClick();
+  void MenuItem_HistoryClick();
   void MenuItem_ChecksClick();
   void MenuItem_SimilarClick();
   void MenuItem_TakeSimilar1Click();
@@ -237,6 +245,9 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   QAction* MenuItem_FindPrevious;
   QAction* MenuItem_Replace;
   QAction* MenuItem_UndoReplace;
+  QAction* MenuItem_Undo;
+  QAction* MenuItem_Redo;
+  QAction* MenuItem_History;
   QAction* MenuItem_Spelling;
   QAction* Menu_About;
 
@@ -291,6 +302,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   PanelHost* panels_ = nullptr;
   ChecksPanel* checks_ = nullptr;
   SimilarPanel* similar_ = nullptr;
+  HistoryPanel* history_ = nullptr;
   bool mirroringNote_ = false;
   // The window's size as last fitted to the menu bar; another size means
   // the user has resized it.
@@ -313,7 +325,5 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   FindDialog* findDialog_ = nullptr;
   UnheldReplace unheld_;
   RecentFiles* recent_ = nullptr;
-  // The review steps' history until the work keeps one of its own.
-  std::unique_ptr<QUndoStack> reviewHistory_;
   std::unique_ptr<ReviewUi> review_;
 };

@@ -51,6 +51,13 @@ const Command Commands[] = {
      .mode = Mode::Viewing},
     {.name = "LineBreak", .handler = &F::MenuItem_LineBreakClick, .caption = "Перевод &строки",
      .menu = Menu::Edit, .key = Qt::CTRL | Qt::Key_M, .mode = Mode::Editing},
+    {.name = "Undo", .handler = &F::MenuItem_UndoClick, .caption = "Отменить правку", .menu = Menu::Edit,
+     .separatorBefore = true, .key = Qt::CTRL | Qt::Key_Z, .mode = Mode::Viewing, .menuItem = &F::MenuItem_Undo},
+    // Ctrl+Y too, by the window's key filter.
+    {.name = "Redo", .handler = &F::MenuItem_RedoClick, .caption = "Повторить правку", .menu = Menu::Edit,
+     .key = Qt::CTRL | Qt::SHIFT | Qt::Key_Z, .mode = Mode::Viewing, .menuItem = &F::MenuItem_Redo},
+    {.name = "History", .handler = &F::MenuItem_HistoryClick, .caption = "История правок", .menu = Menu::Edit,
+     .key = Qt::CTRL | Qt::SHIFT | Qt::Key_Y, .menuItem = &F::MenuItem_History},
     {.name = "NextUntranslated", .handler = &F::MenuItem_NextUntranslatedClick,
      .caption = "Следующий &непереведённый", .menu = Menu::Edit, .separatorBefore = true,
      .key = Qt::CTRL | Qt::Key_J, .mode = Mode::Viewing, .menuItem = &F::MenuItem_NextUntranslated},

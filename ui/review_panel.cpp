@@ -9,7 +9,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "edit/review_book.h"
+#include "data/review_book.h"
 
 ReviewPanel::ReviewPanel(const ReviewBook& book, QWidget* parent) : QDockWidget(parent), book_(book) {
   setObjectName(QStringLiteral("Panel_Review"));

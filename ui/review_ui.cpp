@@ -4,11 +4,10 @@
 #include <QPainter>
 #include <QRect>
 
+#include "data/review_book.h"
 #include "data/work_model.h"
 #include "edit/editor_view.h"
 #include "edit/navigation_view.h"
-#include "edit/review_book.h"
-#include "edit/review_side.h"
 #include "platform/code_page.h"
 #include "ui/monster_grid.h"
 #include "ui/panels.h"
@@ -23,12 +22,11 @@ constexpr int MarkSize = 7;
 }  // namespace
 
 ReviewUi::ReviewUi(Inputs inputs) : in_(std::move(inputs)) {
-  book_ = std::make_unique<ReviewBook>(in_.work, in_.history);
-  panel_ = new ReviewPanel(*book_, in_.window);
+  panel_ = new ReviewPanel(Book(), in_.window);
   toggle_ = in_.panels.AddPanel(panel_, QStringLiteral("review"));
   connect(&in_.work, &WorkModel::currentChanged, panel_,
           [this](int index, bool malePage) { panel_->Show(index, !malePage); });
-  connect(book_.get(), &ReviewBook::changed, this, [this](int index) {
+  connect(&Book(), &ReviewBook::changed, this, [this](int index) {
     in_.grid.RepaintMonsterCell(index, MarkColumn);
     if (in_.progressChanged) in_.progressChanged();
   });
@@ -39,16 +37,18 @@ ReviewUi::ReviewUi(Inputs inputs) : in_(std::move(inputs)) {
 
 ReviewUi::~ReviewUi() = default;
 
+ReviewBook& ReviewUi::Book() const { return in_.work.Review(); }
+
 void ReviewUi::SetState(ReviewState state) {
   if (in_.view.IsEditMode()) return;
   const int index = in_.view.CurrentMonster();
   if (index < 0 || index >= MonsterCount) return;
   const bool female = !in_.view.MalePageActive();
-  if (book_->State(index, female) == ReviewState::None) {
+  if (Book().State(index, female) == ReviewState::None) {
     in_.navigation.ShowNotice(QStringLiteral("У этого описания нет русского текста"));
     return;
   }
-  book_->SetState(index, female, state);
+  Book().SetState(index, female, state);
   in_.navigation.ShowNotice(QStringLiteral("%1: %2").arg(female ? QStringLiteral("Самка") : QStringLiteral("Самец"),
                                                          ReviewStateName(state)));
 }
@@ -57,7 +57,7 @@ void ReviewUi::GoToNeedingReview(bool forward) {
   if (in_.view.IsEditMode()) return;
   int index = in_.view.CurrentMonster();
   bool female = !in_.view.MalePageActive();
-  if (!book_->FindNeedingReview(index, female, forward)) {
+  if (!Book().FindNeedingReview(index, female, forward)) {
     in_.navigation.ShowNotice(QStringLiteral("Нет описаний, которые требуют проверки"));
     return;
   }
@@ -72,30 +72,15 @@ void ReviewUi::EditNote() {
   if (index < 0 || index >= MonsterCount) return;
   const QString name = AnsiToUnicode(in_.work.Record(index).Name_Rus.isEmpty() ? in_.work.Record(index).Name_Eng
                                                                               : in_.work.Record(index).Name_Rus);
-  if (const std::optional<QString> note = AskReviewNote(in_.window, name, book_->Note(index)))
-    book_->SetNote(index, *note);
+  if (const std::optional<QString> note = AskReviewNote(in_.window, name, Book().Note(index)))
+    Book().SetNote(index, *note);
   in_.view.FocusGrid();
-}
-
-void ReviewUi::WorkReplaced(const QString& fileName) {
-  if (fileName.isEmpty()) {
-    book_->Reset(ReviewMarks(), true);
-    return;
-  }
-  const ReviewLoad load = LoadReviewBeside(fileName, in_.work, *book_);
-  if (!load.error.isEmpty() && in_.showError) in_.showError(load.error);
-  if (!load.notice.isEmpty()) in_.navigation.ShowNotice(load.notice);
-}
-
-void ReviewUi::Saved(const QString& fileName) {
-  const QString error = SaveReviewBeside(fileName, in_.work, *book_);
-  if (!error.isEmpty() && in_.showError) in_.showError(error);
 }
 
 void ReviewUi::DrawMark(QPainter& painter, int column, int row, const QRect& rect) const {
   if (column != MarkColumn || row < 1 || row > MonsterCount) return;
   const int index = row - 1;
-  const ReviewState states[2] = {book_->State(index, false), book_->State(index, true)};
+  const ReviewState states[2] = {Book().State(index, false), Book().State(index, true)};
   QColor colour;
   if (states[0] == ReviewState::NeedsReview || states[1] == ReviewState::NeedsReview)
     colour = QColor(230, 120, 0);  // something waits for review
@@ -103,7 +88,7 @@ void ReviewUi::DrawMark(QPainter& painter, int column, int row, const QRect& rec
            (states[1] == ReviewState::Reviewed || states[1] == ReviewState::None) &&
            (states[0] != ReviewState::None || states[1] != ReviewState::None))
     colour = QColor(0, 150, 60);  // every text there reviewed
-  if (!colour.isValid() && book_->Note(index).isEmpty()) return;
+  if (!colour.isValid() && Book().Note(index).isEmpty()) return;
   painter.setRenderHint(QPainter::Antialiasing, false);
   if (colour.isValid()) {
     // A corner of the cell, top right, so the name stays readable.
@@ -113,10 +98,10 @@ void ReviewUi::DrawMark(QPainter& painter, int column, int row, const QRect& rec
     painter.setBrush(colour);
     painter.drawPolygon(points, 3);
   }
-  if (!book_->Note(index).isEmpty()) {
+  if (!Book().Note(index).isEmpty()) {
     // A note: a small square at the bottom right.
     painter.fillRect(QRect(rect.right() - 3, rect.bottom() - 3, 3, 3), QColor(40, 90, 200));
   }
 }
 
-ReviewProgress ReviewUi::Progress() const { return book_->Progress(); }
+ReviewProgress ReviewUi::Progress() const { return Book().Progress(); }

@@ -82,26 +82,26 @@ QString PageCaption(TextPage page) {
   return page == TextPage::Male ? QStringLiteral("Male") : QStringLiteral("Female");
 }
 
-QString Heading(const SimilarRow& row, int place) {
+QString Heading(const WorkModel& work, const SimilarRow& row, int place) {
   QString heading;
   if (place < KeyedRows) heading += QStringLiteral("Ctrl+%1 · ").arg(place + 1);
   heading += QStringLiteral("%1 %2 · %3 · %4 %")
                  .arg(RowOfMonster(row.monster))
-                 .arg(AnsiToUnicode(Work().Record(row.monster).Name_Eng), PageCaption(row.page))
+                 .arg(AnsiToUnicode(work.Record(row.monster).Name_Eng), PageCaption(row.page))
                  .arg(row.percent);
   if (row.numbersDiffer) heading += QStringLiteral(" · числа отличаются");
   if (!row.source.isEmpty()) heading += QStringLiteral(" · ") + row.source;
   return heading;
 }
 
-QString RowHtml(const SimilarRow& row, int place) {
+QString RowHtml(const WorkModel& work, const SimilarRow& row, int place) {
   return QStringLiteral("<b>%1</b><br><span>%2</span><br>%3")
-      .arg(Escaped(Heading(row, place)), DiffHtml(row.diff), Escaped(AnsiToUnicode(row.russian)));
+      .arg(Escaped(Heading(work, row, place)), DiffHtml(row.diff), Escaped(AnsiToUnicode(row.russian)));
 }
 
 // What a reader of the screen hears, and the tests read.
-QString RowText(const SimilarRow& row, int place) {
-  return Heading(row, place) + QLatin1Char('\n') + AnsiToUnicode(row.russian);
+QString RowText(const WorkModel& work, const SimilarRow& row, int place) {
+  return Heading(work, row, place) + QLatin1Char('\n') + AnsiToUnicode(row.russian);
 }
 
 // The rows' rich text, wrapped to the list's width.
@@ -177,23 +177,24 @@ class MatchList : public QListWidget {
   }
 };
 
-PageTexts GameEnglish() {
+PageTexts GameEnglish(const WorkModel& work) {
   PageTexts english;
   for (int i = 0; i < MonsterCount; ++i)
-    english[size_t(i)] = {Work().Record(i).Text_Eng_Male, Work().Record(i).Text_Eng_Female};
+    english[size_t(i)] = {work.Record(i).Text_Eng_Male, work.Record(i).Text_Eng_Female};
   return english;
 }
 
-TextMemory WorkMemory() {
+TextMemory WorkMemory(const WorkModel& work) {
   TextMemory memory;
   for (int i = 0; i < MonsterCount; ++i)
-    memory.russian[size_t(i)] = {Work().Record(i).Text_Rus_Male, Work().Record(i).Text_Rus_Female};
+    memory.russian[size_t(i)] = {work.Record(i).Text_Rus_Male, work.Record(i).Text_Rus_Female};
   return memory;
 }
 
 }  // namespace
 
-SimilarPanel::SimilarPanel(QWidget* parent) : QDockWidget(QStringLiteral("Похожие тексты"), parent) {}
+SimilarPanel::SimilarPanel(const WorkModel& work, QWidget* parent)
+    : QDockWidget(QStringLiteral("Похожие тексты"), parent), work_(work) {}
 
 void SimilarPanel::setVisible(bool visible) {
   if (visible) BuildWhenPainted(*window(), *this, [this] { Build(); });
@@ -216,7 +217,7 @@ void SimilarPanel::Build() {
     if (row >= 0 && row < rows_.size() && taken) taken(rows_[row].russian);
   };
   setWidget(list_);
-  WorkModel& work = Work();
+  const WorkModel& work = work_;
   connect(&work, &WorkModel::currentChanged, this, &SimilarPanel::Schedule);
   connect(&work, &WorkModel::textsChanged, this, &SimilarPanel::Schedule);
   if (isVisible()) Start();
@@ -313,9 +314,9 @@ void SimilarPanel::LoadMemories() {
     else
       emit memoriesRead();
   });
-  loader_->setFuture(QtConcurrent::run([wanted] {
+  loader_->setFuture(QtConcurrent::run([wanted, &work = work_] {
     QList<MemoryRead> read;
-    for (const QString& path : wanted) read.append(ReadMemory(path));
+    for (const QString& path : wanted) read.append(ReadMemory(work, path));
     return read;
   }));
 }
@@ -340,7 +341,7 @@ void SimilarPanel::BuildIndex() {
     Fill();
   });
   builder_->setFuture(QtConcurrent::run(
-      [english = GameEnglish()] { return std::shared_ptr<const SimilarTexts>(std::make_shared<SimilarTexts>(english)); }));
+      [english = GameEnglish(work_)] { return std::shared_ptr<const SimilarTexts>(std::make_shared<SimilarTexts>(english)); }));
 }
 
 void SimilarPanel::Schedule() {
@@ -357,22 +358,22 @@ void SimilarPanel::Schedule() {
 
 void SimilarPanel::MakeCurrent() {
   if (!index_ || !list_ || !isVisible()) return;
-  const Shown now{Work().CurrentMonster(), Work().MalePage(), Work().TextsRevision()};
+  const Shown now{work_.CurrentMonster(), work_.MalePage(), work_.TextsRevision()};
   if (now != shown_) Fill();
 }
 
 void SimilarPanel::Fill() {
   if (!index_) return;
-  WorkModel& work = Work();
+  const WorkModel& work = work_;
   shown_ = {work.CurrentMonster(), work.MalePage(), work.TextsRevision()};
-  rows_ = index_->Find(shown_.monster, shown_.male ? TextPage::Male : TextPage::Female, WorkMemory(), memories_);
+  rows_ = index_->Find(shown_.monster, shown_.male ? TextPage::Male : TextPage::Female, WorkMemory(work), memories_);
   list_->clear();
   if (rows_.isEmpty()) {
     ShowPlaceholder(QStringLiteral("Похожих переведённых текстов нет"));
   } else {
     for (int place = 0; place < rows_.size(); ++place) {
-      auto* item = new QListWidgetItem(RowText(rows_[place], place), list_);
-      item->setData(HtmlRole, RowHtml(rows_[place], place));
+      auto* item = new QListWidgetItem(RowText(work_, rows_[place], place), list_);
+      item->setData(HtmlRole, RowHtml(work_, rows_[place], place));
     }
     list_->setCurrentRow(0);
   }
@@ -393,7 +394,7 @@ std::optional<AnsiString> SimilarPanel::Match(int place) {
 }
 
 SimilarPanel* AddSimilarPanel(TForm_Main& form) {
-  auto* panel = new SimilarPanel(&form);
+  auto* panel = new SimilarPanel(form.Document(), &form);
   QAction* toggle = form.Panels()->AddPanel(panel, QStringLiteral("similar"));
   if (auto* item = form.findChild<QAction*>(QStringLiteral("MenuItem_Similar"))) {
     // The menu item runs its command (the toggle) and shows the panel's state.

@@ -17,6 +17,7 @@ struct MemoryRead;
 
 class QListWidget;
 class TForm_Main;
+class WorkModel;
 
 // The side panel "Похожие тексты": for the current monster and page of the
 // work, the closest other English descriptions that have a Russian text
@@ -39,7 +40,8 @@ class SimilarPanel : public QDockWidget {
   Q_OBJECT
 
  public:
-  explicit SimilarPanel(QWidget* parent = nullptr);
+  // Follows work, which outlives the panel.
+  explicit SimilarPanel(const WorkModel& work, QWidget* parent = nullptr);
   ~SimilarPanel() override;
 
   // The Russian text of the match at place (0 the best) for the current
@@ -105,6 +107,7 @@ class SimilarPanel : public QDockWidget {
   void LoadMemories();
   void UseMemories();
 
+  const WorkModel& work_;
   QListWidget* list_ = nullptr;
   std::shared_ptr<const SimilarTexts> index_;
   QFutureWatcher<std::shared_ptr<const SimilarTexts>>* builder_ = nullptr;

@@ -1,4 +1,4 @@
-#include "edit/review_book.h"
+#include "data/review_book.h"
 
 #include <QUndoCommand>
 #include <QUndoStack>
@@ -28,8 +28,7 @@ class ReviewStep : public QUndoCommand {
   std::vector<Change> changes_;
 };
 
-ReviewBook::ReviewBook(const WorkModel& work, QUndoStack& history, QObject* parent)
-    : QObject(parent), work_(work), history_(history) {
+ReviewBook::ReviewBook(const WorkModel& work, QUndoStack& history) : work_(work), history_(history) {
   // A text changed shows its state anew (a reviewed one as a draft).
   connect(&work, &WorkModel::textsChanged, this, [this](int index) { emit changed(index); });
 }
@@ -64,19 +63,24 @@ ReviewMarks ReviewBook::Marks() const {
   return marks;
 }
 
-bool ReviewBook::IsModified() const {
-  // Compared as the side file would store them: a draft is no mark.
-  auto stored = [](ReviewState s) { return s == ReviewState::Draft ? ReviewState::None : s; };
-  const ReviewMarks now = Marks();
-  for (int i = 0; i < MonsterCount; ++i) {
-    if (now.notes[size_t(i)] != saved_.notes[size_t(i)]) return true;
-    for (bool female : {false, true})
-      if (stored(now.State(i, female)) != stored(saved_.State(i, female))) return true;
-  }
-  return false;
+namespace {
+
+// marks as the side file stores them: a draft is no mark.
+ReviewMarks Stored(ReviewMarks marks) {
+  for (auto& pages : marks.states)
+    for (ReviewState& s : pages)
+      if (s == ReviewState::Draft) s = ReviewState::None;
+  return marks;
 }
 
-ReviewBook::Entry ReviewBook::At(int index) const { return entries_[size_t(index)]; }
+}  // namespace
+
+bool ReviewBook::IsModified() const { return Stored(Marks()) != saved_; }
+
+QString ReviewBook::StepName(int index) const {
+  const MonsterRecord& m = work_.Record(index);
+  return AnsiToUnicode(m.Name_Rus.isEmpty() ? m.Name_Eng : m.Name_Rus);
+}
 
 void ReviewBook::Put(int index, const Entry& entry) {
   entries_[size_t(index)] = entry;
@@ -86,22 +90,23 @@ void ReviewBook::Put(int index, const Entry& entry) {
 void ReviewBook::SetState(int index, bool female, ReviewState state) {
   if (index < 0 || index >= MonsterCount || state == ReviewState::None) return;
   if (Text(index, female).isEmpty() || State(index, female) == state) return;
-  Entry after = At(index);
+  const Entry& before = entries_[size_t(index)];
+  Entry after = before;
   const size_t page = female ? 1 : 0;
-  after.marks[page] = state;
+  after.marks[page] = state == ReviewState::Draft ? ReviewState::None : state;
   after.reviewedAt[page] = state == ReviewState::Reviewed ? Text(index, female) : AnsiString();
   const QString name = QStringLiteral("%1: %2 (%3)")
-                           .arg(ReviewStateName(state), AnsiToUnicode(work_.Record(index).Name_Eng),
+                           .arg(ReviewStateName(state), StepName(index),
                                 female ? QStringLiteral("самка") : QStringLiteral("самец"));
-  history_.push(new ReviewStep(*this, {{index, At(index), after}}, name));
+  history_.push(new ReviewStep(*this, {{index, before, after}}, name));
 }
 
 void ReviewBook::SetNote(int index, const QString& note) {
   if (index < 0 || index >= MonsterCount || note == Note(index) || note.size() > ReviewNoteLimit) return;
-  Entry after = At(index);
+  const Entry& before = entries_[size_t(index)];
+  Entry after = before;
   after.note = note;
-  history_.push(new ReviewStep(*this, {{index, At(index), after}},
-                               QStringLiteral("Заметка: %1").arg(AnsiToUnicode(work_.Record(index).Name_Eng))));
+  history_.push(new ReviewStep(*this, {{index, before, after}}, QStringLiteral("Заметка: %1").arg(StepName(index))));
 }
 
 namespace {
@@ -111,7 +116,8 @@ ReviewBook::Entry EntryOf(const ReviewMarks& marks, int index, const AnsiString&
   const AnsiString* texts[2] = {&male, &female};
   for (int page = 0; page < 2; ++page) {
     const ReviewState s = marks.State(index, page == 1);
-    e.marks[size_t(page)] = texts[page]->isEmpty() ? ReviewState::None : s;
+    const bool kept = !texts[page]->isEmpty() && (s == ReviewState::NeedsReview || s == ReviewState::Reviewed);
+    e.marks[size_t(page)] = kept ? s : ReviewState::None;
     if (e.marks[size_t(page)] == ReviewState::Reviewed) e.reviewedAt[size_t(page)] = *texts[page];
   }
   e.note = marks.notes[size_t(index)];
@@ -120,22 +126,41 @@ ReviewBook::Entry EntryOf(const ReviewMarks& marks, int index, const AnsiString&
 
 }  // namespace
 
-void ReviewBook::Reset(const ReviewMarks& marks, bool saved) {
+void ReviewBook::Load(const ReviewMarks& marks) {
   for (int i = 0; i < MonsterCount; ++i) entries_[size_t(i)] = EntryOf(marks, i, Text(i, false), Text(i, true));
-  if (saved) saved_ = Marks();
+  saved_ = Stored(Marks());
+  emit changed(AllMonsters);
+}
+
+void ReviewBook::Restore(const Entries& entries, const ReviewMarks& saved) {
+  entries_ = entries;
+  saved_ = saved;
   emit changed(AllMonsters);
 }
 
 void ReviewBook::Apply(const ReviewMarks& marks, const QString& step) {
+  // Only the pages and notes marks changes: the rest keep their entries
+  // (a reviewed text changed since still comes back reviewed with an undo).
   std::vector<ReviewStep::Change> changes;
   for (int i = 0; i < MonsterCount; ++i) {
-    const Entry after = EntryOf(marks, i, Text(i, false), Text(i, true));
-    if (after != entries_[size_t(i)]) changes.push_back({i, entries_[size_t(i)], after});
+    const Entry& before = entries_[size_t(i)];
+    Entry after = before;
+    const Entry wanted = EntryOf(marks, i, Text(i, false), Text(i, true));
+    for (size_t page = 0; page < 2; ++page)
+      if (marks.State(i, page == 1) != State(i, page == 1)) {
+        after.marks[page] = wanted.marks[page];
+        after.reviewedAt[page] = wanted.reviewedAt[page];
+      }
+    after.note = wanted.note;
+    if (after != before) changes.push_back({i, before, after});
   }
   if (!changes.empty()) history_.push(new ReviewStep(*this, std::move(changes), step));
 }
 
-void ReviewBook::MarkSaved() { saved_ = Marks(); }
+void ReviewBook::MarkSaved() {
+  saved_ = Stored(Marks());
+  emit changed(AllMonsters);
+}
 
 bool ReviewBook::FindNeedingReview(int& index, bool& female, bool forward) const {
   const int count = 2 * MonsterCount;

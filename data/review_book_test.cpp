@@ -1,51 +1,55 @@
 // The review marks of the work: states follow the texts by their rule, each
-// change is one undoable step, and "unsaved" is the marks against the saved ones.
+// change is one undoable step of the document's history, and "unsaved" is
+// the marks against the saved ones.
 #include <QSignalSpy>
 #include <QTest>
 #include <QUndoStack>
+#include <optional>
 
 #include "data/work_model.h"
-#include "edit/review_book.h"
+#include "data/review_book.h"
 
 using S = ReviewState;
 
 class ReviewBookTest : public QObject {
   Q_OBJECT
 
+  std::optional<WorkModel> work_;
+
  private Q_SLOTS:
   void init() {
-    Work().Clear();
-    for (int i = 0; i < 4; ++i) Work().SetGameTexts(i, "m" + QByteArray::number(i), "", "he", "she");
+    work_.emplace();
+    for (int i = 0; i < 4; ++i) work_->SetGameTexts(i, "m" + QByteArray::number(i), "", "he", "she");
   }
 
   void stateFollowsTheText() {
-    QUndoStack history;
-    ReviewBook book(Work(), history);
+    QUndoStack& history = work_->History();
+    ReviewBook& book = work_->Review();
     QCOMPARE(book.State(1, false), S::None);
     book.SetState(1, false, S::Reviewed);  // no text: no state, no step
     QCOMPARE(history.count(), 0);
-    Work().Accept(1, "text", "");
+    work_->Accept(1, "text", "");
     QCOMPARE(book.State(1, false), S::Draft);
     book.SetState(1, false, S::Reviewed);
     QCOMPARE(book.State(1, false), S::Reviewed);
     QCOMPARE(history.undoText(), QStringLiteral("Проверено: m1 (самец)"));
     // A reviewed text changed is a draft again; the reviewed text back, reviewed again.
-    Work().Accept(1, "changed", "");
+    work_->Accept(1, "changed", "");
     QCOMPARE(book.State(1, false), S::Draft);
-    Work().Accept(1, "text", "");
+    work_->Accept(1, "text", "");
     QCOMPARE(book.State(1, false), S::Reviewed);
     // Waiting for review survives a change; an emptied text has no state.
     book.SetState(1, false, S::NeedsReview);
-    Work().Accept(1, "other", "");
+    work_->Accept(1, "other", "");
     QCOMPARE(book.State(1, false), S::NeedsReview);
-    Work().Accept(1, "", "");
+    work_->Accept(1, "", "");
     QCOMPARE(book.State(1, false), S::None);
   }
 
   void undoAndRedoOfMarks() {
-    QUndoStack history;
-    ReviewBook book(Work(), history);
-    Work().Accept(2, "a", "b");
+    QUndoStack& history = work_->History();
+    ReviewBook& book = work_->Review();
+    work_->Accept(2, "a", "b");
     book.MarkSaved();
     QSignalSpy changed(&book, &ReviewBook::changed);
     book.SetState(2, true, S::NeedsReview);
@@ -66,20 +70,52 @@ class ReviewBookTest : public QObject {
     book.MarkSaved();
     QVERIFY(!book.IsModified());
     book.SetNote(2, QString(ReviewNoteLimit + 1, QLatin1Char('x')));  // over the limit: refused
-    QCOMPARE(history.count(), 2);
+    QCOMPARE(history.count(), 3);  // the Accept and the two marks
   }
 
-  void resetAndProgress() {
-    QUndoStack history;
-    ReviewBook book(Work(), history);
-    Work().Accept(0, "a", "b");
-    Work().Accept(3, "c", "");
+  // Marks and texts are steps of one history: undo walks back through both
+  // in the order they were made, and the document's snapshot holds the
+  // marks, so that New clears them and a restore brings them back.
+  void oneHistoryWithTheTexts() {
+    QUndoStack& history = work_->History();
+    ReviewBook& book = work_->Review();
+    work_->Accept(1, "text", "");
+    book.SetState(1, false, S::Reviewed);
+    book.SetState(1, false, S::Draft);  // a draft by hand is no mark
+    QCOMPARE(book.All()[1].marks[0], S::None);
+    history.undo();
+    work_->Accept(1, "changed", "");
+    QCOMPARE(book.State(1, false), S::Draft);
+    QCOMPARE(history.undoText(), work_->AcceptStepName(1));
+    history.undo();  // the text back: reviewed again
+    QCOMPARE(book.State(1, false), S::Reviewed);
+    history.undo();  // the mark undone
+    QCOMPARE(book.State(1, false), S::Draft);
+    history.redo();
+    book.SetNote(1, QStringLiteral("заметка"));
+    const WorkSnapshot snapshot = work_->Snapshot();
+    QSignalSpy changed(&book, &ReviewBook::changed);
+    work_->Clear();
+    QVERIFY(!changed.isEmpty());
+    QCOMPARE(book.State(1, false), S::None);
+    QVERIFY(book.Note(1).isEmpty());
+    work_->Restore(snapshot);
+    QCOMPARE(book.State(1, false), S::Reviewed);
+    QCOMPARE(book.Note(1), QStringLiteral("заметка"));
+    QVERIFY(book.IsModified());
+    QCOMPARE(work_->Snapshot(), snapshot);
+  }
+
+  void loadAndProgress() {
+    ReviewBook& book = work_->Review();
+    work_->Accept(0, "a", "b");
+    work_->Accept(3, "c", "");
     ReviewMarks marks;
     marks.SetState(0, false, S::Reviewed);
     marks.SetState(0, true, S::NeedsReview);
     marks.SetState(3, true, S::Reviewed);  // no text there: dropped
     marks.notes[3] = QStringLiteral("n");
-    book.Reset(marks, true);
+    book.Load(marks);
     QVERIFY(!book.IsModified());
     QCOMPARE(book.State(3, true), S::None);
     const ReviewProgress p = book.Progress();
@@ -89,9 +125,9 @@ class ReviewBookTest : public QObject {
   }
 
   void findNeedingReview() {
-    QUndoStack history;
-    ReviewBook book(Work(), history);
-    for (int i = 0; i < 4; ++i) Work().Accept(i, "a", "b");
+    QUndoStack& history = work_->History();
+    ReviewBook& book = work_->Review();
+    for (int i = 0; i < 4; ++i) work_->Accept(i, "a", "b");
     book.SetState(1, true, S::NeedsReview);
     book.SetState(3, false, S::NeedsReview);
     int index = 1;
