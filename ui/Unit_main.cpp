@@ -823,6 +823,9 @@ void TForm_Main::MenuItem_SimilarClick() { similar_->toggleViewAction()->trigger
 void TForm_Main::MenuItem_TakeSimilar1Click() { TakeSimilar(0); }
 void TForm_Main::MenuItem_TakeSimilar2Click() { TakeSimilar(1); }
 void TForm_Main::MenuItem_TakeSimilar3Click() { TakeSimilar(2); }
+void TForm_Main::MenuItem_TakeSentence1Click() { TakeSentence(0); }
+void TForm_Main::MenuItem_TakeSentence2Click() { TakeSentence(1); }
+void TForm_Main::MenuItem_TakeSentence3Click() { TakeSentence(2); }
 void TForm_Main::MenuItem_AttachMemoryClick() { AttachMemories(*this, *similar_, dialogs_->ChooseMemories()); }
 void TForm_Main::MenuItem_DetachMemoryClick() { DetachMemories(*this, *similar_); }
 void TForm_Main::Edit_SearchChange() { editor_.Search(Edit_Search->text()); }
@@ -854,6 +857,10 @@ void TForm_Main::GenderVersionOfPage(bool toFemale) {
 
 void TForm_Main::TakeSimilar(int place) {
   if (const std::optional<AnsiString> russian = similar_->Match(place)) TakeText(*this, *russian);
+}
+
+void TForm_Main::TakeSentence(int place) {
+  if (const std::optional<AnsiString> russian = similar_->SentenceMatch(place)) InsertText(*this, *russian);
 }
 
 void TForm_Main::MenuItem_NextUntranslatedClick() {
@@ -1076,6 +1083,21 @@ void TForm_Main::ReplacePaneText(Pane pane, const AnsiString& text) {
   QTextCursor cursor(memo->document());
   cursor.beginEditBlock();
   cursor.select(QTextCursor::Document);
+  cursor.insertText(shown);
+  cursor.endEditBlock();
+  memo->setTextCursor(cursor);
+}
+
+void TForm_Main::InsertPaneText(Pane pane, const AnsiString& text) {
+  QPlainTextEdit* memo = Memo(pane);
+  QTextCursor cursor = memo->textCursor();
+  QString shown = MemoTextFromAnsi(text);
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
+  const QString whole = memo->toPlainText();
+  const qsizetype at = cursor.position();
+  if (at > 0 && !whole[at - 1].isSpace()) shown.prepend(QLatin1Char(' '));
+  if (at < whole.size() && !whole[at].isSpace()) shown.append(QLatin1Char(' '));
   cursor.insertText(shown);
   cursor.endEditBlock();
   memo->setTextCursor(cursor);

@@ -139,6 +139,9 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_TakeSimilar1Click();
   void MenuItem_TakeSimilar2Click();
   void MenuItem_TakeSimilar3Click();
+  void MenuItem_TakeSentence1Click();
+  void MenuItem_TakeSentence2Click();
+  void MenuItem_TakeSentence3Click();
   void MenuItem_FemaleFromMaleClick();
   void MenuItem_MaleFromFemaleClick();
   void MenuItem_AttachMemoryClick();
@@ -173,6 +176,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   AnsiString PaneText(Pane pane) const override;
   void SetPaneText(Pane pane, const AnsiString& text) override;
   void ReplacePaneText(Pane pane, const AnsiString& text) override;
+  void InsertPaneText(Pane pane, const AnsiString& text) override;
   int CurrentMonster() const override;
   void MakeMonsterCurrent(int index) override;
   void SetEditMode(bool editing) override;
@@ -288,6 +292,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void KeepClientBesidePanels();
   // Takes the Russian text of the similar panel's match at place (0 the best).
   void TakeSimilar(int place);
+  void TakeSentence(int place);
   void GenderVersionOfPage(bool toFemale);
   // The journal keeper's state line (empty: written whole).
   void ShowJournalState(const QString& text);

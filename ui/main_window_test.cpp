@@ -292,13 +292,16 @@ void MainWindowTest::menusAndDialogs() {
                                             form.MenuItem_Restore}));
   QVERIFY(edit[3]->isSeparator());
   // Within a menu no two items share an access key, so Alt+letter reaches one.
-  for (const QMenu* menu : {form.Menu_File, form.Menu_Edit, form.Popup}) {
+  QList<const QMenu*> menus{form.Menu_File, form.Menu_Edit, form.Popup};
+  for (qsizetype m = 0; m < menus.size(); ++m) {
+    const QMenu* menu = menus[m];
     QStringList keys;
     for (const QAction* a : menu->actions()) {
       // Every letter of "Отменить правку", "Повторить правку" and "История
       // правок" is another item's access key.
       if (a->isSeparator() || a == form.MenuItem_Undo || a == form.MenuItem_Redo || a == form.MenuItem_History)
         continue;
+      if (a->menu()) menus.append(a->menu());
       const qsizetype amp = a->text().indexOf(QLatin1Char('&'));
       QVERIFY2(amp >= 0 && amp + 1 < a->text().size(), qPrintable(a->text()));
       const QString key = a->text().mid(amp + 1, 1).toLower();
