@@ -1522,6 +1522,46 @@ def case_review_marks(c):
     c.expect_exit()
 
 
+def case_review_undo_and_recovery(c):
+    """Marks are steps of the work's history: Ctrl+Z takes them back, Ctrl+Shift+Z brings them again; killed with only marks unsaved, the next start offers them back and Save writes them beside the file."""
+    data_home = c.path(".data-shared")
+    fixture = translation("", (0, "Пепельный гоблин.", ""), (1, "Пепельная крыса.", ""))
+    source = c.path("Monsters.dat")
+    c.build(fixture, source)
+    c.start(data_home=data_home)
+    c.main()
+    c.open_file(source)
+    c.key("ctrl+shift+f")                    # monster 0, male: waits for review
+    c.key("Down")
+    settle(0.2)
+    c.key("ctrl+shift+p")                    # monster 1, male: reviewed
+    settle(0.2)
+    c.key("ctrl+z")                          # the review undone
+    settle(0.2)
+    c.key("ctrl+z")                          # and the first mark
+    settle(0.2)
+    if c.is_modified():
+        raise Failure("both marks undone, yet the work counts as changed")
+    c.focus_main()
+    c.key("ctrl+shift+z")
+    settle(0.2)
+    c.key("ctrl+shift+z")
+    settle(0.5)
+    wait_until("the recovery journal", lambda: journal_files(data_home), timeout=5)
+    c.shot()
+    c.editor.kill()
+
+    def marks_back(c):
+        if not c.is_modified():
+            raise Failure("the recovered marks do not count as changed")
+        c.focus_main()
+
+    recovered = translation("", (0, "Пепельный гоблин.", ""), (1, "Пепельная крыса.", ""))
+    recovered["monsters"][0]["male_state"] = "needs-review"
+    recovered["monsters"][1]["male_state"] = "reviewed"
+    recover_and_save(c, data_home, [RECOVERY_YES], marks_back, "saved recovered work and its marks", recovered)
+
+
 def case_window_remembered(c):
     """The window moved and resized, closed, and started again: it comes back in the same place and size."""
     c.start()
@@ -1736,6 +1776,7 @@ CASES = {
     "quick_save": case_quick_save,
     "paste_from_empty_clipboard": case_paste_from_empty_clipboard,
     "review_marks": case_review_marks,
+    "review_undo_and_recovery": case_review_undo_and_recovery,
     "glossary_terms": case_glossary_terms,
 }
 
