@@ -4,7 +4,6 @@
 #include <QUndoStack>
 #include <vector>
 
-#include "data/work_model.h"
 #include "platform/code_page.h"
 
 // One change of the marks of some monsters, each with what it was before.
@@ -28,13 +27,11 @@ class ReviewStep : public QUndoCommand {
   std::vector<Change> changes_;
 };
 
-ReviewBook::ReviewBook(const WorkModel& work, QUndoStack& history) : work_(work), history_(history) {
-  // A text changed shows its state anew (a reviewed one as a draft).
-  connect(&work, &WorkModel::textsChanged, this, [this](int index) { emit changed(index); });
-}
+ReviewBook::ReviewBook(const std::array<MonsterRecord, MonsterCount>& records, QUndoStack& history)
+    : records_(records), history_(history) {}
 
 AnsiString ReviewBook::Text(int index, bool female) const {
-  const MonsterRecord& m = work_.Record(index);
+  const MonsterRecord& m = records_[size_t(index)];
   return female ? m.Text_Rus_Female : m.Text_Rus_Male;
 }
 
@@ -78,7 +75,7 @@ ReviewMarks Stored(ReviewMarks marks) {
 bool ReviewBook::IsModified() const { return Stored(Marks()) != saved_; }
 
 QString ReviewBook::StepName(int index) const {
-  const MonsterRecord& m = work_.Record(index);
+  const MonsterRecord& m = records_[size_t(index)];
   return AnsiToUnicode(m.Name_Rus.isEmpty() ? m.Name_Eng : m.Name_Rus);
 }
 

@@ -8,7 +8,6 @@
 #include "platform/ansi_string.h"
 
 class QUndoStack;
-class WorkModel;
 
 // The review marks of the work: per description its state, per monster its
 // note. Part of the work's document (WorkModel::Review()), beside the texts
@@ -38,8 +37,9 @@ class ReviewBook : public QObject {
   };
   using Entries = std::array<Entry, MonsterCount>;
 
-  // Made by the document it belongs to, over its texts and history.
-  ReviewBook(const WorkModel& work, QUndoStack& history);
+  // Made by the document it belongs to, over its records and history; the
+  // document raises changed() with each change of their texts.
+  ReviewBook(const std::array<MonsterRecord, MonsterCount>& records, QUndoStack& history);
 
   // The state the description shows now.
   ReviewState State(int index, bool female) const;
@@ -83,7 +83,7 @@ class ReviewBook : public QObject {
   AnsiString Text(int index, bool female) const;
   QString StepName(int index) const;
 
-  const WorkModel& work_;
+  const std::array<MonsterRecord, MonsterCount>& records_;
   QUndoStack& history_;
   Entries entries_{};
   ReviewMarks saved_;

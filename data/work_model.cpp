@@ -51,7 +51,10 @@ class TextsStep final : public QUndoCommand {
   bool pushed_ = false;
 };
 
-WorkModel::WorkModel() = default;
+WorkModel::WorkModel() {
+  // A text changed shows its review state anew (a reviewed one as a draft).
+  connect(this, &WorkModel::textsChanged, &review_, &ReviewBook::changed);
+}
 WorkModel::~WorkModel() = default;
 
 bool WorkModel::IsModified() const {

@@ -202,7 +202,7 @@ class WorkModel : public QObject {
   void SetSaved(const WorkSnapshot& snapshot);
 
   QUndoStack history_;
-  ReviewBook review_{*this, history_};
+  ReviewBook review_{monsters_, history_};
   quint64 steps_ = 0;  // steps ever made
   quint64 revision_ = 0;
   quint64 textsRevision_ = 0;
