@@ -27,7 +27,6 @@ const QString ExitQuestion = QStringLiteral("Данные были измене�
 void Editor::ShowMonster(int index) {
   const MonsterRecord* m = work_.RecordAt(index);
   if (!m) return;
-  cancelled_.MonsterShown(index);
   view_.SetPaneText(Pane::EngMale, m->Text_Eng_Male);
   view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
   view_.SetPaneText(Pane::EngFemale, m->Text_Eng_Female);
@@ -65,7 +64,7 @@ void Editor::Accept() {
 }
 
 void Editor::Cancel() {
-  cancelled_.Keep(view_, view_.CurrentMonster(), TypedTextDiffers());
+  cancelled_.Keep(view_.CurrentMonster(), TypedTextDiffers());
   view_.SetEditMode(false);
   if (const MonsterRecord* m = work_.RecordAt(view_.CurrentMonster())) {
     view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
@@ -84,11 +83,7 @@ void Editor::Restore() {
   view_.ReplacePaneText(Pane::RusFemale, m->Saved_Rus_Female);
 }
 
-bool Editor::BringBackCancelled() {
-  if (!cancelled_.BringBack(view_)) return false;
-  StateChanged();  // typed text again: the journal keeps it
-  return true;
-}
+bool Editor::BringBackCancelled() { return cancelled_.BringBack(); }
 
 bool Editor::TypedTextDiffers() const {
   const MonsterRecord* m = work_.RecordAt(view_.CurrentMonster());

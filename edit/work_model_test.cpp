@@ -135,26 +135,48 @@ class WorkModelTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  // Each command that changes the work: the event it raises, and after it
-  // the journal on disk (as a kill -9 would leave it) brings back the state.
+  // Each command that changes the work: the event it raises, the one named
+  // step it pushes (whose undo gives the state before it and whose redo the
+  // state after), and after it the journal on disk (as a kill -9 would leave
+  // it) brings back the state. "fresh": the command starts a new history;
+  // "none": it pushes no step of its own (a save, an undo).
   void everyCommandReachesTheJournal_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("event");
-    for (const char* c : {"accept", "restore and accept", "new", "open", "save", "note", "replace all",
-                          "undo replace", "po import viewing", "po import editing", "recovery", "reopen closed",
-                          "bring back cancelled", "replace unheld", "undo unheld"}) {
-      const QByteArray name(c);
-      QTest::newRow(c) << QString::fromLatin1(c)
-                       << QString::fromLatin1(name == "note"                   ? "note"
-                                              : name == "save"                 ? "saved"
-                                              : name == "bring back cancelled" ? "none"
-                                                                               : "texts");
-    }
+    QTest::addColumn<QString>("step");
+    const QString accept = QStringLiteral("Принять: монстр 4");
+    const QString import = QStringLiteral("Импорт из PO: 1 описание");
+    const QString unheld = QStringLiteral("Заменить непередаваемые знаки во всех описаниях");
+    const struct {
+      const char* command;
+      const char* event;
+      QString step;
+    } rows[] = {
+        {"accept", "texts", accept},
+        {"restore and accept", "texts", accept},
+        {"new", "texts", "fresh"},
+        {"open", "texts", "fresh"},
+        {"save", "saved", "none"},
+        {"note", "note", QStringLiteral("Примечание автора")},
+        {"replace all", "texts", QStringLiteral("Замена «кот» → «кит»: 1")},
+        {"undo replace", "texts", "none"},
+        {"po import viewing", "texts", import},
+        {"po import editing", "texts", import},
+        {"recovery", "texts", "fresh"},
+        {"reopen closed", "texts", "fresh"},
+        {"cancel typed text", "none", QStringLiteral("Отмена ввода: монстр 4")},
+        {"bring back cancelled", "none", "none"},
+        {"replace unheld", "texts", unheld},
+        {"undo unheld", "texts", "none"},
+    };
+    for (const auto& r : rows)
+      QTest::newRow(r.command) << QString::fromLatin1(r.command) << QString::fromLatin1(r.event) << r.step;
   }
 
   void everyCommandReachesTheJournal() {
     QFETCH(QString, command);
     QFETCH(QString, event);
+    QFETCH(QString, step);
     RecordingMessages messages;
     Bench bench;
     const QString translation = bench.File("work.dat");
@@ -165,6 +187,14 @@ class WorkModelTest : public QObject {
     QVERIFY(StoreTranslations(bench.work, translation).isEmpty());
     bench.work.Accept(5, A("волк"), "");
 
+    if (command == "replace unheld" || command == "undo unheld") {
+      bench.work.Accept(6, A("кот…"), A("«кошка»"));
+      bench.work.SetNote(A("Перевод — я"));
+    }
+
+    QUndoStack& history = bench.work.History();
+    const WorkSnapshot start = bench.work.Snapshot();
+    const int startIndex = history.index();
     QSignalSpy texts(&bench.work, &WorkModel::textsChanged);
     QSignalSpy note(&bench.work, &WorkModel::noteChanged);
     QSignalSpy saved(&bench.work, &WorkModel::savedStateChanged);
@@ -212,10 +242,6 @@ class WorkModelTest : public QObject {
       QVERIFY(bench.keeper.RestoreClosed());
       QCOMPARE(bench.work.Monsters[5].Text_Rus_Male, A("волк"));
     } else if (command == "replace unheld" || command == "undo unheld") {
-      bench.work.Accept(6, A("кот…"), A("«кошка»"));
-      bench.work.SetNote(A("Перевод — я"));
-      texts.clear();
-      note.clear();
       QCOMPARE(bench.unheld.ReplaceAll(), 4);
       QCOMPARE(bench.work.Monsters[6].Text_Rus_Female, A("\"кошка\""));
       if (command == "undo unheld") {
@@ -226,18 +252,47 @@ class WorkModelTest : public QObject {
         QCOMPARE(bench.work.Monsters[6].Text_Rus_Male, A("кот…"));
       }
       QCOMPARE(note.size(), 1);
-    } else if (command == "bring back cancelled") {
+    } else if (command == "cancel typed text" || command == "bring back cancelled") {
       view.monster = 4;
       bench.editor.Edit();
       view.panes[int(Pane::RusMale)] = A("кот набранный");
       bench.editor.Cancel();
-      QVERIFY(bench.editor.BringBackCancelled());
-      QCOMPARE(view.panes[int(Pane::RusMale)], A("кот набранный"));
+      QVERIFY(!view.editing);
+      if (command == "bring back cancelled") {
+        QVERIFY(bench.editor.BringBackCancelled());
+        QVERIFY(view.editing);
+        QCOMPARE(view.panes[int(Pane::RusMale)], A("кот набранный"));
+      }
     }
     for (const RecordingMessages::Entry& e : messages.entries) QVERIFY2(e.question, qPrintable(e.text));
     if (event == "texts") QVERIFY(!texts.isEmpty());
     if (event == "note") QCOMPARE(note.size(), 1);
     if (event == "saved") QCOMPARE(saved.size(), 1);
+
+    if (step == "fresh") {
+      QCOMPARE(history.count(), 0);
+    } else if (step == "none") {
+      QCOMPARE(history.index(), startIndex);
+      if (command == "save") QVERIFY(history.isClean());
+    } else {
+      QCOMPARE(history.index(), startIndex + 1);
+      QCOMPARE(history.count(), startIndex + 1);
+      QCOMPARE(history.undoText(), step);
+      QVERIFY(!view.editing);
+      const WorkSnapshot after = bench.work.Snapshot();
+      history.undo();
+      QVERIFY(bench.work.Snapshot() == start);
+      if (command == "cancel typed text") {
+        // Its undo is the text back in edit mode; Cancel leaves the step again.
+        QVERIFY(view.editing);
+        QCOMPARE(view.panes[int(Pane::RusMale)], A("кот набранный"));
+        bench.editor.Cancel();
+        QCOMPARE(history.undoText(), step);
+      } else {
+        history.redo();
+      }
+      QVERIFY(bench.work.Snapshot() == after);
+    }
 
     const Seen before = SeenOf(bench.work, view);
     JournalState state;
@@ -427,11 +482,17 @@ class WorkModelTest : public QObject {
     // The undo history as it must be: the current texts and note after each
     // step (0: where it began), the step the work stands at, the clean one
     // (Save; -1 once cut off), and which steps are replacements (serials).
+    // What a Cancel threw away, kept in the step it left.
+    struct Cancelled {
+      int monster;
+      AnsiString male, female;
+    };
     struct State {
       std::map<int, std::array<AnsiString, 2>> texts;  // text male, text female
       AnsiString note;
       bool noteStep = false;
       int replacement = 0;
+      std::optional<Cancelled> cancelled;  // a Cancel's step
     };
     std::vector<State> history{State{}};
     int at = 0, clean = 0;
@@ -446,10 +507,11 @@ class WorkModelTest : public QObject {
     }
     // A step made (the texts are already the new ones): a keystroke of the
     // note merges into a note step on top, unless that one is the saved state.
-    void Push(bool noteStep, int replacement = 0) {
+    void Push(bool noteStep, int replacement = 0, std::optional<Cancelled> cancelled = std::nullopt) {
       State s = Now();
       s.noteStep = noteStep;
       s.replacement = replacement;
+      s.cancelled = std::move(cancelled);
       history.resize(size_t(at) + 1);
       if (clean > at) clean = -1;
       if (noteStep && at > 0 && history[size_t(at)].noteStep && at != clean) {
@@ -466,7 +528,9 @@ class WorkModelTest : public QObject {
       lastReplacement = 0;
     }
     // Undo or redo to step index, as the history does it one step at a time.
+    // A move back that ends right below a Cancel's step brings its text back.
     void GoTo(int index) {
+      const bool back = index < at;
       for (int k = at; k != index; k += index < at ? -1 : 1) {
         const int next = index < at ? k - 1 : k + 1;
         if (history[size_t(k)].texts != history[size_t(next)].texts) ++textsChanges;
@@ -483,26 +547,28 @@ class WorkModelTest : public QObject {
         At(i)[2] = t[1];
       }
       note = s.note;
+      if (back && size_t(index) + 1 < history.size()) {
+        if (const std::optional<Cancelled>& c = history[size_t(index) + 1].cancelled) {
+          editing = true;
+          monster = c->monster;
+          typed[0] = c->male;
+          typed[1] = c->female;
+        }
+      }
     }
+    bool CanBringBack() const { return !editing && at > 0 && history[size_t(at)].cancelled.has_value(); }
     bool CanUndoReplace() const {
       return lastReplacement != 0 && history[size_t(at)].replacement == lastReplacement;
     }
     // Counts the steps that changed a current text (Open and New always do).
     int textsChanges = 0;
-    // What the last Cancel threw away, while it may come back.
-    struct Cancelled {
-      int monster;
-      AnsiString male, female;
-      int textsChanges;
-    };
-    std::optional<Cancelled> cancelled;
-
     // Cancel (or a command that cancels): typed text that differs from the
-    // stored is kept; else what was kept stays.
+    // stored leaves a step that keeps it.
     void Cancel() {
       const std::array<AnsiString, 4>& r = At(monster);
-      if (typed[0] != r[0] || typed[1] != r[2]) cancelled = Cancelled{monster, typed[0], typed[1], textsChanges};
+      const bool differs = typed[0] != r[0] || typed[1] != r[2];
       editing = false;
+      if (differs) Push(false, 0, Cancelled{monster, typed[0], typed[1]});
     }
 
     std::array<AnsiString, 4>& At(int index) { return records[index]; }
@@ -691,7 +757,6 @@ class WorkModelTest : public QObject {
           if (ref.editing) break;
           view.MakeMonsterCurrent((view.monster + 1) % 4);
           ref.monster = view.monster;
-          ref.cancelled.reset();  // another monster
           break;
         case 12:
           bench.work.SetNote(word);
@@ -701,18 +766,12 @@ class WorkModelTest : public QObject {
           }
           break;
         case 13: {
-          const bool can = ref.cancelled && !ref.editing && ref.cancelled->monster == ref.monster &&
-                           ref.cancelled->textsChanges == ref.textsChanges;
+          const bool can = ref.CanBringBack();
           if (bench.editor.BringBackCancelled() != can) {
             failure = QStringLiteral("step %1: cancelled text brought back: %2").arg(n).arg(!can);
             return false;
           }
-          if (can) {
-            ref.editing = true;
-            ref.typed[0] = ref.cancelled->male;
-            ref.typed[1] = ref.cancelled->female;
-            ref.cancelled.reset();
-          }
+          if (can) ref.GoTo(ref.at - 1);
           break;
         }
         case 14: {
@@ -771,11 +830,9 @@ class WorkModelTest : public QObject {
             return false;
           }
           if (can) {
-            const auto cancelled = ref.cancelled;
             const int changes = ref.textsChanges + 1;
             ref = *closedWork;
             ref.Fresh();
-            ref.cancelled = cancelled;
             ref.textsChanges = changes;
             closedWork.reset();
           }

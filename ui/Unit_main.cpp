@@ -217,9 +217,15 @@ TForm_Main::TForm_Main(WorkModel& work, QWidget* parent)
                           .terms = terms_,
                           .addTerm = [this] { MenuItem_AddTermClick(); }});
   panels_ = new PanelHost(*this);
-  checks_ = new ChecksPanel(*this);
+  checks_ = new ChecksPanel({.work = Document(),
+                             .view = *this,
+                             .navigation = *this,
+                             .window = *this,
+                             .note = Edit_Copyright,
+                             .terms = terms_,
+                             .marks = marks_});
   panels_->AddPanel(checks_, QStringLiteral("checks"));
-  similar_ = AddSimilarPanel(*this);
+  similar_ = AddSimilarPanel(Document(), *panels_, *this, MenuItem_Similar, {Memo_Eng_Male, Memo_Eng_Female});
   history_ = new HistoryPanel(Document().History(), this);
   {
     QAction* toggle = panels_->AddPanel(history_, QStringLiteral("history"));
@@ -808,8 +814,8 @@ void TForm_Main::MenuItem_TakeSimilar3Click() { TakeSimilar(2); }
 void TForm_Main::MenuItem_TakeSentence1Click() { TakeSentence(0); }
 void TForm_Main::MenuItem_TakeSentence2Click() { TakeSentence(1); }
 void TForm_Main::MenuItem_TakeSentence3Click() { TakeSentence(2); }
-void TForm_Main::MenuItem_AttachMemoryClick() { AttachMemories(*this, *similar_, dialogs_->ChooseMemories()); }
-void TForm_Main::MenuItem_DetachMemoryClick() { DetachMemories(*this, *similar_); }
+void TForm_Main::MenuItem_AttachMemoryClick() { AttachMemories(*similar_, dialogs_->ChooseMemories()); }
+void TForm_Main::MenuItem_DetachMemoryClick() { DetachMemories(*this, *this, *similar_); }
 void TForm_Main::Edit_SearchChange() { editor_.Search(Edit_Search->text()); }
 
 void TForm_Main::MenuItem_FemaleFromMaleClick() { GenderVersionOfPage(true); }

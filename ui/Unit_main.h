@@ -242,6 +242,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   QAction* MenuItem_Redo;
   QAction* MenuItem_History;
   QAction* MenuItem_Spelling;
+  QAction* MenuItem_Similar;
   QAction* Menu_About;
 
   QMenu* Popup;

@@ -25,11 +25,12 @@
 #include "checks/word_counts.h"
 #include "data/monster_table.h"
 #include "data/work_model.h"
+#include "edit/editor_view.h"
+#include "edit/navigation_view.h"
 #include "edit/journal_keeper.h"
 #include "platform/code_page.h"
 #include "platform/messages.h"
 #include "spell/spell_engine.h"
-#include "ui/Unit_main.h"
 #include "ui/monster_grid.h"
 #include "ui/panels.h"
 #include "ui/text_marks.h"
@@ -119,16 +120,16 @@ class FindingsModel : public QAbstractTableModel {
   QList<Finding> rows_;
 };
 
-ChecksPanel::ChecksPanel(TForm_Main& window)
+ChecksPanel::ChecksPanel(const ChecksPanelInputs& inputs)
     : QDockWidget(QStringLiteral("Проверка переводов")),
-      window_(window),
+      in_(inputs),
       yoWatcher_(new QFutureWatcher<QList<Finding>>(this)) {
   dataFolder_ = JournalKeeper::DefaultFolder();
   connect(yoWatcher_, &QFutureWatcherBase::finished, this, &ChecksPanel::YoDone);
 }
 
 void ChecksPanel::setVisible(bool visible) {
-  if (visible) BuildWhenPainted(window_, *this, [this] { Build(); });
+  if (visible) BuildWhenPainted(in_.window, *this, [this] { Build(); });
   QDockWidget::setVisible(visible);
 }
 
@@ -205,7 +206,7 @@ void ChecksPanel::Build() {
   const auto schedule = [this] {
     if (isVisible() && started_) pending_->start();
   };
-  WorkModel& work = window_.Document();
+  WorkModel& work = in_.work;
   connect(&work, &WorkModel::textsChanged, this, [this, schedule](int index) {
     if (index == WorkModel::AllRecords || index < 0 || index >= MonsterCount)
       allStale_ = true;
@@ -220,8 +221,16 @@ void ChecksPanel::Build() {
     schedule();
   });
   // Another glossary is another terms check of every page.
-  if (window_.Terms())
-    connect(window_.Terms(), &UserTerms::changed, this, [this, schedule] {
+  if (in_.terms)
+    connect(in_.terms, &UserTerms::changed, this, [this, schedule] {
+      allStale_ = true;
+      schedule();
+    });
+  // The dictionary loads after the window appears: once it is there, the
+  // names are looked for in their case forms too.
+  if (in_.marks)
+    connect(in_.marks, &TextMarks::spellingLoaded, this, [this, schedule] {
+      if (contextWithEngine_) return;
       allStale_ = true;
       schedule();
     });
@@ -255,7 +264,7 @@ const QList<Finding>& ChecksPanel::Listed() const {
 void ChecksPanel::ShowOrHide() {
   if (isVisible() && List && List->hasFocus()) {
     hide();
-    window_.Grid->setFocus();
+    in_.view.FocusGrid();
     return;
   }
   started_ = true;
@@ -301,7 +310,7 @@ void ChecksPanel::YoDone() {
 }
 
 void ChecksPanel::ReadRecord(int index) {
-  const MonsterRecord& r = window_.Document().Record(index);
+  const MonsterRecord& r = in_.work.Record(index);
   MonsterTexts& m = work_.monsters[index];
   m.russianMale = AnsiToUnicode(r.Text_Rus_Male);
   m.russianFemale = AnsiToUnicode(r.Text_Rus_Female);
@@ -329,7 +338,7 @@ void ChecksPanel::CheckAll() {
   work_.monsters.resize(MonsterCount);
   englishWords_.assign(MonsterCount, {0, 0});
   for (int i = 0; i < MonsterCount; ++i) {
-    const MonsterRecord& r = window_.Document().Record(i);
+    const MonsterRecord& r = in_.work.Record(i);
     MonsterTexts& m = work_.monsters[i];
     m.englishName = AnsiToUnicode(r.Name_Eng);
     m.russianName = AnsiToUnicode(r.Name_Rus);
@@ -340,11 +349,11 @@ void ChecksPanel::CheckAll() {
     // whole check, summed on every change.
     englishWords_[size_t(i)] = {WordCount(m.englishMale), WordCount(m.englishFemale)};
   }
-  work_.note = AnsiToUnicode(window_.Document().Note());
-  SpellEngine* engine = window_.Marks() ? window_.Marks()->Engine() : nullptr;
+  work_.note = AnsiToUnicode(in_.work.Note());
+  SpellEngine* engine = in_.marks ? in_.marks->Engine() : nullptr;
   const bool engineOn = engine && engine->IsOn();
   context_ = std::make_unique<CheckContext>(work_.monsters, engineOn ? engine : nullptr);
-  if (window_.Terms()) context_->SetTerms(window_.Terms()->Glossary());
+  if (in_.terms) context_->SetTerms(in_.terms->Glossary());
   contextWithEngine_ = engineOn;
   slots_.assign(1 + 2 * MonsterCount, {});
   for (int slot = 0; slot < int(slots_.size()); ++slot) CheckSlot(slot);
@@ -353,18 +362,12 @@ void ChecksPanel::CheckAll() {
 
 void ChecksPanel::Update() {
   if (!skipsRead_) LoadSkips();
-  // The dictionary loads after the window appears: once it is there, the
-  // names are looked for in their case forms too.
-  if (!allStale_ && !contextWithEngine_) {
-    SpellEngine* engine = window_.Marks() ? window_.Marks()->Engine() : nullptr;
-    if (engine && engine->IsOn()) allStale_ = true;
-  }
   if (allStale_) {
     ++yoGeneration_;
     CheckAll();
   } else {
     if (noteStale_) {
-      work_.note = AnsiToUnicode(window_.Document().Note());
+      work_.note = AnsiToUnicode(in_.work.Note());
       CheckSlot(0);
     }
     for (int index : std::as_const(staleRecords_)) {
@@ -489,19 +492,21 @@ void ChecksPanel::GoTo(int listRow) {
   if (listRow < 0 || listRow >= Listed().size()) return;
   const Finding f = Listed()[listRow];
   if (f.page == Page::Note || f.monster < 0) {
-    window_.Edit_Copyright->setFocus();
-    window_.Edit_Copyright->setSelection(int(f.start), int(f.length));
+    if (in_.note) {
+      in_.note->setFocus();
+      in_.note->setSelection(int(f.start), int(f.length));
+    }
     return;
   }
-  if (window_.IsEditMode() && f.monster != window_.CurrentMonster()) {
-    window_.ShowNotice(QStringLiteral("Примите или отмените правку, чтобы перейти к другому монстру"));
+  if (in_.view.IsEditMode() && f.monster != in_.view.CurrentMonster()) {
+    in_.navigation.ShowNotice(QStringLiteral("Примите или отмените правку, чтобы перейти к другому монстру"));
     return;
   }
-  window_.MakeMonsterCurrent(f.monster);
-  window_.SetMalePageActive(f.page == Page::Male);
+  in_.view.MakeMonsterCurrent(f.monster);
+  in_.navigation.SetMalePageActive(f.page == Page::Male);
   // The finding's place counts a CR LF as two characters, as the pane's
   // text does before it shows it.
-  window_.SelectInPane(f.page == Page::Male ? Pane::RusMale : Pane::RusFemale, f.start, f.length);
+  in_.navigation.SelectInPane(f.page == Page::Male ? Pane::RusMale : Pane::RusFemale, f.start, f.length);
 }
 
 bool ChecksPanel::Skip(int listRow) {

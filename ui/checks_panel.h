@@ -12,12 +12,17 @@
 #include "checks/skip_list.h"
 
 class FindingsModel;
+class EditorView;
+class NavigationView;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTimer;
 class QTreeView;
-class TForm_Main;
+class TextMarks;
+class UserTerms;
+class WorkModel;
 
 // "Проверка переводов": the findings of the quality checks (checks/checks.h)
 // over the accepted texts of the whole work, as a list to work through, with
@@ -36,9 +41,27 @@ class TForm_Main;
 // "Пропустить" hides a finding for good: the skip list of the current game
 // folder lives in the user's data folder (the recovery journal's), keyed by
 // the text's hash, so the finding comes back once the text changes.
+// What the panel works over, handed in by the window that docks it.
+struct ChecksPanelInputs {
+  WorkModel& work;
+  // The current monster, making one current, the edit mode and the list's focus.
+  EditorView& view;
+  // The page, a place selected in a pane, a notice.
+  NavigationView& navigation;
+  // The window whose first paint a panel shown at start-up waits for.
+  QWidget& window;
+  // The author's note, where a finding of the note is selected.
+  QLineEdit* note = nullptr;
+  // The translator's glossary (the terms check), when there is one.
+  UserTerms* terms = nullptr;
+  // The spelling engine, once its spellingLoaded signal has come: the
+  // names are then looked for in their case forms too.
+  TextMarks* marks = nullptr;
+};
+
 class ChecksPanel : public QDockWidget {
  public:
-  explicit ChecksPanel(TForm_Main& window);
+  explicit ChecksPanel(const ChecksPanelInputs& inputs);
   ~ChecksPanel() override;
 
   // Where the skip list lives (the journal's folder); read again from there.
@@ -92,7 +115,7 @@ class ChecksPanel : public QDockWidget {
   void ShowWords();
   const QString& RussianOf(const Finding& f) const;
 
-  TForm_Main& window_;
+  ChecksPanelInputs in_;
   FindingsModel* model_ = nullptr;
   QTimer* pending_ = nullptr;
   WorkTexts work_;

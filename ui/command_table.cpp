@@ -84,7 +84,7 @@ const Command Commands[] = {
     {.name = "Checks", .handler = &F::MenuItem_ChecksClick, .caption = "Пров&ерка переводов", .menu = Menu::Edit,
      .key = QKeyCombination(Qt::Key_F8)},
     {.name = "Similar", .handler = &F::MenuItem_SimilarClick, .caption = "По&хожие тексты", .menu = Menu::Edit,
-     .separatorBefore = true, .key = Qt::CTRL | Qt::SHIFT | Qt::Key_S},
+     .separatorBefore = true, .key = Qt::CTRL | Qt::SHIFT | Qt::Key_S, .menuItem = &F::MenuItem_Similar},
     {.name = "TakeSimilar1", .handler = &F::MenuItem_TakeSimilar1Click, .caption = "Взять похожий текст &1",
      .menu = Menu::Edit, .key = Qt::CTRL | Qt::Key_1, .mode = Mode::Editing},
     {.name = "TakeSimilar2", .handler = &F::MenuItem_TakeSimilar2Click, .caption = "Взять похожий текст &2",

@@ -1351,6 +1351,55 @@ def case_close_on_a_busy_machine(c):
             c.procs.stop(hog, grace=1.0)
 
 
+def case_undo_redo_history(c):
+    """Accept texts for two monsters, Replace All a word in both, Ctrl+Z twice (the
+    replacement, then the second Accept), Ctrl+Shift+Z once (that Accept again),
+    Save: both accepted, nothing replaced."""
+    c.start()
+    c.main()
+    c.key("Return")                          # Edit on row 1
+    settle()
+    c.paste("Серый волк.")
+    c.key("Return")                          # Accept
+    settle()
+    c.key("Down")                            # row 2
+    settle()
+    c.key("Return")
+    settle()
+    c.paste("Серый кот.")
+    c.key("Return")
+    settle()
+    c.key("ctrl+h")
+    replace = find_window(c, "Замена в русских описаниях")
+    c.paste("Серый")
+    c.key("Tab")
+    c.paste("Белый")
+    c.key("Return")                          # Replace all: how many, asked first
+    box = c.editor.wait_box()
+    box.focus()
+    c.key("Return")                          # Yes
+    c.editor.wait_gone(box, "replace question")
+    replace.focus()
+    c.key("Escape")
+    c.editor.wait_gone(replace, "replace window")
+    c.focus_main()
+    settle()
+    c.key("ctrl+z")                          # the replacement
+    settle()
+    c.key("ctrl+z")                          # the second Accept
+    settle()
+    snap(c, "undone")
+    c.key("ctrl+shift+z")                    # the second Accept again
+    settle()
+    saved = c.path("история.dat")
+    c.save_as(saved)
+    expect_equal("saved after undo and redo", c.dump(saved),
+                 translation("", (0, "Серый волк.", ""), (1, "Серый кот.", "")))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
 def open_recent(c, number):
     """Opens the Файл menu with a click and picks its recent file by number."""
     c.window.click(20, max(c.layout.top // 2, 4))
@@ -1658,6 +1707,7 @@ CASES = {
     "quick_save": case_quick_save,
     "paste_from_empty_clipboard": case_paste_from_empty_clipboard,
     "glossary_terms": case_glossary_terms,
+    "undo_redo_history": case_undo_redo_history,
 }
 
 
