@@ -23,6 +23,8 @@ class MonsterGrid;
 class PageControl;
 class PanelHost;
 class RecentFiles;
+class ReviewUi;
+class QUndoStack;
 class SimilarPanel;
 class HistoryPanel;
 class QAction;
@@ -97,6 +99,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   ChecksPanel* Checks() const { return checks_; }
   // The panel of similar texts (ui/similar_panel.h).
   SimilarPanel* Similar() const { return similar_; }
+  // The review marks, their panel and commands (ui/review_ui.h).
+  ReviewUi* Review() const { return review_.get(); }
   // The translator's glossary of the game folder (edit/user_terms.h).
   UserTerms* Terms() const { return terms_; }
 
@@ -147,6 +151,13 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_ReopenClosedClick();
   void MenuItem_SaveSameClick();
   void MenuItem_ReplaceUnheldClick();
+  void MenuItem_SetDraftClick();
+  void MenuItem_SetNeedsReviewClick();
+  void MenuItem_SetReviewedClick();
+  void MenuItem_NextToReviewClick();
+  void MenuItem_PreviousToReviewClick();
+  void MenuItem_ReviewNoteClick();
+  void MenuItem_ReviewPanelClick();
   void MenuItem_AddTermClick();
   void MenuItem_GlossaryClick();
   void MenuItem_ImportGlossaryClick();
@@ -320,4 +331,5 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   FindDialog* findDialog_ = nullptr;
   UnheldReplace unheld_;
   RecentFiles* recent_ = nullptr;
+  std::unique_ptr<ReviewUi> review_;
 };

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
@@ -151,11 +152,15 @@ void ChecksPanel::Build() {
   Combo_Check->addItem(QString(), -1);
   for (int i = 0; i < CheckCount; ++i) Combo_Check->addItem(QString(), i);
   row->addWidget(Combo_Check, 1);
+  Check_NeedsReview = new QCheckBox(QStringLiteral("Только «Требует &проверки»"), body);
+  Check_NeedsReview->setObjectName(QStringLiteral("Check_NeedsReview"));
+  Check_NeedsReview->setToolTip(QStringLiteral("Показывать замечания только к описаниям, которые требуют проверки"));
   Btn_Skip = new QPushButton(QStringLiteral("&Пропустить"), body);
   Btn_Skip->setObjectName(QStringLiteral("Btn_Skip"));
   Btn_Skip->setToolTip(QStringLiteral("Больше не показывать это замечание, пока текст не изменится (Delete)"));
   row->addWidget(Btn_Skip);
   layout->addLayout(row);
+  layout->addWidget(Check_NeedsReview);
 
   model_ = new FindingsModel(work_, this);
   List = new QTreeView(body);
@@ -198,6 +203,7 @@ void ChecksPanel::Build() {
   });
   connect(List, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& at) { GoTo(at.row()); });
   connect(Combo_Check, &QComboBox::currentIndexChanged, this, [this] { Refill(); });
+  connect(Check_NeedsReview, &QCheckBox::toggled, this, [this] { Refill(); });
 
   pending_ = new QTimer(this);
   pending_->setSingleShot(true);
@@ -395,6 +401,10 @@ const QString& ChecksPanel::RussianOf(const Finding& f) const {
   return f.page == Page::Male ? m.russianMale : m.russianFemale;
 }
 
+void ChecksPanel::ReviewChanged() {
+  if (model_ && Check_NeedsReview->isChecked()) Refill();
+}
+
 void ChecksPanel::Refill() {
   // Where the list stood, to stand there again (or at the next finding).
   Finding at;
@@ -406,6 +416,7 @@ void ChecksPanel::Refill() {
   std::array<int, CheckCount> counts{};
   QList<Finding> listed;
   const int only = Combo_Check->currentData().toInt();
+  const bool reviewOnly = Check_NeedsReview->isChecked() && needsReview;
   QHash<int, QList<Finding>> yoOf;
   for (const Finding& f : std::as_const(yo_)) yoOf[SlotOf(f.monster, f.page)].append(f);
   for (int slot = 0; slot < int(slots_.size()); ++slot) {
@@ -419,6 +430,7 @@ void ChecksPanel::Refill() {
     const QByteArray hash = skipping ? TextHash(RussianOf(page.front())) : QByteArray();
     for (const Finding& f : std::as_const(page)) {
       if (skipping && skips_.Contains({f.monster, f.page, f.check, hash})) continue;
+      if (reviewOnly && (f.page == Page::Note || !needsReview(f.monster, f.page == Page::Female))) continue;
       ++counts[size_t(f.check)];
       if (only < 0 || int(f.check) == only) listed.append(f);
     }

@@ -5,15 +5,17 @@
 #include <QList>
 #include <QSet>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "checks/checks.h"
 #include "checks/skip_list.h"
 
-class FindingsModel;
 class EditorView;
+class FindingsModel;
 class NavigationView;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -88,8 +90,16 @@ class ChecksPanel : public QDockWidget {
   // event loop).
   void Flush();
 
+  // Whether the description of monster and page waits for review: with
+  // "Только «Требует проверки»" on, only its findings are listed. Unset:
+  // the option does nothing.
+  std::function<bool(int monster, bool female)> needsReview;
+  // The review marks changed: the list follows when it is filtered by them.
+  void ReviewChanged();
+
   // Null until the panel is first shown or asked for its findings.
   QLabel* Label_Words = nullptr;
+  QCheckBox* Check_NeedsReview = nullptr;
   QComboBox* Combo_Check = nullptr;
   QTreeView* List = nullptr;
   QPushButton* Btn_Skip = nullptr;
