@@ -150,7 +150,7 @@ bool SpellEngine::LoadDictionary(const QString& affPath, const QString& dicPath)
     problem_ = QStringLiteral("словарь %1 не годится").arg(QDir::toNativeSeparators(dicPath));
     return false;
   }
-  for (const QString& word : std::as_const(personal_)) AddWord(word);
+  for (const QString& entry : std::as_const(personal_)) AddListEntry(entry);
   return true;
 }
 
@@ -257,12 +257,45 @@ SpellEngine::Declined SpellEngine::DeclinedForms(const QString& word) {
   return declined;
 }
 
+std::pair<QString, QString> SpellEngine::NominativeAndModel(const QString& word) const {
+  const QString lower = word.toLower();
+  for (const Declension& d : Declensions)
+    if (Fits(d, lower)) return {word, QString::fromUtf16(d.model)};
+  // A case form: the first row, in the table's order, one of whose forms
+  // ends the word and whose nominative then fits the row.
+  for (const Declension& d : Declensions) {
+    for (int c = 1; c < CaseCount; ++c) {
+      const QString ending = QString::fromUtf16(d.forms[c]);
+      if (ending.isEmpty() || lower.size() <= ending.size() + 1 || !lower.endsWith(ending)) continue;
+      const QString nominative = word.left(word.size() - ending.size()) + QString::fromUtf16(d.forms[0]);
+      if (Fits(d, nominative.toLower())) return {nominative, QString::fromUtf16(d.model)};
+    }
+  }
+  return {word, QString()};
+}
+
+void SpellEngine::AddListEntry(const QString& entry) {
+  const qsizetype slash = entry.indexOf(u'/');
+  if (slash > 0 && slash + 1 < entry.size()) {
+    cache_.clear();
+    AddWordLike(entry.left(slash), entry.mid(slash + 1));
+  } else {
+    AddWord(entry);
+  }
+}
+
+QStringList SpellEngine::PersonalWords() const {
+  QStringList words;
+  for (const QString& entry : personal_) words += entry.left(entry.indexOf(u'/'));
+  return words;
+}
+
 bool SpellEngine::LoadPersonalList(const QString& path, QString& error) {
   personalPath_ = path;
   QStringList words;
   const bool read = ReadWordList(path, words, error);
   personal_ = words;
-  for (const QString& word : std::as_const(personal_)) AddWord(word);
+  for (const QString& entry : std::as_const(personal_)) AddListEntry(entry);
   return read;
 }
 
@@ -273,6 +306,14 @@ bool SpellEngine::AddToPersonalList(const QString& word, QString& error) {
     error = QStringLiteral("«%1» не слово").arg(word);
     return false;
   }
+  // Taken in small letters, the dictionary also takes it capitalised.
+  const auto [nominative, model] = NominativeAndModel(IsCapitalised(word) ? word.toLower() : word);
+  QString entry = word;
+  if (!model.isEmpty() && !word.contains(u'/')) {
+    entry = nominative + u'/' + model;
+    AddListEntry(entry);
+    if (!IsListableWord(entry)) entry = word;
+  }
   if (personalPath_.isEmpty()) {
     error = QStringLiteral("нет файла личного словаря");
     return false;
@@ -281,9 +322,9 @@ bool SpellEngine::AddToPersonalList(const QString& word, QString& error) {
   // a hand edit may have changed it since, and a list damaged at start may
   // have been mended.
   QStringList words;
-  if (!AddToWordList(personalPath_, word, words, error)) return false;
+  if (!AddToWordList(personalPath_, entry, words, error)) return false;
   for (const QString& w : std::as_const(words))
-    if (!personal_.contains(w)) AddWord(w);
+    if (!personal_.contains(w)) AddListEntry(w);
   personal_ = words;
   return true;
 }
