@@ -785,6 +785,8 @@ void TForm_Main::MenuItem_AboutClick() { TForm_About::ShowModal(this); }
 void TForm_Main::MenuItem_ExportPoClick() { po_.ExportPo(); }
 void TForm_Main::MenuItem_ImportPoClick() { po_.ImportPo(); }
 void TForm_Main::MenuItem_ChecksClick() { checks_->ShowOrHide(); }
+void TForm_Main::MenuItem_NextFindingClick() { checks_->GoToNext(true); }
+void TForm_Main::MenuItem_PreviousFindingClick() { checks_->GoToNext(false); }
 void TForm_Main::MenuItem_SimilarClick() { similar_->toggleViewAction()->trigger(); }
 void TForm_Main::MenuItem_TakeSimilar1Click() { TakeSimilar(0); }
 void TForm_Main::MenuItem_TakeSimilar2Click() { TakeSimilar(1); }

@@ -139,6 +139,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_LineBreakClick();
   void MenuItem_ReopenClosedClick();
   void MenuItem_SaveSameClick();
+  void MenuItem_NextFindingClick();
+  void MenuItem_PreviousFindingClick();
   void MenuItem_ReplaceUnheldClick();
   void MenuItem_AddTermClick();
   void MenuItem_GlossaryClick();

@@ -497,11 +497,48 @@ void ChecksPanel::GoTo(int listRow) {
     window_.ShowNotice(QStringLiteral("Примите или отмените правку, чтобы перейти к другому монстру"));
     return;
   }
+  visited_ = f;
+  hasVisited_ = true;
   window_.MakeMonsterCurrent(f.monster);
   window_.SetMalePageActive(f.page == Page::Male);
+  const Pane pane = f.page == Page::Male ? Pane::RusMale : Pane::RusFemale;
+  if (!window_.IsEditMode()) window_.Btn_EditClick();
   // The finding's place counts a CR LF as two characters, as the pane's
   // text does before it shows it.
-  window_.SelectInPane(f.page == Page::Male ? Pane::RusMale : Pane::RusFemale, f.start, f.length);
+  window_.SelectInPane(pane, f.start, f.length);
+  if (window_.IsEditMode()) window_.FocusPane(pane);
+}
+
+void ChecksPanel::GoToNext(bool forward) {
+  if (!isVisible()) {
+    started_ = true;
+    Build();
+    show();
+    raise();
+  }
+  Flush();
+  const QList<Finding>& listed = Listed();
+  const auto order = [](const Finding& f) { return std::tuple(SlotOf(f.monster, f.page), int(f.check), f.start); };
+  int row = -1;
+  if (!hasVisited_) {
+    row = listed.isEmpty() ? -1 : forward ? 0 : int(listed.size()) - 1;
+  } else if (forward) {
+    const auto it = std::upper_bound(listed.cbegin(), listed.cend(), visited_,
+                                     [&](const Finding& a, const Finding& b) { return order(a) < order(b); });
+    if (it != listed.cend()) row = int(it - listed.cbegin());
+  } else {
+    const auto it = std::lower_bound(listed.cbegin(), listed.cend(), visited_,
+                                     [&](const Finding& a, const Finding& b) { return order(a) < order(b); });
+    if (it != listed.cbegin()) row = int(it - listed.cbegin()) - 1;
+  }
+  if (row < 0) {
+    window_.ShowNotice(listed.isEmpty() ? QStringLiteral("Замечаний нет")
+                       : forward        ? QStringLiteral("Дальше замечаний нет")
+                                        : QStringLiteral("Раньше замечаний нет"));
+    return;
+  }
+  List->setCurrentIndex(model_->index(row, 0));
+  GoTo(row);
 }
 
 bool ChecksPanel::Skip(int listRow) {

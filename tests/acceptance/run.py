@@ -1570,6 +1570,48 @@ def case_glossary_terms(c):
     c.save_as(c.path("terms2.dat"))
     expect_equal("saved after the finding", c.dump(c.path("terms2.dat"))["monsters"][0]["male"],
                  "Ж" + texts[first["index"]])
+def case_findings_lead_into_pane(c):
+    """F8, Enter on a finding: its monster in edit mode, the place selected in
+    the Russian pane with the focus there, so typing mends it; Accept, then F4
+    goes on to the next finding the same way."""
+    male0, male1 = "Пепельный  гоблин бродит по пещерам.", "Пепельный  пасюк живёт в норе."
+    source = c.path("Monsters.dat")
+    c.build(translation("", (0, male0, ""), (1, male1, "")), source)
+    c.start()
+    planted = findings(c, source)
+    k = next(i for i, f in enumerate(planted) if f["length"] > 0)
+    expect_equal("the planted fault", {key: planted[k][key] for key in ("index", "check", "start", "length")},
+                 {"index": 0, "check": "double-space", "start": 9, "length": 2})
+    c.main()
+    c.open_file(source)
+    c.key("F8")                              # the panel, its list focused on the first finding
+    settle(0.5)
+    c.key(*(["Down"] * k))
+    c.key("Return")                          # edit mode, the two spaces selected in the pane
+    settle(0.4)
+    c.type(" ")                              # typed over them, no click, no Ctrl+C
+    c.key("ctrl+a")                          # Accept: the finding leaves
+    settle(0.4)
+    mended = male0.replace("  ", " ")
+    c.build(translation("", (0, mended, ""), (1, male1, "")), c.path("mended.dat"))
+    now = findings(c, c.path("mended.dat"))
+    if len(now) != len(planted) - 1:
+        raise Failure(f"kmd check finds {len(now)} findings after the mend, not {len(planted) - 1}")
+    c.key("F4")                              # the finding after the mended one
+    settle(0.4)
+    c.paste("Ж")
+    c.key("ctrl+a")
+    settle(0.3)
+    target = now[k]
+    texts = {0: mended, 1: male1}
+    text = texts[target["index"]]
+    texts[target["index"]] = text[:target["start"]] + "Ж" + text[target["start"] + target["length"]:]
+    saved = c.path("checked.dat")
+    c.save_as(saved)
+    expect_equal("saved translation", c.dump(saved), translation("", (0, texts[0], ""), (1, texts[1], "")))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
 
 
 CASES = {
@@ -1608,6 +1650,7 @@ CASES = {
     "pane_clipboard_keys": case_pane_clipboard_keys,
     "window_remembered": case_window_remembered,
     "quick_save": case_quick_save,
+    "findings_lead_into_pane": case_findings_lead_into_pane,
     "paste_from_empty_clipboard": case_paste_from_empty_clipboard,
     "glossary_terms": case_glossary_terms,
 }
