@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
     }
     // KMD_BENCH_SPELL=1: the probe waits until the dictionary is in use.
     if (qEnvironmentVariableIntValue("KMD_BENCH_SPELL") == 1) {
-      window.Marks()->WaitForSpelling();
+      window.Marks()->StartLoading();
+      while (!window.Marks()->Engine()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
       if (!window.Marks()->Engine()->IsOn()) _exit(1);
     }
     bench::PrintProbe();

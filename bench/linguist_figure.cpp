@@ -141,7 +141,7 @@ void LinguistSideBySide(const FigureContext& c, const QString& display, const QS
     }
   }
   PrintTimeRatio(name, Median(editor), Median(other));
-  std::printf("# goal: ratio 0.8 or less\n");
+  std::printf("# goal: ahead of Qt Linguist, a ratio under 1\n");
   std::fflush(stdout);
 #else
   Q_UNUSED(c);

@@ -34,20 +34,24 @@ QString LargestText(int e) {
   return text;
 }
 
-void SimilarFigures(bool quick) {
+namespace {
+
+// The lookup over texts, every one of them translated: each fifth one as
+// the query (a sample when quick), each timed as the median of a few runs,
+// so that one preemption does not pass for the worst. The floor counts the
+// words each text shares with the query, over word ids made beforehand.
+// Returns the time of the index's building.
+double LookupFigures(const char* name, const std::vector<QString>& unicode, bool quick) {
   PageTexts english;
   TextMemory work;
-  std::vector<QString> unicode;
   for (int e = 0; e < Texts; ++e) {
-    unicode.push_back(LargestText(e));
-    english[size_t(e / 2)][size_t(e % 2)] = UnicodeToAnsi(unicode.back());
+    english[size_t(e / 2)][size_t(e % 2)] = UnicodeToAnsi(unicode[size_t(e)]);
     work.russian[size_t(e / 2)][size_t(e % 2)] = AnsiString(DescriptionLimit, char(0xE0));
   }
   std::vector<double> build;
   const SimilarTexts index(english);
   for (int r = 0; r < (quick ? 1 : 3); ++r) build.push_back(TimeMicros([&] { const SimilarTexts again(english); }));
 
-  // The floor's words: every text as word ids, made beforehand.
   QHash<QString, int> ids;
   std::vector<std::vector<int>> words(Texts);
   for (int e = 0; e < Texts; ++e)
@@ -58,14 +62,12 @@ void SimilarFigures(bool quick) {
       words[size_t(e)].push_back(id.value());
     }
 
-  // Every fifth description as the query (a sample when quick); each timed
-  // as the median of a few runs, so that one preemption does not pass for
-  // the worst.
   const int step = quick ? 83 : 5;
   const int reps = quick ? 1 : 3;
   std::vector<double> lookups, floors;
   qsizetype rows = 0;
   for (int e = 0; e < Texts; e += step) {
+    if (words[size_t(e)].empty()) continue;
     std::vector<char> inQuery(size_t(ids.size()), 0);
     long long shared = 0;
     const auto [m, f] = MeasurePair(
@@ -89,10 +91,26 @@ void SimilarFigures(bool quick) {
     std::exit(1);
   }
   const size_t worst = size_t(std::max_element(lookups.begin(), lookups.end()) - lookups.begin());
-  PrintTime("similar index build", Median(build));
-  PrintTimeRatio("similar lookup median", Median(lookups), Median(floors));
-  PrintTimeRatio("similar lookup worst", lookups[worst], floors[worst]);
-  std::printf("# goal: under 20000 us worst\n");
+  PrintTimeRatio(qPrintable(QStringLiteral("similar lookup median%1").arg(QLatin1String(name))), Median(lookups),
+                 Median(floors));
+  PrintTimeRatio(qPrintable(QStringLiteral("similar lookup worst%1").arg(QLatin1String(name))), lookups[worst],
+                 floors[worst]);
+  return Median(build);
+}
+
+}  // namespace
+
+void SimilarFigures(bool quick) {
+  // The sample game's own prose, as a translator meets it.
+  std::vector<QString> prose;
+  for (int e = 0; e < Texts; ++e) prose.push_back(SampleDescription(e / 2, e % 2 == 0));
+  LookupFigures(", prose sample", prose, quick);
+  std::printf("# goal: under 2000 us\n");
+  // The largest legal table: every text at the limit.
+  std::vector<QString> unicode;
+  for (int e = 0; e < Texts; ++e) unicode.push_back(LargestText(e));
+  PrintTime("similar index build", LookupFigures("", unicode, quick));
+  std::printf("# goal: under 50000 us worst\n");
 
   // The diff of two maximal texts, alike (one word changed) and unlike; the
   // floor tokenizes both.

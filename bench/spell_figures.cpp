@@ -123,7 +123,8 @@ void MarkTyping(const FigureContext& c) {
     std::printf("marktyping: the window did not show\n");
     return;
   }
-  window.Marks()->WaitForSpelling();
+  window.Marks()->StartLoading();
+  while (!window.Marks()->Engine()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   if (!window.Marks()->Engine()->IsOn()) {
     std::printf("marktyping: skipped, no dictionary\n");
     return;

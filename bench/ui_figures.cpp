@@ -243,7 +243,8 @@ void OpenFigure(const FigureContext& c) {
   // opens a file, so that its thread does not share the measured time; the
   // panes are then marked for spelling as the user sees them.
   window.StartJournal(data.path());
-  window.Marks()->WaitForSpelling();
+  window.Marks()->StartLoading();
+  while (!window.Marks()->Engine()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   if (!window.Journal()) {
     std::printf("open: no journal\n");
     return;

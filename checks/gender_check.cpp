@@ -12,13 +12,6 @@ namespace {
 // walks the characters itself and tokenises only the clauses around a
 // subject pronoun, where words may agree with it.
 
-bool IsLetter(QChar c) {
-  const char16_t u = c.unicode();
-  if (u < 0x80) return (u | 0x20) >= 'a' && (u | 0x20) <= 'z';
-  if ((u >= 0x0410 && u <= 0x044F) || u == 0x0401 || u == 0x0451) return true;
-  return c.isLetter() || c.isMark();
-}
-
 struct EnglishPronouns {
   bool male = false, female = false, thing = false;
 };
@@ -27,12 +20,12 @@ EnglishPronouns PronounsOf(QStringView english) {
   EnglishPronouns p;
   const auto is = [](QStringView w, const char16_t* x) { return w.compare(QStringView(x), Qt::CaseInsensitive) == 0; };
   for (qsizetype i = 0; i < english.size();) {
-    if (!IsLetter(english[i])) {
+    if (!IsWordLetter(english[i])) {
       ++i;
       continue;
     }
     const qsizetype start = i;
-    while (i < english.size() && IsLetter(english[i])) ++i;
+    while (i < english.size() && IsWordLetter(english[i])) ++i;
     if (i - start > 7) continue;
     const QStringView w = english.mid(start, i - start);
     p.male = p.male || is(w, u"he") || is(w, u"him") || is(w, u"his") || is(w, u"himself");
@@ -98,13 +91,13 @@ void CheckGender(const CheckContext& context, int monster, Page page, QStringVie
   QStringView previous;
   for (qsizetype i = 0; i < russian.size();) {
     const QChar c = russian[i];
-    if (!IsLetter(c)) {
+    if (!IsWordLetter(c)) {
       if (IsQuote(c)) quoted = !quoted;
       ++i;
       continue;
     }
     const qsizetype start = i;
-    while (i < russian.size() && (IsLetter(russian[i]) || (russian[i] == u'-' && i + 1 < russian.size() && IsLetter(russian[i + 1]))))
+    while (i < russian.size() && (IsWordLetter(russian[i]) || (russian[i] == u'-' && i + 1 < russian.size() && IsWordLetter(russian[i + 1]))))
       ++i;
     const qsizetype length = i - start;
     if (length > 6) {

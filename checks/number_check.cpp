@@ -6,18 +6,11 @@
 
 namespace {
 
-bool IsLetter(QChar c) {
-  const char16_t u = c.unicode();
-  if (u < 0x80) return (u | 0x20) >= 'a' && (u | 0x20) <= 'z';
-  if ((u >= 0x0410 && u <= 0x044F) || u == 0x0401 || u == 0x0451) return true;
-  return c.isLetter() || c.isMark();
-}
-
 // The word starting at i (letters, inner hyphens), or an empty span.
 TextSpan WordAt(QStringView text, qsizetype i) {
-  if (i >= text.size() || !IsLetter(text[i])) return {i, 0};
+  if (i >= text.size() || !IsWordLetter(text[i])) return {i, 0};
   qsizetype end = i;
-  while (end < text.size() && (IsLetter(text[end]) || (text[end] == u'-' && end + 1 < text.size() && IsLetter(text[end + 1]))))
+  while (end < text.size() && (IsWordLetter(text[end]) || (text[end] == u'-' && end + 1 < text.size() && IsWordLetter(text[end + 1]))))
     ++end;
   return {i, end - i};
 }
@@ -44,7 +37,7 @@ void CheckNumberAgreement(const CheckContext& context, int monster, Page page, Q
       numeral.length = end - i;
       i = end;
       if (!glued) kind = ClassOfDigits(russian.mid(numeral.start, numeral.length));
-    } else if (IsLetter(c)) {
+    } else if (IsWordLetter(c)) {
       const TextSpan w = WordAt(russian, i);
       numeral = w;
       i = w.End();

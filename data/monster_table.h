@@ -22,15 +22,17 @@ inline constexpr int MonsterCount = 415;
 // Edit refuses it; the table and the file treat it like any other.
 inline constexpr int FixedMonster = 373;
 
+// Every field empty unless named, so a record may be written with only some
+// of them ({.Name_Eng = "orc"}).
 struct MonsterRecord {
-  AnsiString Name_Eng;
-  AnsiString Name_Rus;
-  AnsiString Text_Eng_Male;
-  AnsiString Saved_Rus_Male;
-  AnsiString Text_Rus_Male;
-  AnsiString Text_Eng_Female;
-  AnsiString Saved_Rus_Female;
-  AnsiString Text_Rus_Female;
+  AnsiString Name_Eng{};
+  AnsiString Name_Rus{};
+  AnsiString Text_Eng_Male{};
+  AnsiString Saved_Rus_Male{};
+  AnsiString Text_Rus_Male{};
+  AnsiString Text_Eng_Female{};
+  AnsiString Saved_Rus_Female{};
+  AnsiString Text_Rus_Female{};
 };
 
 extern std::array<MonsterRecord, MonsterCount> Monsters;

@@ -71,9 +71,7 @@ class EditorView {
   // A one-line notice in the status panel (the same as NavigationView's).
   virtual void ShowNotice(const QString& text) { (void)text; }
   // Runs work, which may take long (a whole file read or written), and
-  // returns when it is done, rethrowing what it threw. The window shows that
-  // it is busy (a wait cursor) once work has lasted BusyDelayMs, until it
-  // ends, however it ends; work touches no widget.
-  static constexpr int BusyDelayMs = 300;
+  // returns when it is done, passing on what it threw. The window shows the
+  // wait cursor while it runs, however it ends; work touches no widget.
   virtual void RunBusy(const std::function<void()>& work) { work(); }
 };

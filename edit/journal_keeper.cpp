@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "data/monster_table.h"
 #include "data/work_model.h"
@@ -338,10 +339,16 @@ bool JournalKeeper::RestoreClosed() {
 }
 
 void JournalKeeper::Queue(std::function<bool()> job) {
-  writer_.start([this, job = std::move(job)] {
-    const bool ok = job();
-    QMetaObject::invokeMethod(this, [this, ok] { Reported(ok); }, Qt::QueuedConnection);
+  // The writer runs one job at a time, in order, so their watchers report
+  // in order too.
+  auto* watcher = new QFutureWatcher<bool>(this);
+  pending_.append(watcher);
+  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+    if (!pending_.removeOne(watcher)) return;  // reported by Flush
+    Reported(watcher->result());
+    watcher->deleteLater();
   });
+  watcher->setFuture(QtConcurrent::run(&writer_, std::move(job)));
 }
 
 void JournalKeeper::Reported(bool ok) {
@@ -354,7 +361,11 @@ void JournalKeeper::Reported(bool ok) {
 
 void JournalKeeper::Flush() {
   writer_.waitForDone();
-  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+  while (!pending_.isEmpty()) {
+    QFutureWatcher<bool>* watcher = pending_.takeFirst();
+    Reported(watcher->result());
+    delete watcher;
+  }
 }
 
 bool JournalKeeper::MayOverwrite(const QString& fileName) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFutureWatcher>
+#include <QList>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
@@ -107,7 +109,10 @@ class JournalKeeper : public QObject {
   bool leftOut_ = false;     // the last journal left a typed pane out
   bool applying_ = false;  // inside Apply
   QTimer typing_;
+  // The journal's writes and removals, one at a time, off the window's
+  // thread; each reports by its watcher, in order.
   QThreadPool writer_;
+  QList<QFutureWatcher<bool>*> pending_;
   QString fileName_;
   FileStamp stamp_;
 };

@@ -36,19 +36,6 @@ void ForEachText(Visit visit) {
 
 }  // namespace
 
-UnheldInWork CountUnheldInWork() {
-  UnheldInWork found;
-  auto count = [&found](const AnsiString& text) {
-    if (const qsizetype n = UnheldCount(AnsiToUnicode(text))) {
-      found.characters += n;
-      ++found.texts;
-    }
-  };
-  ForEachText([&](int, int, const AnsiString& text) { count(text); });
-  count(Work().Note());
-  return found;
-}
-
 qsizetype UnheldReplace::ReplaceAll() {
   if (view_.IsEditMode()) return 0;
   TranslationTexts replaced;

@@ -9,15 +9,6 @@
 // description and the author's note, put through its replacement, as the
 // marks of the panes offer it one text at a time.
 
-// What the command would replace: the characters, and the texts holding
-// them (descriptions and the note). FixedMonster's texts are left out, as
-// the replace command leaves them.
-struct UnheldInWork {
-  qsizetype characters = 0;
-  int texts = 0;
-};
-UnheldInWork CountUnheldInWork();
-
 class UnheldReplace {
  public:
   UnheldReplace(Editor& editor, EditorView& view, NavigationView& navigation)

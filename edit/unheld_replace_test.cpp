@@ -56,11 +56,9 @@ class UnheldReplaceTest : public QObject {
 
   void countsAsksAndReplacesAsAccepted() {
     RecordingMessages messages;
-    const UnheldInWork found = CountUnheldInWork();
-    QCOMPARE(found.characters, 7);  // « » — … • — …, the fixed monster's left out
-    QCOMPARE(found.texts, 3);
     QSignalSpy texts(&Work(), &WorkModel::textsChanged);
     QSignalSpy note(&Work(), &WorkModel::noteChanged);
+    // « » — … • — …, the fixed monster's left out.
     QCOMPARE(unheld_.ReplaceAll(), 7);
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Знаков не для файла: 7, текстов: 3.\nЗаменить все?")});
     QCOMPARE(Monsters[0].Text_Rus_Male, A(u"\"Кот\" - зверь..."));
@@ -74,7 +72,7 @@ class UnheldReplaceTest : public QObject {
     QCOMPARE(texts.size(), 1);  // one step
     QCOMPARE(note.size(), 1);
     QCOMPARE(view_.panes[int(Pane::RusMale)], A(u"\"Кот\" - зверь..."));  // the current monster shown again
-    QCOMPARE(CountUnheldInWork().characters, 0);
+    QCOMPARE(unheld_.ReplaceAll(), 0);  // nothing left
   }
 
   void undoPutsBackExactlyThroughReplacesUndo() {

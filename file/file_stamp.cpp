@@ -5,11 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstddef>
+#include <new>
 
 #include "platform/regular_file.h"
 
-// The only user of xxhash; inlined, so the program needs no shared library for it.
-#define XXH_INLINE_ALL
+// The only user of xxhash.
 #include <xxhash.h>
 
 namespace {
@@ -26,30 +26,27 @@ QByteArray Sha1Of(QFile& file) {
 }  // namespace
 
 struct FileHasher::State {
-  XXH3_state_t xxh;
+  State() : xxh(XXH3_createState()) {
+    if (!xxh) throw std::bad_alloc();
+    XXH3_64bits_reset(xxh);
+  }
+  ~State() { XXH3_freeState(xxh); }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  XXH3_state_t* xxh;
 };
 
-FileHasher::FileHasher() : state_(std::make_unique<State>()) { XXH3_64bits_reset(&state_->xxh); }
+FileHasher::FileHasher() : state_(std::make_unique<State>()) {}
 FileHasher::~FileHasher() = default;
 
-#if defined(KMD_HAVE_AVX2_HASH)
-void Xxh3UpdateAvx2(void* state, const void* bytes, std::size_t size);  // file_hash_avx2.cpp
-#endif
-
 void FileHasher::Add(const char* bytes, qint64 size) {
-#if defined(KMD_HAVE_AVX2_HASH)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2)
-    Xxh3UpdateAvx2(&state_->xxh, bytes, size_t(size));
-  else
-#endif
-    XXH3_64bits_update(&state_->xxh, bytes, size_t(size));
+  XXH3_64bits_update(state_->xxh, bytes, size_t(size));
   size_ += size;
 }
 
 QByteArray FileHasher::Result() const {
   XXH64_canonical_t canonical;
-  XXH64_canonicalFromHash(&canonical, XXH3_64bits_digest(&state_->xxh));
+  XXH64_canonicalFromHash(&canonical, XXH3_64bits_digest(state_->xxh));
   return QByteArray(reinterpret_cast<const char*>(canonical.digest), sizeof canonical.digest);
 }
 

@@ -71,12 +71,8 @@ class DeviceSource {
 constexpr qint64 LargestFileSize = 8 + 2 + (CopyrightLimit + 1) + qint64(MonsterCount) * (4 + 2 * (2 + DescriptionLimit + 1)) + 4;
 
 // A file read into one block of memory as large as the file, in one system
-// call, each text unscrambled and converted where it lies and handed out as
-// a view of the block (its bytes shared, not copied). So every byte is
-// copied once, by the system into the block, as a plain read of the whole
-// file copies it; 830 texts cost no allocation of their own. The block is
-// freed with the last text read from it: a text kept from an old file keeps
-// that file's block, at most one file's size, as long as it lives.
+// call, each text unscrambled and converted where it lies and copied out
+// into a string of its own.
 // One read of the whole file costs less than reading it 256 KiB at a time
 // and converting each piece while it is in the processor's cache: the 26
 // system calls cost more than the cache saves.
@@ -103,20 +99,7 @@ class BlockSource {
     char* text = base_ + begin_;
     const qint64 length = OemToAnsiText(text, text, n - 1, ScrambleKey);
     begin_ += n;
-    if (length == 0) {
-      target = AnsiString(0, Qt::Uninitialized);  // empty, and no hold on the block
-      return true;
-    }
-    // The text's end, in its own bytes: the terminator's place at the latest.
-    text[length] = '\0';
-    // A view holds one reference to the block, as a copy of the whole block
-    // would, with its own start and size. Qt writes into no shared array (it
-    // copies it first), and lets the last holder grow over the bytes past its
-    // end, which no other text holds by then.
-    QByteArray::DataPointer view = block_.data_ptr();
-    view.setBegin(text);
-    view.size = length;
-    target = QByteArray(std::move(view));
+    target = AnsiString(text, length);
     return true;
   }
   // Reads on to the end of the file, for the hasher. False when a read failed.

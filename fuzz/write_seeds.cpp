@@ -220,6 +220,21 @@ bool WordListSeeds(const QString& dir) {
   return true;
 }
 
+bool TermSeeds(const QString& dir) {
+  const QList<QPair<QString, QByteArray>> seeds = {
+      {"tbx",
+       "<martif type='TBX-Basic'><text><body><termEntry><note>n</note>"
+       "<langSet xml:lang='en'><tig><term>Trapper</term></tig></langSet>"
+       "<langSet xml:lang='ru'><tig><term>Зверобой</term></tig></langSet></termEntry></body></text></martif>"},
+      {"entities", "<!DOCTYPE martif [<!ENTITY a 'x'>]><martif>&a;</martif>"},
+      {"csv", "English,Russian,Note\r\nelf,эльф,\"a, b\"\r\n"},
+      {"own", "kmd-terms 1\nTrapper\tЗверобой\tгильдия\nelf\tэльф\n"},
+  };
+  for (const auto& [name, bytes] : seeds)
+    if (!Save(dir, name, bytes)) return false;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,7 +250,8 @@ int main(int argc, char** argv) {
                   CatalogueSeeds(out.filePath(QStringLiteral("fuzz_game_catalogue"))) &&
                   JournalSeeds(out.filePath(QStringLiteral("fuzz_read_journal"))) &&
                   PoSeeds(out.filePath(QStringLiteral("fuzz_po_mapping"))) &&
-                  WordListSeeds(out.filePath(QStringLiteral("fuzz_word_list")));
+                  WordListSeeds(out.filePath(QStringLiteral("fuzz_word_list"))) &&
+                  TermSeeds(out.filePath(QStringLiteral("fuzz_term_import")));
   if (!ok) std::fprintf(stderr, "write_seeds: cannot write the seeds into %s\n", argv[1]);
   return ok ? 0 : 1;
 }

@@ -42,7 +42,11 @@ void Take(TermImport& out, QSet<QString>& keys, qint64 line, const TermEntry& en
 
 // The bytes of device up to the limit; false with out.error set when there are more.
 bool ReadLimited(QIODevice& device, QByteArray& bytes, TermImport& out) {
-  bytes = device.read(TermImportMaxBytes + 1);
+  // A device of known size is read at its size: read() makes room for all
+  // it is asked for first.
+  const qint64 want = device.isSequential() ? TermImportMaxBytes + 1
+                                            : qBound<qint64>(0, device.size() - device.pos(), TermImportMaxBytes) + 1;
+  bytes = device.read(want);
   if (bytes.size() <= TermImportMaxBytes) return true;
   out.error = QStringLiteral("файл больше 8 МиБ");
   return false;

@@ -1,12 +1,13 @@
 #include "platform/code_page.h"
 #include "platform/ansi_case.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
-#include "platform/code_page_kernels.h"
-
 namespace {
+
+using Table = std::array<std::uint8_t, 256>;
 
 // Unicode of the upper halves of both code pages (0x00-0x7F is ASCII in
 // both), from the published charts. Undefined marks the one byte code page
@@ -115,7 +116,7 @@ Table BuildConversion(const char16_t (&from)[128], const char16_t (&to)[128]) {
     }
     if (mapped < 0) {
       // Box-drawing corners and junctions, and whatever else is left.
-      mapped = (u >= 0x2500 && u <= 0x257F) ? '+' : '?';
+      mapped = std::uint8_t((u >= 0x2500 && u <= 0x257F) ? '+' : '?');
     }
     table[b] = std::uint8_t(mapped);
   }
@@ -163,124 +164,57 @@ void Convert(const Table& table, char* buf, qsizetype n) {
   for (qsizetype i = 0; i < n; ++i) buf[i] = char(table[std::uint8_t(buf[i])]);
 }
 
-// OEM 00-7F stay, 80-AF (А-Я, а-п) move up by 0x40, E0-EF (р-я) up by
-// 0x10: true when the table says so, so that the kernels may convert blocks
-// of such bytes by arithmetic.
-[[maybe_unused]] bool OemToAnsiIsShifted() {
-  static const bool shifted = [] {
-    const Table& t = OemToAnsiTable();
-    for (int b = 0; b < 256; ++b) {
-      const int shift = b < 0x80 ? 0 : b < 0xB0 ? 0x40 : b >= 0xE0 && b < 0xF0 ? 0x10 : -1;
-      if (shift >= 0 && t[b] != b + shift) return false;
-    }
-    return true;
-  }();
-  return shifted;
-}
-
-// OEM 00-7F stay as they are: the AVX-512 kernel then looks up only the
-// bytes above them.
-[[maybe_unused]] bool OemToAnsiKeepsAscii() {
-  static const bool keeps = [] {
-    const Table& t = OemToAnsiTable();
-    for (int b = 0; b < 0x80; ++b)
-      if (t[b] != b) return false;
-    return true;
-  }();
-  return keeps;
-}
-
-// The other way: ANSI 00-7F stay, C0-EF move down by 0x40, F0-FF down by 0x10.
-[[maybe_unused]] bool AnsiToOemIsShifted() {
-  static const bool shifted = [] {
-    const Table& t = AnsiToOemTable();
-    for (int b = 0; b < 256; ++b) {
-      const int shift = b < 0x80 ? 0 : b >= 0xC0 && b < 0xF0 ? 0x40 : b >= 0xF0 ? 0x10 : -1;
-      if (shift >= 0 && t[b] != b - shift) return false;
-    }
-    return true;
-  }();
-  return shifted;
-}
-
-// The best kernel this processor runs.
-CodePageKernel FastestKernel() {
-#if defined(KMD_HAVE_AVX2_KERNEL)
-  if (HaveAvx512Vbmi()) return CodePageKernel::Avx512;
-  if (HaveAvx2()) return CodePageKernel::Avx2;
-#endif
-#if defined(__SSE2__)
-  return CodePageKernel::Sse2;
-#else
-  return CodePageKernel::Table;
-#endif
-}
+// The conversions of whole texts: every byte through a table, 32 at a time.
+// Bytes 00-7F are ASCII in every page and stay as they are, and a block of
+// them only (most of the English, much of any text) is copied without a
+// look-up. The loops over a block have a fixed length and no exit, so that
+// the compiler may turn them into vector instructions where the processor
+// has them. With StopAtZero the conversion ends at the first byte that
+// unscrambles to zero and returns its position.
+constexpr qsizetype Block = 32;
 
 template <bool StopAtZero>
-qsizetype OemToAnsiWith(CodePageKernel kernel, const char* from, char* to, qsizetype n, std::uint8_t mask) {
-  const Table& table = OemToAnsiTable();
-  switch (kernel) {
-#if defined(KMD_HAVE_AVX2_KERNEL)
-    case CodePageKernel::Avx2:
-      if (HaveAvx2()) {
-        static const NibbleShifts shifts = ShiftsOf(table);
-        return OemToAnsiAvx2<StopAtZero>(table, shifts, OemToAnsiIsShifted(), from, to, n, mask);
-      }
-      break;
-    case CodePageKernel::Avx512:
-      if (HaveAvx512Vbmi()) return OemToAnsiAvx512<StopAtZero>(table, OemToAnsiKeepsAscii(), from, to, n, mask);
-      break;
-#endif
-#if defined(__SSE2__)
-    case CodePageKernel::Sse2: return OemToAnsiSse2<StopAtZero>(table, OemToAnsiIsShifted(), from, to, n, mask);
-#endif
-    default: break;
+qsizetype ConvertText(const Table& table, const char* from, char* to, qsizetype n, std::uint8_t inMask,
+                      std::uint8_t outMask) {
+  qsizetype i = 0;
+  for (; i + Block <= n; i += Block) {
+    std::uint8_t bytes[Block];
+    std::uint8_t any = 0;
+    std::uint8_t least = 0xFF;
+    for (qsizetype k = 0; k < Block; ++k) {
+      bytes[k] = std::uint8_t(from[i + k]) ^ inMask;
+      any |= bytes[k];
+      least = std::min(least, bytes[k]);
+    }
+    if (StopAtZero && least == 0) break;
+    if (any < 0x80) {
+      for (qsizetype k = 0; k < Block; ++k) to[i + k] = char(bytes[k] ^ outMask);
+    } else {
+      for (qsizetype k = 0; k < Block; ++k) to[i + k] = char(table[bytes[k]] ^ outMask);
+    }
   }
-  return OemToAnsiByTable<StopAtZero>(table, from, to, n, mask);
+  for (; i < n; ++i) {
+    const std::uint8_t b = std::uint8_t(from[i]) ^ inMask;
+    if (StopAtZero && b == 0) return i;
+    to[i] = char(table[b] ^ outMask);
+  }
+  return n;
 }
 
 }  // namespace
 
-bool CodePageKernelAvailable(CodePageKernel kernel) {
-  switch (kernel) {
-    case CodePageKernel::Table: return true;
-#if defined(__SSE2__)
-    case CodePageKernel::Sse2: return true;
-#endif
-#if defined(KMD_HAVE_AVX2_KERNEL)
-    case CodePageKernel::Avx2: return HaveAvx2();
-    case CodePageKernel::Avx512: return HaveAvx512Vbmi();
-#endif
-    default: return false;
-  }
-}
-
-qsizetype OemToAnsiTextWith(CodePageKernel kernel, const char* from, char* to, qsizetype n, std::uint8_t mask) {
-  return OemToAnsiWith<true>(kernel, from, to, n, mask);
-}
-
-void OemToAnsiCopyWith(CodePageKernel kernel, const char* from, char* to, qsizetype n, std::uint8_t mask) {
-  OemToAnsiWith<false>(kernel, from, to, n, mask);
-}
-
 qsizetype OemToAnsiText(const char* from, char* to, qsizetype n, std::uint8_t mask) {
-  static const CodePageKernel kernel = FastestKernel();
-  return OemToAnsiWith<true>(kernel, from, to, n, mask);
+  return ConvertText<true>(OemToAnsiTable(), from, to, n, mask, 0);
 }
 
 void OemToAnsiCopy(const char* from, char* to, qsizetype n, std::uint8_t mask) {
-  static const CodePageKernel kernel = FastestKernel();
-  OemToAnsiWith<false>(kernel, from, to, n, mask);
+  ConvertText<false>(OemToAnsiTable(), from, to, n, mask, 0);
 }
 
 void OemToAnsiBuff(char* buf, qsizetype n) { OemToAnsiCopy(buf, buf, n, 0); }
 
 void AnsiToOemCopy(const char* from, char* to, qsizetype n, std::uint8_t mask) {
-#if defined(__SSE2__)
-  AnsiToOemSse2(AnsiToOemTable(), AnsiToOemIsShifted(), from, to, n, mask);
-#else
-  AnsiToOemByTable(AnsiToOemTable(), from, to, n, mask);
-#endif
+  ConvertText<false>(AnsiToOemTable(), from, to, n, 0, mask);
 }
 
 void AnsiToOemBuff(char* buf, qsizetype n) { AnsiToOemCopy(buf, buf, n, 0); }

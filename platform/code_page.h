@@ -28,16 +28,6 @@ void OemToAnsiCopy(const char* from, char* to, qsizetype n, std::uint8_t mask = 
 // byte, or n when there is none. Nothing is written from that position on.
 qsizetype OemToAnsiText(const char* from, char* to, qsizetype n, std::uint8_t mask);
 
-// The conversion kernels, each giving what the byte table gives: the table
-// itself (every processor), SSE2 (every x86-64), AVX2 and AVX-512 VBMI
-// (chosen at run time where the processor has them). The functions above use
-// the fastest one available; the ...With forms run the one named, so that the
-// tests can hold each to the table.
-enum class CodePageKernel { Table, Sse2, Avx2, Avx512 };
-bool CodePageKernelAvailable(CodePageKernel kernel);
-qsizetype OemToAnsiTextWith(CodePageKernel kernel, const char* from, char* to, qsizetype n, std::uint8_t mask);
-void OemToAnsiCopyWith(CodePageKernel kernel, const char* from, char* to, qsizetype n, std::uint8_t mask);
-
 // Converts n bytes from ANSI to OEM while copying them from `from` to `to`
 // (the same buffer or one apart from it), each byte XORed with mask afterwards: the
 // writer of scrambled files converts and scrambles in this one pass.

@@ -171,21 +171,11 @@ class CodePageTest : public QObject {
     }
   }
 
-  // Every kernel this processor runs gives what the byte table gives, over
-  // random bytes (any byte of either page, the key among them) and over
-  // letters with one odd byte, at every length and offset around the
-  // kernels' block sizes, and finds a text's end where the table does.
-  void kernelsMatchTheTable_data() {
-    QTest::addColumn<int>("kernel");
-    QTest::newRow("table") << int(CodePageKernel::Table);
-    QTest::newRow("SSE2") << int(CodePageKernel::Sse2);
-    QTest::newRow("AVX2") << int(CodePageKernel::Avx2);
-    QTest::newRow("AVX-512") << int(CodePageKernel::Avx512);
-  }
-  void kernelsMatchTheTable() {
-    QFETCH(int, kernel);
-    const auto k = CodePageKernel(kernel);
-    if (!CodePageKernelAvailable(k)) QSKIP("this processor does not run this kernel");
+  // The whole-text conversion gives what the one-byte conversion gives,
+  // over random bytes (any byte of either page, the key among them) and over
+  // letters with one odd byte, at every length and offset around its block
+  // size, and finds a text's end where the byte-by-byte walk does.
+  void textConversionMatchesTheTable() {
     const std::uint8_t key = 0xA5;
     // The reference, from the one-byte conversion.
     auto expectedText = [&](const QByteArray& from, qsizetype n) {
@@ -193,22 +183,22 @@ class CodePageTest : public QObject {
       for (qsizetype i = 0; i < n && std::uint8_t(from[i] ^ key) != 0; ++i) out += OemToAnsiChar(char(from[i] ^ key));
       return out;
     };
-    // Empty when the kernel agrees, else what went wrong.
+    // Empty when the conversion agrees, else what went wrong.
     auto mismatch = [&](const QByteArray& from, qsizetype offset, qsizetype n) -> QString {
       // Offset into the source and the target, so that unaligned loads and
       // stores are met; the target's bytes past the text must stay as they are.
       QByteArray to(offset + n + 40, '\x01');
-      const qsizetype length = OemToAnsiTextWith(k, from.constData() + offset, to.data() + offset, n, key);
+      const qsizetype length = OemToAnsiText(from.constData() + offset, to.data() + offset, n, key);
       const QByteArray expected = expectedText(from.mid(offset), n);
       if (length != expected.size() || to.mid(offset, length) != expected) return QStringLiteral("text");
       if (to.mid(offset + length).count('\x01') != to.size() - offset - length) return QStringLiteral("past the end");
       QByteArray copy(n, '\x01');
-      OemToAnsiCopyWith(k, from.constData() + offset, copy.data(), n, key);
+      OemToAnsiCopy(from.constData() + offset, copy.data(), n, key);
       for (qsizetype i = 0; i < n; ++i)
         if (copy[i] != OemToAnsiChar(char(from[offset + i] ^ key))) return QStringLiteral("copy, byte %1").arg(i);
       // In place, as the device reader converts.
       QByteArray inPlace = from.mid(offset, n);
-      const qsizetype inPlaceLength = OemToAnsiTextWith(k, inPlace.constData(), inPlace.data(), n, key);
+      const qsizetype inPlaceLength = OemToAnsiText(inPlace.constData(), inPlace.data(), n, key);
       if (inPlaceLength != expected.size() || inPlace.left(inPlaceLength) != expected) return QStringLiteral("in place");
       return {};
     };
@@ -231,22 +221,26 @@ class CodePageTest : public QObject {
       check(from, random.bounded(8), random.bounded(150), "random");
       if (QTest::currentTestFailed()) return;
     }
-    // Scrambled Russian letters (the arithmetic path) with one byte of
-    // every kind put at every place in the first blocks.
-    QByteArray letters = UnicodeToAnsi(QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю. "));
-    AnsiToOemBuff(letters.data(), letters.size());
-    QByteArray text;
-    while (text.size() < 160) text += letters;
-    for (char& c : text) c = char(c ^ key);
-    for (int odd : {0x00, 0x7F, 0x80, 0xAF, 0xB0, 0xDF, 0xE0, 0xEF, 0xF0, 0xF1, 0xFF, int(key)}) {
-      for (int at = 0; at < 70; ++at) {
-        QByteArray from = text;
-        from[at] = char(odd ^ key);
-        for (qsizetype n : {qsizetype(0), qsizetype(at), qsizetype(at + 1), qsizetype(31), qsizetype(32),
-                            qsizetype(33), qsizetype(64), qsizetype(95), qsizetype(128)})
-          check(from, 0, n, "letters");
-        check(from, 3, 100, "letters, unaligned");
-        if (QTest::currentTestFailed()) return;
+    // Scrambled Russian letters, and ASCII (whose blocks are copied without
+    // a look-up), with one byte of every kind put at every place in the
+    // first blocks.
+    for (const QString& sentence : {QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю. "),
+                                    QStringLiteral("The quick brown fox jumps over the lazy dog. ")}) {
+      QByteArray letters = UnicodeToAnsi(sentence);
+      AnsiToOemBuff(letters.data(), letters.size());
+      QByteArray text;
+      while (text.size() < 160) text += letters;
+      for (char& c : text) c = char(c ^ key);
+      for (int odd : {0x00, 0x7F, 0x80, 0xAF, 0xB0, 0xDF, 0xE0, 0xEF, 0xF0, 0xF1, 0xFF, int(key)}) {
+        for (int at = 0; at < 70; ++at) {
+          QByteArray from = text;
+          from[at] = char(odd ^ key);
+          for (qsizetype n : {qsizetype(0), qsizetype(at), qsizetype(at + 1), qsizetype(31), qsizetype(32),
+                              qsizetype(33), qsizetype(64), qsizetype(95), qsizetype(128)})
+            check(from, 0, n, "letters");
+          check(from, 3, 100, "letters, unaligned");
+          if (QTest::currentTestFailed()) return;
+        }
       }
     }
   }

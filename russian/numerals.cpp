@@ -1,7 +1,7 @@
 #include "russian/numerals.h"
 
 #include <QSet>
-#include <string>
+#include <string_view>
 
 #include "spell/spell_engine.h"
 
@@ -26,7 +26,7 @@ NumeralClass ClassOfNumeralWord(QStringView folded) {
   // Looked up for most words of every text the checks see: compared in
   // place, by first letter and length, with no hashing.
   struct Numeral {
-    const char16_t* word;
+    std::u16string_view word;
     NumeralClass kind;
   };
   static constexpr Numeral Numerals[] = {
@@ -47,8 +47,8 @@ NumeralClass ClassOfNumeralWord(QStringView folded) {
   };
   if (folded.size() < 3 || folded.size() > 12) return NumeralClass::None;
   for (const Numeral& n : Numerals)
-    if (n.word[0] == folded.front().unicode() && std::char_traits<char16_t>::length(n.word) == size_t(folded.size()) &&
-        folded == QStringView(n.word))
+    if (n.word.front() == folded.front().unicode() && n.word.size() == size_t(folded.size()) &&
+        folded == QStringView(n.word.data(), qsizetype(n.word.size())))
       return n.kind;
   return NumeralClass::None;
 }

@@ -10,8 +10,6 @@ QList<TextSpan> SentenceSpans(QStringView text) {
 
 namespace {
 
-bool IsWordLetter(QChar c) { return c.isLetter() || c.isMark(); }
-
 bool IsClauseMark(QChar c) {
   return c == u'.' || c == u'!' || c == u'?' || c == u'…' || c == u',' || c == u';' || c == u':' || c == u'(' || c == u')' || c == u'—' || c == u'–';
 }

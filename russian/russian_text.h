@@ -18,6 +18,16 @@ struct TextSpan {
   friend bool operator==(const TextSpan&, const TextSpan&) = default;
 };
 
+// A letter of a word: Latin, Cyrillic or any other letter or combining mark.
+// The checks call it on every character of the work, so the common letters
+// are told without a look-up in Unicode's tables.
+inline bool IsWordLetter(QChar c) {
+  const char16_t u = c.unicode();
+  if (u < 0x80) return (u | 0x20) >= 'a' && (u | 0x20) <= 'z';
+  if ((u >= 0x0410 && u <= 0x044F) || u == 0x0401 || u == 0x0451) return true;
+  return c.isLetter() || c.isMark();
+}
+
 // The sentences of text (SplitSentences), each without the white space around it.
 QList<TextSpan> SentenceSpans(QStringView text);
 

@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <array>
-#include <limits>
 #include <optional>
-#if defined(__x86_64__) || defined(_M_X64)
-#include <immintrin.h>
-#endif
 
 LcsQuery::LcsQuery(const std::vector<int>& words, int idCount)
-    : blocks_(((words.size() + 63) / 64 + 3) / 4 * 4), size_(words.size()), maskOf_(size_t(idCount), -1) {
+    : blocks_((words.size() + 63) / 64), size_(words.size()), maskOf_(size_t(idCount), -1) {
   for (size_t i = 0; i < words.size(); ++i) {
     int& mask = maskOf_[size_t(words[i])];
     if (mask < 0) {
@@ -27,16 +23,7 @@ namespace {
 // subsequence; V' = (V + (V & M)) | (V & ~M) for the word's mask M, the sum
 // carried across the blocks. Every block is stepped, zero or not: a
 // branch-free pass costs less than finding the blocks to skip.
-inline void StepBlocksPlain(std::uint64_t* v, const std::uint64_t* m, size_t blocks) {
-#if defined(__x86_64__) || defined(_M_X64)
-  unsigned char carry = 0;
-  for (size_t k = 0; k < blocks; ++k) {
-    const std::uint64_t x = v[k], u = x & m[k];
-    unsigned long long sum;
-    carry = _addcarry_u64(carry, x, u, &sum);
-    v[k] = sum | (x ^ u);  // x ^ u: V & ~M
-  }
-#else
+void StepBlocks(std::uint64_t* v, const std::uint64_t* m, size_t blocks) {
   std::uint64_t carry = 0;
   for (size_t k = 0; k < blocks; ++k) {
     const std::uint64_t x = v[k], u = x & m[k];
@@ -46,59 +33,11 @@ inline void StepBlocksPlain(std::uint64_t* v, const std::uint64_t* m, size_t blo
     carry = out | (sum < carry);
     v[k] = sum | (x ^ u);  // x ^ u: V & ~M
   }
-#endif
-}
-
-#if (defined(__x86_64__) || defined(_M_X64)) && defined(__GNUC__)
-#define KMD_LCS_AVX2 1
-// The same four blocks at a time, for blocks a multiple of 4 up to 64. The
-// carry does not ripple from block to block: each block's sum x + (x & m)
-// either makes a carry (g) or would pass one on (p: all ones), a bit of
-// each for every block, and the carries into the blocks are those of adding
-// the two numbers (g | p) + g, whose bits generate g and propagate p: one
-// addition of machine words for all of them. w: blocks machine words.
-__attribute__((target("avx2"))) void StepBlocksAvx2(std::uint64_t* v, const std::uint64_t* m, size_t blocks,
-                                                    std::uint64_t* w) {
-  const __m256i sign = _mm256_set1_epi64x(std::numeric_limits<std::int64_t>::min());
-  const __m256i ones = _mm256_set1_epi64x(-1);
-  std::uint64_t g = 0, p = 0;
-  for (size_t k = 0; k < blocks; k += 4) {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + k));
-    const __m256i mk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + k));
-    const __m256i s = _mm256_add_epi64(x, _mm256_and_si256(x, mk));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + k), _mm256_andnot_si256(mk, x));  // V & ~M
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + k), s);
-    // A carry out of x + u where the sum is below x, unsigned.
-    const __m256i carry = _mm256_cmpgt_epi64(_mm256_xor_si256(x, sign), _mm256_xor_si256(s, sign));
-    g |= std::uint64_t(unsigned(_mm256_movemask_pd(_mm256_castsi256_pd(carry)))) << k;
-    p |= std::uint64_t(unsigned(_mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(s, ones))))) << k;
-  }
-  const std::uint64_t in = ((g | p) + g) ^ p;  // bit k: a carry into block k
-  const __m256i shifts = _mm256_set_epi64x(3, 2, 1, 0);
-  const __m256i one = _mm256_set1_epi64x(1);
-  for (size_t k = 0; k < blocks; k += 4) {
-    const __m256i carry = _mm256_and_si256(_mm256_srlv_epi64(_mm256_set1_epi64x(std::int64_t(in >> k)), shifts), one);
-    const __m256i s = _mm256_add_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + k)), carry);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + k),
-                        _mm256_or_si256(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + k))));
-  }
-}
-#endif
-
-// Blocks: a multiple of 4 (the masks are padded to one). scratch: blocks
-// machine words.
-inline void StepBlocks(std::uint64_t* v, const std::uint64_t* m, size_t blocks, std::uint64_t* scratch) {
-#ifdef KMD_LCS_AVX2
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2 && blocks <= 64) return StepBlocksAvx2(v, m, blocks, scratch);
-#endif
-  (void)scratch;
-  StepBlocksPlain(v, m, blocks);
 }
 
 // The LCS of the query's first `prefix` words against what V has seen: the
 // zero bits below prefix.
-__attribute__((always_inline)) inline int CountZerosBelow(const std::uint64_t* v, size_t prefix) {
+int ZerosBelow(const std::uint64_t* v, size_t prefix) {
   int zeros = 0;
   for (size_t k = 0; 64 * k < prefix; ++k) {
     const size_t bits = prefix - 64 * k >= 64 ? 64 : prefix - 64 * k;
@@ -108,30 +47,13 @@ __attribute__((always_inline)) inline int CountZerosBelow(const std::uint64_t* v
   return zeros;
 }
 
-#if (defined(__x86_64__) || defined(_M_X64)) && defined(__GNUC__)
-// The same with the processor's own count of bits, where it has one: the
-// baseline build calls a library routine for each machine word instead,
-// a good part of a lookup's time.
-__attribute__((target("popcnt"))) int CountZerosBelowPopcnt(const std::uint64_t* v, size_t prefix) {
-  return CountZerosBelow(v, prefix);
-}
-
-int ZerosBelow(const std::uint64_t* v, size_t prefix) {
-  static const bool popcnt = __builtin_cpu_supports("popcnt");
-  return popcnt ? CountZerosBelowPopcnt(v, prefix) : CountZerosBelow(v, prefix);
-}
-#else
-int ZerosBelow(const std::uint64_t* v, size_t prefix) { return CountZerosBelow(v, prefix); }
-#endif
-
 }  // namespace
 
 // One pass over other, a word at a time, so that two can be interleaved.
 class LcsQuery::Run {
  public:
   Run(const LcsQuery& query, const std::vector<int>& other, int needed)
-      : q_(query), other_(other), n_(other.size()), needed_(needed), v_(query.blocks_, ~std::uint64_t(0)),
-        scratch_(query.blocks_) {
+      : q_(query), other_(other), n_(other.size()), needed_(needed), v_(query.blocks_, ~std::uint64_t(0)) {
     // A common subsequence of at least needed words skips at most m - needed
     // of the query's words and n - needed of other's, so its pair (i, j) of
     // positions has j - (n - needed) <= i <= j + m - needed: a band about
@@ -152,10 +74,9 @@ class LcsQuery::Run {
     const int id = other_[j_];
     // A word the query lacks changes nothing.
     if (const int mask = id >= 0 && size_t(id) < q_.maskOf_.size() ? q_.maskOf_[size_t(id)] : -1; mask >= 0) {
-      // Whole groups of four blocks (StepBlocks).
-      const size_t low = (j_ > spareOther_ ? (j_ - spareOther_) / 64 : 0) / 4 * 4;
-      const size_t high = std::min(q_.blocks_, ((j_ + 1 + spareQuery_ + 63) / 64 + 3) / 4 * 4);
-      if (low < high) StepBlocks(v_.data() + low, &q_.masks_[size_t(mask) * q_.blocks_ + low], high - low, scratch_.data());
+      const size_t low = j_ > spareOther_ ? (j_ - spareOther_) / 64 : 0;
+      const size_t high = std::min(q_.blocks_, (j_ + 1 + spareQuery_ + 63) / 64);
+      if (low < high) StepBlocks(v_.data() + low, &q_.masks_[size_t(mask) * q_.blocks_ + low], high - low);
     }
     ++j_;
     if (j_ == n_) {
@@ -177,7 +98,7 @@ class LcsQuery::Run {
   size_t spareQuery_ = 0, spareOther_ = 0;
   size_t j_ = 0;
   bool done_ = false;
-  std::vector<std::uint64_t> v_, scratch_;
+  std::vector<std::uint64_t> v_;
 };
 
 int LcsQuery::Length(const std::vector<int>& other, int needed) const {
@@ -208,10 +129,10 @@ std::vector<std::pair<int, int>> LcsQuery::Alignment(const std::vector<int>& oth
   if (size_ == 0 || other.empty()) return pairs;
   const size_t n = other.size();
   // Row j: V after the first j words of other; L(j, i) = ZerosBelow(row j, i).
-  std::vector<std::uint64_t> rows((n + 1) * blocks_, ~std::uint64_t(0)), scratch(blocks_);
+  std::vector<std::uint64_t> rows((n + 1) * blocks_, ~std::uint64_t(0));
   for (size_t j = 1; j <= n; ++j) {
     std::copy_n(&rows[(j - 1) * blocks_], blocks_, &rows[j * blocks_]);
-    if (const std::uint64_t* m = MaskOf(other[j - 1])) StepBlocks(&rows[j * blocks_], m, blocks_, scratch.data());
+    if (const std::uint64_t* m = MaskOf(other[j - 1])) StepBlocks(&rows[j * blocks_], m, blocks_);
   }
   const auto lcs = [&](size_t j, size_t i) { return ZerosBelow(&rows[j * blocks_], i); };
   const auto isIn = [&](size_t i, int id) {

@@ -47,7 +47,7 @@ class LcsQuery {
     if (id < 0 || size_t(id) >= maskOf_.size() || maskOf_[size_t(id)] < 0) return nullptr;
     return &masks_[size_t(maskOf_[size_t(id)]) * blocks_];
   }
-  size_t blocks_ = 0;                   // machine words of a mask: enough for the query, a multiple of 4
+  size_t blocks_ = 0;                   // machine words of a mask: enough for the query
   size_t size_ = 0;                     // the query's length
   std::vector<int> maskOf_;             // by id: index into masks_, or -1
   std::vector<std::uint64_t> masks_;    // blocks_ words for each word of the query

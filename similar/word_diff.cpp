@@ -1,21 +1,5 @@
 #include "similar/word_diff.h"
 
-// dtl's header includes <iostream> for printers this program never calls.
-// With libstdc++ before g++ 13, every unit that includes it constructs the
-// standard streams and their locales at start-up, which touches a third of
-// a mebibyte of the C++ library before the window shows. Here the streams
-// dtl names are only declared, as <iostream> itself declares them, and its
-// initializer is left out.
-#include <istream>
-#include <ostream>
-#if defined(__GLIBCXX__) && !defined(_GLIBCXX_IOSTREAM)
-#define _GLIBCXX_IOSTREAM 1
-namespace std {
-extern istream cin;
-extern ostream cout;
-extern ostream cerr;
-}  // namespace std
-#endif
 #include <dtl/dtl.hpp>
 
 #include <QHash>

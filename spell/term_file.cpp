@@ -57,7 +57,11 @@ QByteArray TermFileBytes(const QList<TermEntry>& entries) {
 
 bool ReadTermFile(QIODevice& device, QList<TermEntry>& entries, QString& error) {
   entries.clear();
-  const QByteArray bytes = device.read(TermFileMaxBytes + 1);
+  // A device of known size is read at its size: read() makes room for all
+  // it is asked for first.
+  const qint64 want = device.isSequential() ? TermFileMaxBytes + 1
+                                            : qBound<qint64>(0, device.size() - device.pos(), TermFileMaxBytes) + 1;
+  const QByteArray bytes = device.read(want);
   const auto fail = [&](const QString& why) {
     entries.clear();
     error = why;

@@ -21,7 +21,6 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QTextDocument>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -193,13 +192,6 @@ void UsePaneLayout(QPlainTextEdit* memo) {
 }
 
 }  // namespace
-
-QList<const char*> TForm_Main::ShownGlyphs() {
-  QList<const char*> names{ModifiedGlyph, PresentGlyph};
-  for (const Command& command : MainWindowCommands())
-    if (command.glyph) names.append(command.glyph);
-  return names;
-}
 
 TForm_Main::TForm_Main(QWidget* parent)
     : QMainWindow(parent),
@@ -728,29 +720,12 @@ void TForm_Main::ShowJournalState(const QString& text) {
 void TForm_Main::ShowNotice(const QString& text) { status_->ShowNotice(text); }
 
 void TForm_Main::RunBusy(const std::function<void()>& work) {
-  // Only work on another thread lets this one put the cursor up while it
-  // lasts, and only after BusyDelayMs, so that quick work shows none. This
-  // thread keeps waiting and handles no event meanwhile, so nothing can
-  // change under work.
-  std::exception_ptr thrown;
-  const std::unique_ptr<QThread> thread(QThread::create([&] {
-    try {
-      work();
-    } catch (...) {
-      thrown = std::current_exception();
-    }
-  }));
-  thread->start();
-  if (!thread->isRunning() && !thread->isFinished()) {
-    work();  // no thread to be had: here, without the cursor
-    return;
-  }
-  if (!thread->wait(QDeadlineTimer(BusyDelayMs))) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    thread->wait();
-    QApplication::restoreOverrideCursor();
-  }
-  if (thrown) std::rethrow_exception(thrown);
+  // The wait cursor while work runs here, restored however it ends.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const struct Restore {
+    ~Restore() { QApplication::restoreOverrideCursor(); }
+  } restore;
+  work();
 }
 
 // --- Painting ---

@@ -58,10 +58,6 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   explicit TForm_Main(QWidget* parent = nullptr);
   ~TForm_Main() override;
 
-  // The glyphs the window shows from its first paint: its commands' and
-  // the list's marks.
-  static QList<const char*> ShownGlyphs();
-
   // Form events.
   void FormCreate();
   void FormShow();
@@ -173,9 +169,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   bool RunFileDialog(FileDialogKind kind, QString& fileName) override;
   void SetDialogDirectory(FileDialogKind kind, const QString& directory) override;
   void SetDialogFileName(const QString& fileName) override;
-  // Runs work on a thread of its own while the window waits, handling no
-  // event (as though work ran here), with the wait cursor up from
-  // BusyDelayMs until work ends.
+  // Runs work here with the wait cursor up until it ends.
   void RunBusy(const std::function<void()>& work) override;
 
   // NavigationView. A notice stays until the next one; an empty text clears it.

@@ -16,10 +16,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
 #include "checks/word_counts.h"
@@ -120,8 +120,11 @@ class FindingsModel : public QAbstractTableModel {
 };
 
 ChecksPanel::ChecksPanel(TForm_Main& window)
-    : QDockWidget(QStringLiteral("Проверка переводов")), window_(window) {
+    : QDockWidget(QStringLiteral("Проверка переводов")),
+      window_(window),
+      yoWatcher_(new QFutureWatcher<QList<Finding>>(this)) {
   dataFolder_ = JournalKeeper::DefaultFolder();
+  connect(yoWatcher_, &QFutureWatcherBase::finished, this, &ChecksPanel::YoDone);
 }
 
 void ChecksPanel::setVisible(bool visible) {
@@ -231,9 +234,9 @@ void ChecksPanel::Build() {
   if (isVisible() && started_) pending_->start();
 }
 
-ChecksPanel::~ChecksPanel() {
-  if (yoThread_) yoThread_->wait();
-}
+// A ё check still running goes on over its own copy of the texts; its
+// result is dropped with the watcher.
+ChecksPanel::~ChecksPanel() = default;
 
 void ChecksPanel::SetDataFolder(const QString& folder) {
   if (folder != dataFolder_) skipsRead_ = false;
@@ -268,30 +271,27 @@ void ChecksPanel::Flush() {
   Build();
   pending_->stop();
   Update();
-  while (yoThread_) {
-    yoThread_->wait();
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+  while (yoRunning_) {
+    yoWatcher_->waitForFinished();
+    YoDone();
   }
 }
 
 void ChecksPanel::StartYo() {
-  if (yoThread_) {
+  if (yoRunning_) {
     yoAgain_ = true;
     return;
   }
-  const quint64 generation = ++yoGeneration_;
-  yoThread_ = QThread::create([this, work = work_, generation] {
-    QList<Finding> found = CheckYo(work);
-    QMetaObject::invokeMethod(this, [this, found, generation] { YoDone(found, generation); }, Qt::QueuedConnection);
-  });
-  connect(yoThread_, &QThread::finished, yoThread_, &QObject::deleteLater);
-  yoThread_->start(QThread::LowPriority);
+  yoRunning_ = true;
+  yoStarted_ = ++yoGeneration_;
+  yoWatcher_->setFuture(QtConcurrent::run([work = work_] { return CheckYo(work); }));
 }
 
-void ChecksPanel::YoDone(const QList<Finding>& found, quint64 generation) {
-  yoThread_ = nullptr;
-  if (generation == yoGeneration_ && !yoAgain_) {
-    yo_ = found;
+void ChecksPanel::YoDone() {
+  if (!yoRunning_ || !yoWatcher_->isFinished()) return;
+  yoRunning_ = false;
+  if (yoStarted_ == yoGeneration_ && !yoAgain_) {
+    yo_ = yoWatcher_->result();
     Refill();
   }
   if (yoAgain_) {

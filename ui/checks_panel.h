@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QFutureWatcher>
 #include <QList>
 #include <QSet>
 #include <array>
@@ -14,7 +15,6 @@ class FindingsModel;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QThread;
 class QTimer;
 class QTreeView;
 class TForm_Main;
@@ -100,7 +100,7 @@ class ChecksPanel : public QDockWidget {
   void Update();
   void Refill();
   void StartYo();
-  void YoDone(const QList<Finding>& found, quint64 generation);
+  void YoDone();
   void LoadSkips();
   void ShowWords();
   const QString& RussianOf(const Finding& f) const;
@@ -122,9 +122,11 @@ class ChecksPanel : public QDockWidget {
   QSet<int> staleRecords_;
   bool yoStale_ = false;
   bool started_ = false;
-  // The ё check across the work, while it runs; its result counts only if
-  // nothing was checked since it started.
-  QThread* yoThread_ = nullptr;
+  // The ё check across the work, in the background over a copy of the
+  // texts; its result counts only if nothing was checked since it started.
+  QFutureWatcher<QList<Finding>>* yoWatcher_ = nullptr;
+  bool yoRunning_ = false;
+  quint64 yoStarted_ = 0;
   quint64 yoGeneration_ = 0;
   bool yoAgain_ = false;
 

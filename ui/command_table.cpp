@@ -98,7 +98,7 @@ const Command Commands[] = {
      .menu = Menu::Edit, .key = Qt::CTRL | Qt::SHIFT | Qt::Key_L},
     {.name = "AddTerm", .handler = &F::MenuItem_AddTermClick, .caption = "До&бавить в глоссарий…",
      .menu = Menu::Edit, .separatorBefore = true, .key = Qt::CTRL | Qt::SHIFT | Qt::Key_A},
-    {.name = "Glossary", .handler = &F::MenuItem_GlossaryClick, .caption = "&Глоссарий…", .menu = Menu::Edit,
+    {.name = "Glossary", .handler = &F::MenuItem_GlossaryClick, .caption = "Открыт&ь глоссарий…", .menu = Menu::Edit,
      .key = Qt::CTRL | Qt::SHIFT | Qt::Key_Q},
     {.name = "ImportGlossary", .handler = &F::MenuItem_ImportGlossaryClick, .caption = "Импорт глоссари&я…",
      .menu = Menu::Edit, .key = Qt::CTRL | Qt::SHIFT | Qt::Key_M},

@@ -3,11 +3,9 @@
 #include <QBitmap>
 #include <QByteArray>
 #include <QFile>
-#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QtGlobal>
-#include <mutex>
 #include <vector>
 
 // Q_INIT_RESOURCE must be used outside any namespace. Referencing the
@@ -48,41 +46,11 @@ QImage ReadXpm(const QString& path) {
 
 QImage ReadGlyphImage(const char* name) { return ReadXpm(QStringLiteral(":/") + QLatin1String(name)); }
 
-// The pictures ReadGlyphsAhead read, until LoadGlyph takes them.
-std::mutex readAheadMutex;
-QHash<QByteArray, QImage>& ReadAhead() {
-  static QHash<QByteArray, QImage> images;
-  return images;
-}
-
-QImage TakeGlyphImage(const char* name) {
-  {
-    const std::lock_guard lock(readAheadMutex);
-    const auto found = ReadAhead().constFind(name);
-    if (found != ReadAhead().cend()) {
-      const QImage image = *found;
-      ReadAhead().erase(found);
-      return image;
-    }
-  }
-  return ReadGlyphImage(name);
-}
-
 }  // namespace
-
-void ReadGlyphsAhead(const QList<const char*>& names) {
-  EnsureGlyphResources();
-  for (const char* name : names) {
-    const QImage image = ReadGlyphImage(name);
-    if (image.isNull()) continue;  // LoadGlyph says so
-    const std::lock_guard lock(readAheadMutex);
-    ReadAhead().insert(name, image);
-  }
-}
 
 QPixmap LoadGlyph(const char* name) {
   EnsureGlyphResources();
-  const QImage image = TakeGlyphImage(name);
+  const QImage image = ReadGlyphImage(name);
   if (image.isNull()) {
     qWarning("LoadGlyph: no glyph resource \":/%s\"", name);
     return {};

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QIcon>
-#include <QList>
 #include <QPixmap>
 
 // The program's 16 x 16 glyphs, compiled in from res/glyphs.qrc:
@@ -15,9 +14,3 @@ QPixmap LoadGlyph(const char* name);
 
 // LoadGlyph(name) as an icon; a null icon when the glyph is missing.
 QIcon GlyphIcon(const char* name);
-
-// Reads the pictures of the glyphs named, ahead of their first LoadGlyph:
-// on any thread, with or without an application object (a QImage needs
-// none). The start-up reads those of the main window on its second thread
-// while the application object starts. LoadGlyph takes each once.
-void ReadGlyphsAhead(const QList<const char*>& names);

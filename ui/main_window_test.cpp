@@ -19,10 +19,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <QToolButton>
-#include <atomic>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -631,42 +629,26 @@ void MainWindowTest::sidePanelKeepsTheDesignedClient() {
   form.SetEditMode(false);
 }
 
-// Busy work longer than the delay has the wait cursor up while it lasts;
-// quick work never shows it; whatever work throws comes back to the caller
-// with the cursor restored.
+// Busy work has the wait cursor up while it lasts; whatever work throws
+// comes back to the caller with the cursor restored.
 void MainWindowTest::busyWorkShowsAWaitCursor() {
   TForm_Main form;
   QCOMPARE(QApplication::overrideCursor(), nullptr);
-  // Read from the work's thread while the window's thread waits for it.
-  const auto cursorDuring = [&](int sleepMs) {
-    std::atomic<int> shape = -1;
-    form.RunBusy([&] {
-      QThread::msleep(sleepMs);
-      const QCursor* cursor = QApplication::overrideCursor();
-      shape = cursor ? int(cursor->shape()) : -1;
-    });
-    return int(shape);
-  };
-  QCOMPARE(cursorDuring(0), -1);
-  QCOMPARE(cursorDuring(EditorView::BusyDelayMs + 300), int(Qt::WaitCursor));
+  int shape = -1;
+  form.RunBusy([&] {
+    const QCursor* cursor = QApplication::overrideCursor();
+    shape = cursor ? int(cursor->shape()) : -1;
+  });
+  QCOMPARE(shape, int(Qt::WaitCursor));
   QCOMPARE(QApplication::overrideCursor(), nullptr);
-  for (const int sleepMs : {0, EditorView::BusyDelayMs + 100}) {
-    bool caught = false;
-    try {
-      form.RunBusy([&] {
-        QThread::msleep(sleepMs);
-        throw std::runtime_error("no room");
-      });
-    } catch (const std::runtime_error& e) {
-      caught = QByteArray(e.what()) == "no room";
-    }
-    QVERIFY(caught);
-    QCOMPARE(QApplication::overrideCursor(), nullptr);
+  bool caught = false;
+  try {
+    form.RunBusy([] { throw std::runtime_error("no room"); });
+  } catch (const std::runtime_error& e) {
+    caught = QByteArray(e.what()) == "no room";
   }
-  // The work ran before RunBusy returned.
-  int runs = 0;
-  form.RunBusy([&] { ++runs; });
-  QCOMPARE(runs, 1);
+  QVERIFY(caught);
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void MainWindowTest::exportPoSaysSoInTheStatusPanel() {

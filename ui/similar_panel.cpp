@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
-#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "data/work_model.h"
 #include "edit/similar_memories.h"
@@ -222,13 +222,9 @@ void SimilarPanel::Build() {
   if (isVisible()) Start();
 }
 
-SimilarPanel::~SimilarPanel() {
-  for (QThread* thread : {builder_, loader_}) {
-    if (!thread) continue;
-    thread->wait();
-    delete thread;
-  }
-}
+// An index or memories still being made go on over their own values; what
+// they make is dropped with the watchers.
+SimilarPanel::~SimilarPanel() = default;
 
 void SimilarPanel::showEvent(QShowEvent* event) {
   QDockWidget::showEvent(event);
@@ -295,17 +291,15 @@ void SimilarPanel::LoadMemories() {
     emit memoriesRead();
     return;
   }
-  // Read into values of the thread's own; the work is not touched.
-  auto read = std::make_shared<QList<MemoryRead>>();
-  loader_ = QThread::create([wanted, read] {
-    for (const QString& path : wanted) read->append(ReadMemory(path));
-  });
-  connect(loader_, &QThread::finished, this, [this, wanted, read] {
+  // Read into values of the task's own; the work is not touched.
+  loader_ = new QFutureWatcher<QList<MemoryRead>>(this);
+  connect(loader_, &QFutureWatcherBase::finished, this, [this, wanted] {
+    QList<MemoryRead> read = loader_->result();
     loader_->deleteLater();
     loader_ = nullptr;
     for (qsizetype i = 0; i < wanted.size(); ++i) {
       const QString& path = wanted[i];
-      MemoryRead& memory = (*read)[i];
+      MemoryRead& memory = read[i];
       if (!sources_.contains(path)) continue;  // detached meanwhile
       if (!memory.problem.isEmpty() && !failed_.contains(path) && notice) notice(memory.problem);
       if (memory.memory)
@@ -319,7 +313,11 @@ void SimilarPanel::LoadMemories() {
     else
       emit memoriesRead();
   });
-  loader_->start();
+  loader_->setFuture(QtConcurrent::run([wanted] {
+    QList<MemoryRead> read;
+    for (const QString& path : wanted) read.append(ReadMemory(path));
+    return read;
+  }));
 }
 
 void SimilarPanel::UseMemories() {
@@ -332,17 +330,17 @@ void SimilarPanel::UseMemories() {
 void SimilarPanel::BuildIndex() {
   ShowPlaceholder(QStringLiteral("Похожие тексты подбираются…"));
   // The English texts do not change while the program runs: the copy is
-  // the thread's own, the table is not read from it.
-  auto built = std::make_shared<std::shared_ptr<const SimilarTexts>>();
-  builder_ = QThread::create([english = GameEnglish(), built] { *built = std::make_shared<SimilarTexts>(english); });
-  connect(builder_, &QThread::finished, this, [this, built] {
-    index_ = *built;
+  // the task's own, the table is not read from it.
+  builder_ = new QFutureWatcher<std::shared_ptr<const SimilarTexts>>(this);
+  connect(builder_, &QFutureWatcherBase::finished, this, [this] {
+    index_ = builder_->result();
     builder_->deleteLater();
     builder_ = nullptr;
     shown_ = {};
     Fill();
   });
-  builder_->start();
+  builder_->setFuture(QtConcurrent::run(
+      [english = GameEnglish()] { return std::shared_ptr<const SimilarTexts>(std::make_shared<SimilarTexts>(english)); }));
 }
 
 void SimilarPanel::Schedule() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -12,8 +13,9 @@
 #include "platform/ansi_string.h"
 #include "similar/similar_texts.h"
 
+struct MemoryRead;
+
 class QListWidget;
-class QThread;
 class TForm_Main;
 
 // The side panel "Похожие тексты": for the current monster and page of the
@@ -105,7 +107,7 @@ class SimilarPanel : public QDockWidget {
 
   QListWidget* list_ = nullptr;
   std::shared_ptr<const SimilarTexts> index_;
-  QThread* builder_ = nullptr;
+  QFutureWatcher<std::shared_ptr<const SimilarTexts>>* builder_ = nullptr;
   QList<SimilarRow> rows_;
   Shown shown_;
   bool scheduled_ = false;
@@ -115,7 +117,7 @@ class SimilarPanel : public QDockWidget {
   QHash<QString, TextMemory> loaded_;  // by path
   QSet<QString> failed_;               // reported in this session, skipped
   QList<TextMemory> memories_;         // the loaded ones, in the order of sources_
-  QThread* loader_ = nullptr;
+  QFutureWatcher<QList<MemoryRead>>* loader_ = nullptr;
   bool loadAgain_ = false;
 };
 

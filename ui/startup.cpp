@@ -2,7 +2,6 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
 #include <exception>
@@ -12,8 +11,6 @@
 #include "edit/journal_keeper.h"
 #include "platform/messages.h"
 #include "ui/Unit_main.h"
-#include "ui/glyphs.h"
-#include "ui/startup_warmup.h"
 #include "ui/window_memory.h"
 #include "ui/look.h"
 #include "ui/message_box_sink.h"
@@ -109,14 +106,6 @@ bool InstallQtTranslations(QCoreApplication& app) {
 }
 
 int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
-  // Xlib's locale data and fontconfig are set up, and the game files and
-  // the window's glyphs read, while the application object connects to the
-  // display; nothing before the wait below uses a font.
-  GameCatalogue catalogue;
-  StartupWarmup warmup([&catalogue] {
-    catalogue = ReadGameCatalogue(QStringLiteral("."));
-    ReadGlyphsAhead(TForm_Main::ShownGlyphs());
-  });
   EditorApplication app(argc, argv);
   // Names the user's data folder (the recovery journal), whatever the
   // program file is called.
@@ -134,24 +123,13 @@ int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
   // Whatever escapes, while the window is built or from the loop itself, is
   // shown and the program ends as it always does, with 0.
   try {
-    warmup.Wait();
-    // What LoadGameNames() does, its reading done above.
-    if (!ApplyGameCatalogue(catalogue)) return 0;
+    if (!LoadGameNames()) return 0;
     auto window = std::make_unique<TForm_Main>();
     if (hooks.windowBuilt) hooks.windowBuilt(*window);
     // The journal's lock (a file written and synced to disk) and the
     // recovery question wait for the first paint.
     const QString journalFolder = hooks.journalFolder.isEmpty() ? JournalKeeper::DefaultFolder() : hooks.journalFolder;
-    // The raster engine splits a tall gradient fill (the scroll bars'
-    // grooves) over Qt's global thread pool, whose first use starts as many
-    // threads as there are cores, each with its stack and its heap: on a
-    // many-core machine that is several milliseconds of the first paint.
-    // One worker is enough for it; the pool is given back its size after.
-    QThreadPool& pool = *QThreadPool::globalInstance();
-    const int poolSize = pool.maxThreadCount();
-    pool.setMaxThreadCount(1);
-    new FirstPaintWatch(*window, [&hooks, &pool, poolSize, journalFolder, shown = window.get()] {
-      pool.setMaxThreadCount(poolSize);
+    new FirstPaintWatch(*window, [&hooks, journalFolder, shown = window.get()] {
       if (hooks.firstPaint) hooks.firstPaint(*shown);
       shown->StartJournal(journalFolder);
     });

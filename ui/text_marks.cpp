@@ -8,8 +8,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextBlock>
-#include <QThread>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QToolTip>
 
 #include "data/monster_table.h"
@@ -82,12 +82,9 @@ TextMarks::TextMarks(MarkedPanes panes) : QObject(panes.window), panes_(std::mov
   SpellingItem->setEnabled(false);  // until a dictionary is in use
 }
 
-TextMarks::~TextMarks() {
-  if (loader_) {
-    idle_.Hurry();
-    loader_->wait();
-  }
-}
+// A dictionary still loading is left to finish on its own; its result is
+// dropped with the watcher.
+TextMarks::~TextMarks() = default;
 
 void TextMarks::FirstPainted() {
   UseGlossary();
@@ -122,41 +119,33 @@ const Glossary& TextMarks::UseGlossary() {
 
 void TextMarks::StartLoading() {
   if (loader_) return;
-  // The monster table is not written to after start-up, so the names may be
-  // read from the loading thread.
-  loader_ = QThread::create([this] {
-    idle_.Enter();
-    auto engine = std::make_unique<SpellEngine>();
+  loader_ = new QFutureWatcher<SpellingLoad>(this);
+  connect(loader_, &QFutureWatcherBase::finished, this, &TextMarks::SpellingLoaded);
+  // Everything the load needs is taken here, on this thread: it shares
+  // nothing with the window while it runs.
+  loader_->setFuture(QtConcurrent::run([names = MonsterRussianNames(), listPath = PersonalWordListPath()] {
+    SpellingLoad loaded{std::make_shared<SpellEngine>(), {}};
     QString error;
-    const bool listRead = engine->LoadPersonalList(PersonalWordListPath(), error);
-    if (engine->LoadDictionary()) engine->AddKnownWords(MonsterRussianNames());
-    loading_ = std::move(engine);
-    if (!listRead) loadError_ = error;
-  });
-  loader_->setParent(this);
-  connect(loader_, &QThread::finished, this, &TextMarks::SpellingLoaded);
-  // Idle: on Linux every lower priority but this one runs the thread as
-  // any other, and the loader would take a core from the window's own work.
-  // It turns idle itself (IdleWork), so that whoever waits for it can hurry
-  // it: an idle thread gets next to no time while the machine is busy, and
-  // the window's close would wait on it for as long.
-  loader_->start();
+    if (!loaded.engine->LoadPersonalList(listPath, error)) loaded.listError = error;
+    if (loaded.engine->LoadDictionary()) loaded.engine->AddKnownWords(names);
+    return loaded;
+  }));
 }
 
 void TextMarks::WaitForSpelling() {
   StartLoading();
-  idle_.Hurry();
-  loader_->wait();
+  loader_->waitForFinished();
   SpellingLoaded();
 }
 
 void TextMarks::SpellingLoaded() {
-  if (!loading_) return;
-  engine_ = std::move(loading_);
+  if (engine_) return;
+  const SpellingLoad loaded = loader_->result();
+  engine_ = loaded.engine;
   if (!engine_->IsOn()) {
     panes_.showNotice(QStringLiteral("Проверка орфографии выключена: ") + engine_->Problem());
-  } else if (!loadError_.isEmpty()) {
-    panes_.showNotice(QStringLiteral("Личный словарь не прочитан: ") + loadError_);
+  } else if (!loaded.listError.isEmpty()) {
+    panes_.showNotice(QStringLiteral("Личный словарь не прочитан: ") + loaded.listError);
   }
   SpellingItem->setEnabled(engine_->IsOn());
   ApplySpelling();

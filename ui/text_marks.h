@@ -1,19 +1,18 @@
 #pragma once
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QPoint>
 #include <array>
 #include <functional>
 #include <memory>
 
-#include "platform/idle_work.h"
 #include "spell/glossary.h"
 
 class PaneHighlighter;
 class QAction;
 class QMenu;
 class QPlainTextEdit;
-class QThread;
 class QWidget;
 class SpellEngine;
 class UserTerms;
@@ -38,9 +37,9 @@ struct MarkedPanes {
 
 // The marks on the window's texts and what goes with them: the highlighters
 // of the four panes, their tooltips and context menu items, the spelling
-// engine (loaded in the background, at idle priority, from the window's
-// first paint on, as the dictionary takes longer to load than the window to
-// appear), the glossary of monster names (built then too, or on first use), the
+// engine (loaded in the background from the window's first paint on, as
+// the dictionary takes longer to load than the window to appear), the
+// glossary of monster names (built then too, or on first use), the
 // "Проверка орфографии" switch, and the count of characters the file cannot
 // hold in the current monster's accepted texts (the work model's current
 // monster, data/work_model.h).
@@ -49,9 +48,11 @@ class TextMarks : public QObject {
   explicit TextMarks(MarkedPanes panes);
   ~TextMarks() override;
 
-  // Starts loading the dictionary; once, later calls do nothing.
+  // Starts loading the dictionary in the background; once, later calls do
+  // nothing. It is in use once Engine() is not null.
   void StartLoading();
-  // Blocks until the dictionary is loaded (or found missing) and in use.
+  // Starts loading if need be and blocks until the dictionary is in use
+  // (or found missing): for a command that cannot work without it.
   void WaitForSpelling();
   SpellEngine* Engine() const { return engine_.get(); }
   bool SpellingShown() const;
@@ -104,11 +105,12 @@ class TextMarks : public QObject {
   Glossary glossary_;
   bool glossaryBuilt_ = false;
   PaneHighlighter* highlighters_[4] = {};
-  std::unique_ptr<SpellEngine> engine_;
-  std::unique_ptr<SpellEngine> loading_;
-  QThread* loader_ = nullptr;
-  IdleWork idle_;  // the loader's priority
-  QString loadError_;
+  struct SpellingLoad {
+    std::shared_ptr<SpellEngine> engine;
+    QString listError;  // why the user's word list was not read
+  };
+  std::shared_ptr<SpellEngine> engine_;
+  QFutureWatcher<SpellingLoad>* loader_ = nullptr;
   bool countScheduled_ = false;
   bool markingScheduled_ = false;
   QString countNotice_;

@@ -88,7 +88,8 @@ class TextMarksTest : public QObject {
   void rendersBothMarks() {
     ShownWindow w;
     TForm_Main& form = w.form;
-    form.Marks()->WaitForSpelling();
+    form.Marks()->StartLoading();
+    QTRY_VERIFY_WITH_TIMEOUT(form.Marks()->Engine(), 30000);
     if (!form.Marks()->Engine()->IsOn()) QSKIP("no Russian dictionary on this system");
     form.Btn_EditClick();
     QPlainTextEdit* memo = form.Memo_Rus_Male;
@@ -141,7 +142,8 @@ class TextMarksTest : public QObject {
   void spellingMenu() {
     ShownWindow w;
     TForm_Main& form = w.form;
-    form.Marks()->WaitForSpelling();
+    form.Marks()->StartLoading();
+    QTRY_VERIFY_WITH_TIMEOUT(form.Marks()->Engine(), 30000);
     if (!form.Marks()->Engine()->IsOn()) QSKIP("no Russian dictionary on this system");
     QCOMPARE(form.Marks()->SpellingItem->shortcut(), QKeySequence(Qt::Key_F7));
     QVERIFY(form.Menu_Edit->actions().contains(form.Marks()->SpellingItem));
@@ -247,7 +249,8 @@ class TextMarksTest : public QObject {
     QCOMPARE(memo->toPlainText(), QStringLiteral("Охотится на  ночью."));
 
     // With the dictionary, the name's case forms too.
-    form.Marks()->WaitForSpelling();
+    form.Marks()->StartLoading();
+    QTRY_VERIFY_WITH_TIMEOUT(form.Marks()->Engine(), 30000);
     if (form.Marks()->Engine()->IsOn()) {
       menu.reset(form.Marks()->ContextMenu(english, CentreOf(english, at, at + 1)));
       auto* forms = menu->findChild<QMenu*>(QStringLiteral("CaseForms"));
