@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <tuple>
 
 #include "data/monster_table.h"
 #include "platform/code_page.h"
@@ -258,20 +259,39 @@ SpellEngine::Declined SpellEngine::DeclinedForms(const QString& word) {
 }
 
 std::pair<QString, QString> SpellEngine::NominativeAndModel(const QString& word) const {
+  // Every reading of the word, as a nominative of a row or as a case form of
+  // one, is weighed by how many of its last letters the row accounts for:
+  // the letters its ending keeps (a row for any other consonant, that
+  // consonant) and the case's ending. A noun's nominative, the form a word
+  // is most often added in, counts one letter more. So "паучихой" is the
+  // instrumental of "муха" ("хой", three) rather than a nominative of "злой"
+  // ("ой", two) or of "герой" ("й" and one); "кельвином" is of "слон" ("ном")
+  // rather than of "болото" ("ом"); "кельва" stays a nominative of "рыба".
+  // Of equal weights a nominative, then a noun's row, then the table's order.
   const QString lower = word.toLower();
+  std::pair<QString, QString> best{word, QString()};
+  std::tuple<int, bool, bool> bestRank{-1, false, false};
+  const auto weigh = [&](const Declension& d, const QString& nominative, int caseEnding, bool isNominative) {
+    const int ending = int(std::char_traits<char16_t>::length(d.ending));
+    const int kept = ending == 0 ? 1 : ending - d.strip;
+    const int weight = kept + caseEnding + (isNominative && !d.adjective ? 1 : 0);
+    const std::tuple rank{weight, isNominative, !d.adjective};
+    if (rank > bestRank) {
+      best = {nominative, QString::fromUtf16(d.model)};
+      bestRank = rank;
+    }
+  };
   for (const Declension& d : Declensions)
-    if (Fits(d, lower)) return {word, QString::fromUtf16(d.model)};
-  // A case form: the first row, in the table's order, one of whose forms
-  // ends the word and whose nominative then fits the row.
+    if (Fits(d, lower)) weigh(d, word, int(std::char_traits<char16_t>::length(d.forms[0])), true);
   for (const Declension& d : Declensions) {
     for (int c = 1; c < CaseCount; ++c) {
       const QString ending = QString::fromUtf16(d.forms[c]);
       if (ending.isEmpty() || lower.size() <= ending.size() + 1 || !lower.endsWith(ending)) continue;
       const QString nominative = word.left(word.size() - ending.size()) + QString::fromUtf16(d.forms[0]);
-      if (Fits(d, nominative.toLower())) return {nominative, QString::fromUtf16(d.model)};
+      if (Fits(d, nominative.toLower())) weigh(d, nominative, int(ending.size()), false);
     }
   }
-  return {word, QString()};
+  return best;
 }
 
 void SpellEngine::AddListEntry(const QString& entry) {
@@ -300,20 +320,30 @@ bool SpellEngine::LoadPersonalList(const QString& path, QString& error) {
 }
 
 bool SpellEngine::AddToPersonalList(const QString& word, QString& error) {
-  AddWord(word);
-  ignored_.insert(word);
   if (!IsListableWord(word)) {
+    AddWord(word);
+    ignored_.insert(word);
     error = QStringLiteral("«%1» не слово").arg(word);
     return false;
   }
   // Taken in small letters, the dictionary also takes it capitalised.
-  const auto [nominative, model] = NominativeAndModel(IsCapitalised(word) ? word.toLower() : word);
+  const QString taken = IsCapitalised(word) ? word.toLower() : word;
+  const auto [nominative, model] = NominativeAndModel(taken);
   QString entry = word;
-  if (!model.isEmpty() && !word.contains(u'/')) {
-    entry = nominative + u'/' + model;
-    AddListEntry(entry);
-    if (!IsListableWord(entry)) entry = word;
+  // Kept with its model only where the dictionary knows the model and then
+  // takes the word as it was given: a reading whose forms miss the word
+  // itself is a wrong one.
+  const auto dictionaryTakes = [this](const QString& w) {
+    std::string encoded;
+    return Encode(w, encoded) && hunspell_->spell(encoded);
+  };
+  if (IsOn() && !model.isEmpty() && !word.contains(u'/') && dictionaryTakes(model)) {
+    const QString modelled = nominative + u'/' + model;
+    AddListEntry(modelled);
+    if (dictionaryTakes(taken) && IsListableWord(modelled)) entry = modelled;
   }
+  AddWord(word);
+  ignored_.insert(word);
   if (personalPath_.isEmpty()) {
     error = QStringLiteral("нет файла личного словаря");
     return false;

@@ -24,6 +24,11 @@ class WordFormsAddedTest : public QObject {
     QTest::addColumn<QString>("model");
     QTest::newRow("a case form") << QStringLiteral("паучиху") << QStringLiteral("паучиха") << QStringLiteral("муха");
     QTest::newRow("instrumental") << QStringLiteral("паучихой") << QStringLiteral("паучиха") << QStringLiteral("муха");
+    QTest::newRow("instrumental of a consonant") << QStringLiteral("кельвином") << QStringLiteral("кельвин")
+                                                 << QStringLiteral("слон");
+    QTest::newRow("-ец") << QStringLiteral("зубанцом") << QStringLiteral("зубанец") << QStringLiteral("купец");
+    QTest::newRow("a nominative in -а") << QStringLiteral("кельва") << QStringLiteral("кельва") << QStringLiteral("рыба");
+    QTest::newRow("a plural") << QStringLiteral("кельвины") << QStringLiteral("кельвин") << QStringLiteral("слон");
     QTest::newRow("the nominative") << QStringLiteral("зубохвостик") << QStringLiteral("зубохвостик")
                                     << QStringLiteral("паук");
     QTest::newRow("no model") << QStringLiteral("kelva") << QStringLiteral("kelva") << QString();
