@@ -11,6 +11,7 @@ Usage: run.py --editor BIN --sample-game BIN --kmd BIN --shots DIR [CASE...]
 """
 
 import argparse
+import ctypes
 import json
 import os
 import shutil
@@ -920,6 +921,54 @@ def case_marks_and_replacement(c):
     c.shot()
 
 
+def suggestion_count(word):
+    """How many suggestions the editor's spelling menu lists for word: the
+    system dictionary's, through the same library, up to the menu's seven."""
+    hunspell = ctypes.CDLL("libhunspell-1.7.so.0")
+    hunspell.Hunspell_create.restype = ctypes.c_void_p
+    hunspell.Hunspell_create.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+    hunspell.Hunspell_get_dic_encoding.restype = ctypes.c_char_p
+    hunspell.Hunspell_get_dic_encoding.argtypes = [ctypes.c_void_p]
+    hunspell.Hunspell_suggest.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.POINTER(ctypes.c_char_p)),
+                                          ctypes.c_char_p]
+    hunspell.Hunspell_destroy.argtypes = [ctypes.c_void_p]
+    handle = hunspell.Hunspell_create(b"/usr/share/hunspell/ru_RU.aff", b"/usr/share/hunspell/ru_RU.dic")
+    try:
+        encoding = hunspell.Hunspell_get_dic_encoding(handle).decode()
+        found = ctypes.POINTER(ctypes.c_char_p)()
+        return min(7, hunspell.Hunspell_suggest(handle, ctypes.byref(found), word.encode(encoding)))
+    finally:
+        hunspell.Hunspell_destroy(handle)
+
+
+def case_word_added_with_its_forms(c):
+    """A word in a case form added to the dictionary from the pane's menu:
+    its other forms lose their wave too, and the user's word list keeps the
+    nominative with the word it declines like."""
+    if not os.path.exists("/usr/share/hunspell/ru_RU.dic"):
+        raise Failure("no ru_RU dictionary in /usr/share/hunspell (the road needs Debian's hunspell-ru)")
+    c.start()
+    c.main()
+    search(c, "cave r")                      # row 42, monster 41
+    c.key("Return")                          # Edit
+    settle()
+    c.paste("Паучиху видели там, паучихи спят.")
+    red = wait_until("the wave under both words", lambda: pane_marks(c)[1], timeout=15)
+    # The menu on the first word: its suggestions, Пропустить, Добавить в словарь.
+    c.window.click(red[0] + 6, red[1] - 5, button=3)
+    settle(0.6)
+    c.key(*(["Down"] * (suggestion_count("паучиху") + 2)), "Return")
+    settle(0.4)
+    c.focus_main()
+    wait_until("no wave left on the pane", lambda: not pane_marks(c)[1], timeout=5)
+    lists = [os.path.join(d, "words.txt") for d, _, names in os.walk(c.path(".data-1")) if "words.txt" in names]
+    if len(lists) != 1:
+        raise Failure(f"the user's word list: {len(lists)} files named words.txt under the data folder")
+    with open(lists[0], encoding="utf-8") as f:
+        expect_equal("the user's word list", f.read(), "паучиха/муха\n")
+    c.shot()
+
+
 def findings(c, path):
     """kmd check's findings of the translation file at path, in the panel's order."""
     return json.loads(run([c.args.kmd, "check", "--game", c.folder, path], check=False))["findings"]
@@ -1653,6 +1702,7 @@ CASES = {
     "findings_lead_into_pane": case_findings_lead_into_pane,
     "paste_from_empty_clipboard": case_paste_from_empty_clipboard,
     "glossary_terms": case_glossary_terms,
+    "word_added_with_its_forms": case_word_added_with_its_forms,
 }
 
 
