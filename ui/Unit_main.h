@@ -25,6 +25,7 @@ class PanelHost;
 class RecentFiles;
 class SimilarPanel;
 class QAction;
+class QDockWidget;
 class QFileDialog;
 class QFrame;
 class QKeyEvent;
@@ -263,6 +264,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
                   QPlainTextEdit* memoRus);
   void ShowGridPopup(QWidget* source, const QPoint& pos);
   void KeepDesignedClientHeight();
+  void PlaceFloatingPanel(QDockWidget* panel);
   // Keeps the client area at its designed width or more beside the docked
   // side panels.
   void KeepClientBesidePanels();
@@ -289,10 +291,13 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   QSize heldFrame_;  // the frame HoldMinimumWindowSize last went by
   QSize heldLeast_;  // and the least size
   // The least size of the window without its frame while a panel is docked
-  // (empty while none is), and the width the window grew by for them.
+  // (empty while none is), and the width and height the window grew by for
+  // them.
   QSize panelsLeast_;
   int panelsGrowth_ = 0;
+  int panelsHeightGrowth_ = 0;
   int panelsShift_ = 0;  // and how far it moved left to stay on the screen
+  int panelsRise_ = 0;   // and up
   std::unique_ptr<FileDialogs> dialogs_;
   StatusPanel* status_ = nullptr;
   // The controls of each row of MainWindowCommands().

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -139,8 +140,10 @@ void ChecksPanel::Build() {
   layout->setContentsMargins(4, 4, 4, 4);
   Label_Words = new QLabel(body);
   Label_Words->setObjectName(QStringLiteral("Label_Words"));
-  Label_Words->setTextFormat(Qt::PlainText);
-  Label_Words->setWordWrap(true);
+  // A small table, not wrapped lines: its height is the same at any width
+  // the panel gets, so the window can keep room for it.
+  Label_Words->setTextFormat(Qt::RichText);
+  Label_Words->setToolTip(QStringLiteral("Слова английских текстов: всего, в переведённых текстах и осталось"));
   layout->addWidget(Label_Words);
 
   auto* row = new QHBoxLayout;
@@ -173,6 +176,11 @@ void ChecksPanel::Build() {
   List->setColumnWidth(ColumnCheck, 120);
   List->setColumnWidth(ColumnMessage, 220);
   List->installEventFilter(this);
+  // Never squeezed below eight findings: the window gives the panel that
+  // much height beside a panel below it.
+  const int rowHeight = List->fontMetrics().height() + 6;
+  List->setMinimumHeight(List->header()->sizeHint().height() + VisibleFindings * rowHeight +
+                         List->horizontalScrollBar()->sizeHint().height() + 2 * List->frameWidth());
   layout->addWidget(List, 1);
   setWidget(body);
 
@@ -457,13 +465,16 @@ void ChecksPanel::ShowWords() {
   }
   c.all = {c.male.english + c.female.english, c.male.translated + c.female.translated, c.male.left + c.female.left};
   const QLocale ru(QLocale::Russian);
-  const auto line = [&](const QString& title, const WordCounts& w) {
-    return QStringLiteral("%1: %2, переведено %3, осталось %4")
-        .arg(title, ru.toString(w.english), ru.toString(w.translated), ru.toString(w.left));
+  const auto cell = [&](qsizetype n) { return QStringLiteral("<td align=right>&nbsp;&nbsp;%1</td>").arg(ru.toString(n)); };
+  const auto row = [&](const QString& title, const WordCounts& w) {
+    return QStringLiteral("<tr><td>%1</td>%2%3%4</tr>")
+        .arg(title, cell(w.english), cell(w.translated), cell(w.left));
   };
-  Label_Words->setText(line(QStringLiteral("Английских слов"), c.all) + QLatin1Char('\n') +
-                       line(QStringLiteral("Male"), c.male) + QLatin1Char('\n') +
-                       line(QStringLiteral("Female"), c.female));
+  Label_Words->setText(QStringLiteral("Слов в английских текстах:<table cellspacing=0 cellpadding=0><tr><td></td>"
+                                      "<td align=right>&nbsp;&nbsp;всего</td><td align=right>&nbsp;&nbsp;переведено</td>"
+                                      "<td align=right>&nbsp;&nbsp;осталось</td></tr>") +
+                       row(QStringLiteral("Все"), c.all) + row(QStringLiteral("Male"), c.male) +
+                       row(QStringLiteral("Female"), c.female) + QStringLiteral("</table>"));
 }
 
 void ChecksPanel::LoadSkips() {

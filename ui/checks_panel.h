@@ -38,6 +38,10 @@ class TForm_Main;
 // the text's hash, so the finding comes back once the text changes.
 class ChecksPanel : public QDockWidget {
  public:
+  // How many findings the list shows at least, however little room the
+  // window has.
+  static constexpr int VisibleFindings = 8;
+
   explicit ChecksPanel(TForm_Main& window);
   ~ChecksPanel() override;
 

@@ -93,7 +93,7 @@ class ChecksPanelTest : public QObject {
     ChecksPanel* panel = Open(form);
     QVERIFY(panel->isVisible());
     QCOMPARE(QApplication::focusWidget(), panel->List);
-    QVERIFY(panel->Label_Words->text().contains(QStringLiteral("Английских слов")));
+    QVERIFY(panel->Label_Words->text().contains(QStringLiteral("Слов в английских текстах")));
     QVERIFY(panel->Combo_Check->itemText(0).startsWith(QStringLiteral("Все замечания: ")));
 
     const int doubled = RowOf(panel, 2, Page::Male, CheckId::DoubleSpace);

@@ -32,9 +32,12 @@ constexpr int Context = 3;
 // The keys that take the first rows (rows of the command table).
 constexpr int KeyedRows = 3;
 
-// Fixed light grounds carry their dark text, whatever the desktop's palette.
+// Fixed light grounds carry their dark text, whatever the desktop's palette:
+// the words taken out too, dark red on light red (6.3:1), since red alone on
+// the list's own ground is unreadable on a dark one.
 const QString InsertedStyle = QStringLiteral("background-color:#c6efc6; color:#000000;");
-const QString RemovedStyle = QStringLiteral("color:#c00000; text-decoration:line-through;");
+const QString RemovedStyle =
+    QStringLiteral("background-color:#ffd6d6; color:#a00000; text-decoration:line-through;");
 const QString NumberStyle = QStringLiteral("background-color:#ffe08a; color:#000000; font-weight:bold;");
 
 QString Escaped(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")); }
@@ -212,6 +215,9 @@ void SimilarPanel::Build() {
   list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setAlternatingRowColors(true);
+  // A row's heading, its marked words and the start of its text at least,
+  // beside a panel above it.
+  list_->setMinimumHeight(5 * list_->fontMetrics().lineSpacing() + 2 * Margin + 2 * list_->frameWidth());
   list->rowTaken = [this](int row) {
     if (row >= 0 && row < rows_.size() && taken) taken(rows_[row].russian);
   };
