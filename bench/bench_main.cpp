@@ -10,6 +10,7 @@
 // and its figures mean little.
 
 #include <QApplication>
+#include "bench/bench_work.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -89,7 +90,7 @@ void FillLargestTable() {
   texts.note = AnsiString(CopyrightLimit, 'a');
   for (int i = 0; i < MonsterCount; ++i)
     texts.Set(i, LongText(DescriptionLimit, i), LongText(DescriptionLimit, i + MonsterCount));
-  Work().ApplyTexts(texts);
+  BenchWork().ApplyTexts(texts, QString());
 }
 
 struct Setup {
@@ -102,7 +103,7 @@ void Catalogue(const Setup& s) {
   const QString adom = QDir(s.gameDir).filePath(QLatin1String(AdomFileName));
   const QString kelva = QDir(s.gameDir).filePath(QLatin1String(KelvaFileName));
   const auto [m, f] = MeasurePair(
-      s.quick ? 3 : 101, [&] { if (!LoadGameNames(s.gameDir)) Fail("LoadGameNames failed"); },
+      s.quick ? 3 : 101, [&] { if (!LoadGameNames(BenchWork(), s.gameDir)) Fail("LoadGameNames failed"); },
       [&] {
         QFile a(adom);
         QFile k(kelva);
@@ -118,14 +119,14 @@ void Load(const Setup& s) {
   const auto [m, f] = MeasurePair(
       s.quick ? 3 : 51,
       [&] {
-        if (LoadTranslations(s.largestFile) != 1) Fail("LoadTranslations failed");
+        if (LoadTranslations(BenchWork(), s.largestFile) != 1) Fail("LoadTranslations failed");
       },
       [&] {
         if (ReadWhole(s.largestFile).isEmpty()) Fail("empty translation file");
       },
-      [] { ClearTranslations(); });
-  ClearTranslations();
-  if (LoadTranslations(s.largestFile) != 1 || Monsters[MonsterCount - 1].Text_Rus_Female.size() != DescriptionLimit)
+      [] { ClearTranslations(BenchWork()); });
+  ClearTranslations(BenchWork());
+  if (LoadTranslations(BenchWork(), s.largestFile) != 1 || BenchWork().Monsters[MonsterCount - 1].Text_Rus_Female.size() != DescriptionLimit)
     Fail("load lost text");
   PrintTimeRatio("load", m, f);
 
@@ -138,12 +139,12 @@ void Load(const Setup& s) {
         FileStamp stamp;
         if (ReadTranslations(s.largestFile, texts, &stamp).kind != ReadOutcome::Kind::Whole || stamp.size < 0)
           Fail("open failed");
-        Work().Load(texts);
+        BenchWork().Load(texts);
       },
       [&] {
         if (ReadWhole(s.largestFile).isEmpty()) Fail("empty translation file");
       },
-      [] { ClearTranslations(); });
+      [] { ClearTranslations(BenchWork()); });
   PrintTimeRatio("open: reader, change stamp and model", o, of);
 
   // The check before Save that the file is as last seen: once with a stamp
@@ -162,19 +163,19 @@ void Load(const Setup& s) {
       s.quick ? 3 : 51, [&] { if (!StampStillHolds(s.largestFile, settled)) Fail("the stamp does not hold"); },
       [&] { if (ReadWhole(s.largestFile).isEmpty()) Fail("empty translation file"); });
   PrintTimeRatio("change check before Save, times trusted", t, tf);
-  ClearTranslations();
+  ClearTranslations(BenchWork());
 }
 
 void Save(const Setup& s) {
-  ClearTranslations();
+  ClearTranslations(BenchWork());
   FillLargestTable();
   const QString measuredPath = QDir(s.gameDir).filePath(QStringLiteral("saved.dat"));
   const QString floorPath = QDir(s.gameDir).filePath(QStringLiteral("floor.dat"));
-  SaveTranslations(measuredPath);
+  SaveTranslations(BenchWork(), measuredPath);
   const QByteArray bytes = ReadWhole(measuredPath);
   if (bytes != ReadWhole(s.largestFile)) Fail("save does not reproduce the largest file");
   const auto [m, f] = MeasurePair(
-      s.quick ? 3 : 31, [&] { SaveTranslations(measuredPath); },
+      s.quick ? 3 : 31, [&] { SaveTranslations(BenchWork(), measuredPath); },
       [&] {
         QSaveFile file(floorPath);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
@@ -188,17 +189,17 @@ void Save(const Setup& s) {
 // from the table, put together and written atomically. The floor writes the
 // same bytes through QSaveFile in one write.
 void Journal(const Setup& s) {
-  ClearTranslations();
+  ClearTranslations(BenchWork());
   FillLargestTable();
-  WorkSnapshot work = Work().Snapshot();
+  WorkSnapshot work = BenchWork().Snapshot();
   for (int i = 0; i < MonsterCount; ++i) {
     work.records[size_t(i)].savedMale = LongText(DescriptionLimit, i + 2 * MonsterCount);
     work.records[size_t(i)].savedFemale = LongText(DescriptionLimit, i + 3 * MonsterCount);
   }
   work.savedNote = AnsiString(CopyrightLimit, 's');
-  Work().Restore(work);
+  BenchWork().Restore(work);
   SilentView view;
-  Editor editor(view);
+  Editor editor(BenchWork(), view);
   JournalKeeper keeper(view, editor, s.gameDir, s.gameDir);
   const QString measuredPath = QDir(s.gameDir).filePath(QStringLiteral("journal.kmj"));
   const QString floorPath = QDir(s.gameDir).filePath(QStringLiteral("journal-floor.kmj"));
@@ -216,20 +217,20 @@ void Journal(const Setup& s) {
       });
   std::printf("# largest journal: %lld bytes\n", qint64(bytes.size()));
   PrintTimeRatio("journal write", m, f);  // goal: a ratio of at most 1.5
-  ClearTranslations();
+  ClearTranslations(BenchWork());
 }
 
 void Search(const Setup& s) {
-  if (!LoadGameNames(s.gameDir)) Fail("LoadGameNames failed");
+  if (!LoadGameNames(BenchWork(), s.gameDir)) Fail("LoadGameNames failed");
   QStringList prefixes;
-  for (const MonsterRecord& monster : Monsters) {
+  for (const MonsterRecord& monster : BenchWork().Monsters) {
     const QString name = AnsiToUnicode(monster.Name_Eng);
     for (qsizetype n = 1; n <= name.size(); ++n) prefixes.append(name.left(n));
   }
   // A search that finds nothing looks at every name: the worst case.
   prefixes.append(QStringLiteral("zzz"));
   SilentView view;
-  Editor editor(view);
+  Editor editor(BenchWork(), view);
   // Each prefix is searched several times and its median taken, so that one
   // preemption of this process on a busy machine does not pass for the
   // worst search.
@@ -249,9 +250,9 @@ void Search(const Setup& s) {
 int MemoryChild() {
   FailingMessages messages;
   SetMessageSink(&messages);
-  if (!LoadGameNames()) return 1;
+  if (!LoadGameNames(BenchWork())) return 1;
   const QByteArray file = qgetenv("KMD_BENCH_LOAD");
-  if (!file.isEmpty() && LoadTranslations(QString::fromLocal8Bit(file)) != 1) return 1;
+  if (!file.isEmpty() && LoadTranslations(BenchWork(), QString::fromLocal8Bit(file)) != 1) return 1;
   PrintProbe();
   return 0;
 }
@@ -300,10 +301,10 @@ int main(int argc, char** argv) {
   s.gameDir = temp.path();
   QString error;
   if (!WriteSampleGame(s.gameDir, &error)) Fail(qPrintable(error));
-  if (!LoadGameNames(s.gameDir)) Fail("LoadGameNames failed");
+  if (!LoadGameNames(BenchWork(), s.gameDir)) Fail("LoadGameNames failed");
   FillLargestTable();
   s.largestFile = QDir(s.gameDir).filePath(QStringLiteral("largest.dat"));
-  SaveTranslations(s.largestFile);
+  SaveTranslations(BenchWork(), s.largestFile);
   std::printf("# largest file: %lld bytes; %s\n", QFileInfo(s.largestFile).size(),
               s.quick ? "quick mode, figures not meaningful" : "medians over repeated runs");
 
@@ -313,19 +314,19 @@ int main(int argc, char** argv) {
   if (wanted("journal")) Journal(s);
   if (wanted("search")) Search(s);
   if (wanted("find") || wanted("untranslated") || wanted("replace")) {
-    ClearTranslations();
+    ClearTranslations(BenchWork());
     FillLargestTable();
     if (wanted("find")) FindFigures(s.quick);
     if (wanted("untranslated")) UntranslatedFigures(s.quick);
     if (wanted("replace")) ReplaceFigures(s.quick);
   }
   if (wanted("checks")) {
-    ClearTranslations();
+    ClearTranslations(BenchWork());
     FillLargestTable();
     CheckFigures(s.quick);
   }
   if (wanted("po")) {
-    ClearTranslations();
+    ClearTranslations(BenchWork());
     FillLargestTable();
     PoExport(s.gameDir, s.quick);
     PoImport(s.gameDir, s.quick);

@@ -1,4 +1,5 @@
 #include "bench/check_figures.h"
+#include "bench/bench_work.h"
 
 #include <QRegularExpression>
 #include <cstdio>
@@ -17,8 +18,8 @@ namespace {
 
 WorkTexts TableWork() {
   WorkTexts work;
-  work.note = AnsiToUnicode(CurrentCopyright().CopyrightText());
-  for (const MonsterRecord& m : Monsters)
+  work.note = AnsiToUnicode(BenchWork().Note());
+  for (const MonsterRecord& m : BenchWork().Monsters)
     work.monsters.append({AnsiToUnicode(m.Name_Eng), AnsiToUnicode(m.Name_Rus), AnsiToUnicode(m.Text_Eng_Male),
                           AnsiToUnicode(m.Text_Rus_Male), AnsiToUnicode(m.Text_Eng_Female),
                           AnsiToUnicode(m.Text_Rus_Female)});

@@ -60,19 +60,19 @@ int main(int argc, char** argv) {
   hooks.firstPaint = [](TForm_Main& window) {
     const QByteArray file = qgetenv("KMD_BENCH_LOAD");
     if (!file.isEmpty()) {
-      ClearTranslations();
-      if (LoadTranslations(QString::fromLocal8Bit(file)) != 1) _exit(1);
+      ClearTranslations(window.Document());
+      if (LoadTranslations(window.Document(), QString::fromLocal8Bit(file)) != 1) _exit(1);
       window.RepaintGrid();
       window.SelectMonster(window.CurrentRow());
       window.repaint();
     }
     if (qEnvironmentVariableIntValue("KMD_BENCH_WORK") == 1) {
-      static TextFinder finder;  // kept, as the window keeps its own
+      static TextFinder finder(window.Document());  // kept, as the window keeps its own
       finder.Find(QStringLiteral("зверь"), FindEverywhere);
       JournalState state;
       state.gameFolder = QStringLiteral("/bench");
       for (int i = 0; i < MonsterCount; ++i) {
-        const MonsterRecord& m = Monsters[i];
+        const MonsterRecord& m = window.Document().Record(i);
         if (m.Text_Rus_Male.isEmpty() && m.Text_Rus_Female.isEmpty()) continue;
         state.records.append({qint16(i), m.Text_Rus_Male, m.Text_Rus_Male, m.Text_Rus_Female, m.Text_Rus_Female});
       }

@@ -4,6 +4,7 @@
 // or the tests; `scripts/setup --bench` installs it, and without it the
 // figure says it was skipped.
 #include <QDir>
+#include "bench/bench_work.h"
 #include <QFile>
 #include <QLibraryInfo>
 #include <QStandardPaths>
@@ -44,8 +45,8 @@ bool WriteMonsterTs(const QString& path) {
   for (int i = 0; i < MonsterCount; ++i) {
     ts += QStringLiteral("    <message>\n        <source>%1</source>\n        <translation>%2</translation>\n"
                          "    </message>\n")
-              .arg(AnsiToUnicode(Monsters[i].Name_Eng).toHtmlEscaped(),
-                   AnsiToUnicode(Monsters[i].Name_Rus).toHtmlEscaped());
+              .arg(AnsiToUnicode(BenchWork().Monsters[i].Name_Eng).toHtmlEscaped(),
+                   AnsiToUnicode(BenchWork().Monsters[i].Name_Rus).toHtmlEscaped());
   }
   ts += QStringLiteral("</context>\n</TS>\n");
   return file.write(ts.toUtf8()) > 0;

@@ -1,4 +1,5 @@
 #include "bench/po_figures.h"
+#include "bench/bench_work.h"
 
 #include <gettext-po.h>
 
@@ -76,30 +77,30 @@ QByteArray Bytes(const QString& path) {
 void PoExport(const QString& dir, bool quick) {
   const QString measured = QDir(dir).filePath(QStringLiteral("export.po"));
   const QString floor = QDir(dir).filePath(QStringLiteral("floor.po"));
-  if (!ExportPo(measured).isEmpty()) Stop("export failed");
+  if (!ExportPo(BenchWork(), measured).isEmpty()) Stop("export failed");
   const std::vector<Entry> entries = ReadEntries(measured);
   // Every description but the fixed monster's two, the header and the note.
   if (entries.size() != 2 * MonsterCount) Stop("the export lacks entries");
   WriteEntries(entries, floor);
   if (Bytes(floor) != Bytes(measured)) Stop("the floor writes other bytes than the export");
   const auto [m, f] = MeasurePair(
-      quick ? 1 : 15, [&] { if (!ExportPo(measured).isEmpty()) Stop("export failed"); },
+      quick ? 1 : 15, [&] { if (!ExportPo(BenchWork(), measured).isEmpty()) Stop("export failed"); },
       [&] { WriteEntries(entries, floor); });
   PrintTimeRatio("po export", m, f);
 }
 
 void PoImport(const QString& dir, bool quick) {
   const QString path = QDir(dir).filePath(QStringLiteral("import.po"));
-  if (!ExportPo(path).isEmpty()) Stop("export failed");
+  if (!ExportPo(BenchWork(), path).isEmpty()) Stop("export failed");
   PoTexts texts;
-  if (!ImportPo(path, texts).issues.isEmpty() || texts.texts[MonsterCount - 1][1] != Monsters[MonsterCount - 1].Text_Rus_Female)
+  if (!ImportPo(BenchWork(), path, texts).issues.isEmpty() || texts.texts[MonsterCount - 1][1] != BenchWork().Monsters[MonsterCount - 1].Text_Rus_Female)
     Stop("import does not give back the table");
   size_t touched = 0;
   const auto [m, f] = MeasurePair(
       quick ? 1 : 15,
       [&] {
         PoTexts t;
-        if (!ImportPo(path, t).issues.isEmpty()) Stop("import failed");
+        if (!ImportPo(BenchWork(), path, t).issues.isEmpty()) Stop("import failed");
       },
       [&] { touched += ReadEntries(path).size(); });
   if (touched == 0) Stop("the floor read nothing");

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include "bench/bench_work.h"
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -116,8 +117,8 @@ void Spelling(const FigureContext& c) {
 }
 
 void MarkTyping(const FigureContext& c) {
-  ClearTranslations();
-  TForm_Main window;
+  ClearTranslations(BenchWork());
+  TForm_Main window(BenchWork());
   window.show();
   if (!WaitExposed(window)) {
     std::printf("marktyping: the window did not show\n");

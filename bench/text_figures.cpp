@@ -1,4 +1,5 @@
 #include "bench/text_figures.h"
+#include "bench/bench_work.h"
 
 #include <QStringList>
 #include <cstdio>
@@ -36,7 +37,7 @@ class YesMessages final : public MessageSink {
 
 std::vector<const AnsiString*> AllTexts() {
   std::vector<const AnsiString*> texts;
-  for (const MonsterRecord& m : Monsters)
+  for (const MonsterRecord& m : BenchWork().Monsters)
     for (const AnsiString* t : {&m.Name_Eng, &m.Name_Rus, &m.Text_Eng_Male, &m.Text_Rus_Male, &m.Text_Eng_Female,
                                 &m.Text_Rus_Female})
       texts.push_back(t);
@@ -61,7 +62,7 @@ const QStringList Queries = {
 
 void FindFigures(bool quick) {
   SilentView view;
-  Editor editor(view);
+  Editor editor(BenchWork(), view);
   FindReplace find(editor, view, view);
   const int reps = quick ? 1 : 15;
 
@@ -69,12 +70,12 @@ void FindFigures(bool quick) {
   // and the model's event of the load (untimed) makes it look at all of
   // them again.
   TranslationTexts table;
-  for (int i = 0; i < MonsterCount; ++i) table.Set(i, Monsters[i].Text_Rus_Male, Monsters[i].Text_Rus_Female);
+  for (int i = 0; i < MonsterCount; ++i) table.Set(i, BenchWork().Monsters[i].Text_Rus_Male, BenchWork().Monsters[i].Text_Rus_Female);
   std::vector<double> cold;
-  TextFinder finder;
+  TextFinder finder(BenchWork());
   finder.Find(Queries[0], FindEverywhere);
   for (int r = 0; r < reps; ++r) {
-    Work().Load(table);
+    BenchWork().Load(table);
     cold.push_back(TimeMicros([&] { finder.Find(Queries[0], FindEverywhere); }));
   }
 
@@ -135,27 +136,27 @@ void FindFigures(bool quick) {
 void UntranslatedFigures(bool quick) {
   // Worst case: every monster translated but the one just behind the
   // current one, so the whole table is looked at.
-  const AnsiString keep = Monsters[0].Text_Rus_Male;
-  const AnsiString female = Monsters[0].Text_Rus_Female;
-  Work().Accept(0, AnsiString(), female);
+  const AnsiString keep = BenchWork().Monsters[0].Text_Rus_Male;
+  const AnsiString female = BenchWork().Monsters[0].Text_Rus_Female;
+  BenchWork().Accept(0, AnsiString(), female);
   const int calls = 1000;
   int found = NoMonster;
   volatile int floorCount = 0;
   const auto [m, f] = MeasurePair(
       quick ? 3 : 51,
       [&] {
-        for (int c = 0; c < calls; ++c) found = UntranslatedMonster(1, true);
+        for (int c = 0; c < calls; ++c) found = UntranslatedMonster(BenchWork(), 1, true);
       },
       [&] {
         for (int c = 0; c < calls; ++c) {
           int n = 0;
-          for (const MonsterRecord& r : Monsters)
+          for (const MonsterRecord& r : BenchWork().Monsters)
             n += r.Text_Rus_Male.isEmpty() + r.Text_Rus_Female.isEmpty() + r.Text_Eng_Male.isEmpty() +
                  r.Text_Eng_Female.isEmpty();
           floorCount = n;
         }
       });
-  Work().Accept(0, keep, female);
+  BenchWork().Accept(0, keep, female);
   if (found != 0) {
     std::fprintf(stderr, "kmd_bench: next untranslated went to monster %d\n", found);
     std::exit(1);
@@ -167,21 +168,21 @@ void UntranslatedFigures(bool quick) {
 void ReplaceFigures(bool quick) {
   YesMessages yes;
   SilentView view;
-  Editor editor(view);
+  Editor editor(BenchWork(), view);
   FindReplace find(editor, view, view);
   // The replacement is shorter, so no text at the limit passes it.
   const QString query = QStringLiteral("пещерам");
   const QString replacement = QStringLiteral("гротам");
   std::vector<AnsiString> before;
   std::vector<QString> unicode;
-  for (const MonsterRecord& m : Monsters) {
+  for (const MonsterRecord& m : BenchWork().Monsters) {
     before.push_back(m.Text_Rus_Male);
     before.push_back(m.Text_Rus_Female);
   }
   for (const AnsiString& t : before) unicode.push_back(AnsiToUnicode(t));
   TranslationTexts table;
   for (int i = 0; i < MonsterCount; ++i) table.Set(i, before[size_t(2 * i)], before[size_t(2 * i + 1)]);
-  const auto restore = [&] { Work().ApplyTexts(table); };
+  const auto restore = [&] { BenchWork().ApplyTexts(table, QString()); };
   int replaced = 0;
   std::vector<QString> results(unicode.size());
   const auto [m, f] = MeasurePair(
@@ -196,8 +197,8 @@ void ReplaceFigures(bool quick) {
   restore();
   replaced = find.ReplaceAll(query, replacement);
   for (int i = 0; i < MonsterCount; ++i) {
-    const bool same = i == FixedMonster || (UnicodeToAnsi(results[size_t(2 * i)]) == Monsters[i].Text_Rus_Male &&
-                                            UnicodeToAnsi(results[size_t(2 * i + 1)]) == Monsters[i].Text_Rus_Female);
+    const bool same = i == FixedMonster || (UnicodeToAnsi(results[size_t(2 * i)]) == BenchWork().Monsters[i].Text_Rus_Male &&
+                                            UnicodeToAnsi(results[size_t(2 * i + 1)]) == BenchWork().Monsters[i].Text_Rus_Female);
     if (replaced == 0 || !same) {
       std::fprintf(stderr, "kmd_bench: replace-all and its floor disagree at monster %d\n", i);
       std::exit(1);

@@ -1,4 +1,5 @@
 #include <QAbstractItemView>
+#include "bench/bench_work.h"
 #include <algorithm>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -100,12 +101,12 @@ void StartupOn(const FigureContext& c, const QStringList& env, const char* platf
 
 void Paint(const FigureContext& c) {
   // Every row with a saved text, so the status column draws its marks.
-  ClearTranslations();
-  if (LoadTranslations(c.largestFile) != 1) {
+  ClearTranslations(BenchWork());
+  if (LoadTranslations(BenchWork(), c.largestFile) != 1) {
     std::printf("paint: cannot load the largest file\n");
     return;
   }
-  TForm_Main window;
+  TForm_Main window(BenchWork());
   window.show();
   auto* grid = qobject_cast<QTableView*>(window.findChild<QWidget*>(QStringLiteral("Grid")));
   if (!grid || !WaitExposed(window)) {
@@ -146,7 +147,7 @@ namespace {
 // the run). Returns the longest gap between ticks of a 1 ms timer, in
 // microseconds: the longest time the event loop was held up.
 double LongestStall(bool journal, int bursts) {
-  ClearTranslations();
+  ClearTranslations(BenchWork());
   // Prose in lines of some seventy letters, as descriptions are written.
   const AnsiString line = UnicodeToAnsi(QStringLiteral("Этот зверь бродит по нижним пещерам в поисках всего, что блестит.\r\n"));
   AnsiString text;
@@ -154,9 +155,9 @@ double LongestStall(bool journal, int bursts) {
   text.truncate(DescriptionLimit);
   TranslationTexts texts;
   for (int i = 0; i < MonsterCount; ++i) texts.Set(i, text, text);
-  Work().Load(texts);
+  BenchWork().Load(texts);
   QTemporaryDir data;
-  TForm_Main window;
+  TForm_Main window(BenchWork());
   window.show();
   if (!WaitExposed(window)) return -1;
   if (journal) {
@@ -226,13 +227,13 @@ void TypingStall(const FigureContext& c) {
   // Goal: the median run's longest stall under 16 ms.
   PrintTimeRatio("typing stall", Median(with), Median(without));
   PrintTimeRatio("typing stall worst run", Max(with), Max(without));
-  ClearTranslations();
+  ClearTranslations(BenchWork());
 }
 
 void OpenFigure(const FigureContext& c) {
-  ClearTranslations();
+  ClearTranslations(BenchWork());
   QTemporaryDir data;
-  TForm_Main window;
+  TForm_Main window(BenchWork());
   window.show();
   if (!WaitExposed(window)) {
     std::printf("open: no window\n");
@@ -260,10 +261,10 @@ void OpenFigure(const FigureContext& c) {
   for (auto& pair : texts.texts)
     for (std::optional<AnsiString>& text : pair)
       if (text && text->size() > 1) std::rotate(text->begin(), text->begin() + 1, text->end());
-  Work().Load(texts);
+  BenchWork().Load(texts);
   // Beside the first: the dialog is answered with a name in the folder it shows.
   const QString second = QFileInfo(c.largestFile).dir().filePath(QStringLiteral("largest-turned.dat"));
-  if (!SaveTranslations(second)) {
+  if (!SaveTranslations(BenchWork(), second)) {
     std::printf("open: cannot write the second file\n");
     return;
   }
@@ -302,7 +303,7 @@ void OpenFigure(const FigureContext& c) {
   // Both files once, the second of which must show other texts.
   const bool firstOpened = open() >= 0;
   const QString firstShown = window.Memo_Rus_Male->toPlainText();
-  if (!firstOpened || open() < 0 || Monsters[MonsterCount - 1].Text_Rus_Female.size() != DescriptionLimit ||
+  if (!firstOpened || open() < 0 || BenchWork().Monsters[MonsterCount - 1].Text_Rus_Female.size() != DescriptionLimit ||
       window.Memo_Rus_Male->toPlainText().isEmpty() || window.Memo_Rus_Male->toPlainText() == firstShown) {
     std::printf("open: the file did not reach the window\n");
     return;
@@ -332,16 +333,16 @@ void OpenFigure(const FigureContext& c) {
   alternate(openUpdated);
   PrintTimeRatio("open as the user feels it: name given to what changed painted", Median(measured), Median(floor));
   QFile::remove(second);
-  ClearTranslations();
+  ClearTranslations(BenchWork());
 }
 
 void ChecksAccept(const FigureContext& c) {
-  ClearTranslations();
-  if (LoadTranslations(c.largestFile) != 1) {
+  ClearTranslations(BenchWork());
+  if (LoadTranslations(BenchWork(), c.largestFile) != 1) {
     std::printf("checks panel: cannot load the largest file\n");
     return;
   }
-  TForm_Main window;
+  TForm_Main window(BenchWork());
   window.show();
   if (!WaitExposed(window)) {
     std::printf("checks panel: no window\n");
@@ -355,19 +356,19 @@ void ChecksAccept(const FigureContext& c) {
   // The floor: the whole work checked once, what the panel would cost if it
   // checked everything again on each change.
   WorkTexts work;
-  for (const MonsterRecord& m : Monsters)
+  for (const MonsterRecord& m : BenchWork().Monsters)
     work.monsters.append({AnsiToUnicode(m.Name_Eng), AnsiToUnicode(m.Name_Rus), AnsiToUnicode(m.Text_Eng_Male),
                           AnsiToUnicode(m.Text_Rus_Male), AnsiToUnicode(m.Text_Eng_Female),
                           AnsiToUnicode(m.Text_Rus_Female)});
   const CheckContext context(work.monsters);
-  const AnsiString male = Monsters[10].Text_Rus_Male;
-  const AnsiString female = Monsters[10].Text_Rus_Female;
+  const AnsiString male = BenchWork().Monsters[10].Text_Rus_Male;
+  const AnsiString female = BenchWork().Monsters[10].Text_Rus_Female;
   int n = 0;
   const auto [accept, whole] = MeasurePair(
       c.quick ? 3 : 41,
       [&] {
         // A changed text each time, so the record really is checked again.
-        Work().Accept(10, male + ((++n % 2) ? "  " : ""), female);
+        BenchWork().Accept(10, male + ((++n % 2) ? "  " : ""), female);
         // What the event loop spends: the ё check across the work runs on
         // a thread of its own.
         QCoreApplication::processEvents();
@@ -379,7 +380,7 @@ void ChecksAccept(const FigureContext& c) {
   // Hidden again while the window is up, so the later figures' windows start
   // without it (shown or hidden is remembered).
   panel->hide();
-  ClearTranslations();
+  ClearTranslations(BenchWork());
 }
 
 void Startup(const FigureContext& c, bool startup, bool linguist) {

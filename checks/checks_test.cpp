@@ -5,7 +5,7 @@
 #include "checks/checks.h"
 #include "checks/word_counts.h"
 #include "data/game_catalogue.h"
-#include "data/monster_table.h"
+#include "data/work_model.h"
 #include "platform/code_page.h"
 #include "spell/spell_engine.h"
 #include "tools/sample_game.h"
@@ -340,12 +340,13 @@ class ChecksTest : public QObject {
   void soundTranslationOfTheSampleHasNoFinding() {
     QTemporaryDir game;
     QVERIFY(WriteSampleGame(game.path()));
-    QVERIFY(LoadGameNames(game.path()));
+    WorkModel document;
+    QVERIFY(LoadGameNames(document, game.path()));
     WorkTexts work;
     for (int i = 0; i < MonsterCount; ++i) {
       MonsterTexts m;
-      m.englishName = AnsiToUnicode(Monsters[i].Name_Eng);
-      m.russianName = AnsiToUnicode(Monsters[i].Name_Rus);
+      m.englishName = AnsiToUnicode(document.Record(i).Name_Eng);
+      m.russianName = AnsiToUnicode(document.Record(i).Name_Rus);
       m.englishMale = SoundEnglish(i, true);
       m.englishFemale = SoundEnglish(i, false);
       m.russianMale = SoundTranslation(i, true);

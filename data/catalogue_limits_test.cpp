@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "data/game_catalogue.h"
-#include "data/monster_table.h"
+#include "data/work_model.h"
 #include "platform/code_page.h"
 #include "tests/support/recording_messages.h"
 #include "tools/game_image.h"
@@ -105,8 +105,8 @@ AnsiString Expected(quint64 seed, qint64 size, qint64 offset) {
   return text;
 }
 
-void FillSentinels() {
-  for (MonsterRecord& m : Monsters) m.Name_Eng = m.Name_Rus = m.Text_Eng_Male = m.Text_Eng_Female = "stale";
+void FillSentinels(WorkModel& work) {
+  for (int i = 0; i < MonsterCount; ++i) work.SetGameTexts(i, "stale", "stale", "stale", "stale");
 }
 
 }  // namespace
@@ -136,9 +136,10 @@ class CatalogueLimitsTest : public QObject {
       }
     }
 
-    FillSentinels();
+    WorkModel work;
+    FillSentinels(work);
     RecordingMessages messages;
-    QVERIFY(LoadGameNames(dir.path()));
+    QVERIFY(LoadGameNames(work, dir.path()));
     QCOMPARE(messages.texts(), QStringList());
 
     auto check = [&](const AnsiString& actual, const Aim& aim, quint64 seed, int monster, const char* field) {
@@ -152,7 +153,7 @@ class CatalogueLimitsTest : public QObject {
       return true;
     };
     for (int i = 0; i < MonsterCount; ++i) {
-      const MonsterRecord& m = Monsters[i];
+      const MonsterRecord& m = work.Record(i);
       QVERIFY(check(m.Name_Eng, Aims[(3 * i) % AimCount], AdomSeed, i, "name"));
       QVERIFY(check(m.Text_Eng_Male, Aims[(3 * i + 1) % AimCount], AdomSeed, i, "male"));
       QVERIFY(check(m.Text_Eng_Female, Aims[(3 * i + 2) % AimCount], AdomSeed, i, "female"));
@@ -198,12 +199,13 @@ class CatalogueLimitsTest : public QObject {
     QVERIFY(adom.Save(dir.filePath(QStringLiteral("ADOM.exe"))));
     QVERIFY(kelva.Save(dir.filePath(QStringLiteral("KELVA.exe"))));
 
-    FillSentinels();
+    WorkModel work;
+    FillSentinels(work);
     RecordingMessages messages;
-    QVERIFY(LoadGameNames(dir.path()));
+    QVERIFY(LoadGameNames(work, dir.path()));
     QCOMPARE(messages.texts(), QStringList());
     for (int i = 0; i < MonsterCount; ++i) {
-      const MonsterRecord& m = Monsters[i];
+      const MonsterRecord& m = work.Record(i);
       const QByteArray n = QByteArray::number(i);
       const bool whole = i < monster;
       const bool cutHere = i == monster;

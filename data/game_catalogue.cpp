@@ -130,8 +130,8 @@ GameCatalogue::Outcome ReadGameTexts(const QString& dir,
   return GameCatalogue::Outcome::Read;
 }
 
-void SetGameTexts(int index, const GameCatalogue::Texts& m) {
-  Work().SetGameTexts(index, m.nameEng, m.nameRus, m.engMale, m.engFemale);
+void SetGameTexts(WorkModel& work, int index, const GameCatalogue::Texts& m) {
+  work.SetGameTexts(index, m.nameEng, m.nameRus, m.engMale, m.engFemale);
 }
 
 // Shows why the files could not be read; false then.
@@ -155,16 +155,16 @@ GameCatalogue ReadGameCatalogue(const QString& dir) {
   return catalogue;
 }
 
-bool ApplyGameCatalogue(const GameCatalogue& catalogue) {
+bool ApplyGameCatalogue(WorkModel& work, const GameCatalogue& catalogue) {
   if (!ReportOutcome(catalogue.outcome)) return false;
-  for (int i = 0; i < MonsterCount; ++i) SetGameTexts(i, catalogue.monsters[i]);
+  for (int i = 0; i < MonsterCount; ++i) SetGameTexts(work, i, catalogue.monsters[i]);
   return true;
 }
 
-bool LoadGameNames(const QString& dir) {
+bool LoadGameNames(WorkModel& work, const QString& dir) {
   // Each text goes into the table as it is read, so that the memory of the
   // text it replaces serves the next one.
-  return ReportOutcome(ReadGameTexts(dir, [](int i, GameCatalogue::Texts&& texts) { SetGameTexts(i, texts); }));
+  return ReportOutcome(ReadGameTexts(dir, [&work](int i, GameCatalogue::Texts&& texts) { SetGameTexts(work, i, texts); }));
 }
 
-bool LoadGameNames() { return LoadGameNames(QStringLiteral(".")); }
+bool LoadGameNames(WorkModel& work) { return LoadGameNames(work, QStringLiteral(".")); }

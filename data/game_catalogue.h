@@ -7,6 +7,8 @@
 #include "data/game_table.h"
 #include "platform/ansi_string.h"
 
+class WorkModel;
+
 class QIODevice;
 
 // Reads the monsters' names and English descriptions from the game's two
@@ -46,10 +48,10 @@ GameCatalogue ReadGameCatalogue(const QString& dir);
 // Fills Name_Eng, Name_Rus, Text_Eng_Male and Text_Eng_Female of all
 // Monsters from catalogue and returns true; for a file that could not be
 // opened, shows why, touches no record and returns false.
-bool ApplyGameCatalogue(const GameCatalogue& catalogue);
+bool ApplyGameCatalogue(WorkModel& work, const GameCatalogue& catalogue);
 
 // Both steps at once: fills the four texts of all Monsters from the files
 // in dir, or shows why not and returns false.
-bool LoadGameNames(const QString& dir);
+bool LoadGameNames(WorkModel& work, const QString& dir);
 // The same, in the current directory.
-bool LoadGameNames();
+bool LoadGameNames(WorkModel& work);

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "data/game_catalogue.h"
-#include "data/monster_table.h"
+#include "data/work_model.h"
 #include "platform/code_page.h"
 #include "tests/support/recording_messages.h"
 #include "tools/game_image.h"
@@ -31,8 +31,8 @@ qint64 PutString(GameImage& image, qint64 offset, const QByteArray& text) {
   return offset;
 }
 
-void FillSentinels() {
-  for (MonsterRecord& m : Monsters) m = {"e", "r", "m", "", "", "f", "", ""};
+void FillSentinels(WorkModel& work) {
+  for (int i = 0; i < MonsterCount; ++i) work.SetGameTexts(i, "e", "r", "m", "f");
 }
 
 }  // namespace
@@ -41,14 +41,17 @@ class GameCatalogueTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir dir_;
+  std::unique_ptr<WorkModel> doc_;  // each test's own
+  WorkModel& work() { return *doc_; }
 
   bool Load(const GameImage& adom, const GameImage& kelva) {
     return adom.Save(dir_.filePath(QStringLiteral("ADOM.exe"))) &&
-           kelva.Save(dir_.filePath(QStringLiteral("KELVA.exe"))) && LoadGameNames(dir_.path());
+           kelva.Save(dir_.filePath(QStringLiteral("KELVA.exe"))) && LoadGameNames(work(), dir_.path());
   }
 
  private Q_SLOTS:
   void init() {
+    doc_ = std::make_unique<WorkModel>();
     QDir(dir_.path()).removeRecursively();
     QDir().mkpath(dir_.path());
   }
@@ -56,22 +59,22 @@ class GameCatalogueTest : public QObject {
   void readsTheSampleGame() {
     QVERIFY(WriteSampleGame(dir_.path()));
     RecordingMessages messages;
-    QVERIFY(LoadGameNames(dir_.path()));
+    QVERIFY(LoadGameNames(work(), dir_.path()));
     QVERIFY(messages.entries.isEmpty());
     for (int i = 0; i < MonsterCount; ++i) {
-      QCOMPARE(AnsiToUnicode(Monsters[i].Name_Eng), SampleNameEng(i));
+      QCOMPARE(AnsiToUnicode(work().Monsters[i].Name_Eng), SampleNameEng(i));
       // Stored in code page 866, arrives as the same letters in 1251.
-      QCOMPARE(AnsiToUnicode(Monsters[i].Name_Rus), SampleNameRus(i));
-      QCOMPARE(AnsiToUnicode(Monsters[i].Text_Eng_Male), SampleDescription(i, true));
-      QCOMPARE(AnsiToUnicode(Monsters[i].Text_Eng_Female), SampleDescription(i, false));
+      QCOMPARE(AnsiToUnicode(work().Monsters[i].Name_Rus), SampleNameRus(i));
+      QCOMPARE(AnsiToUnicode(work().Monsters[i].Text_Eng_Male), SampleDescription(i, true));
+      QCOMPARE(AnsiToUnicode(work().Monsters[i].Text_Eng_Female), SampleDescription(i, false));
     }
-    QVERIFY(Monsters[0].Text_Eng_Male.contains("\n\n"));
+    QVERIFY(work().Monsters[0].Text_Eng_Male.contains("\n\n"));
     // A monster's name is in its own descriptions, once each, and in no
     // other's: finding a name finds that monster alone.
     for (int i = 0; i < MonsterCount; ++i) {
-      const AnsiString name = AnsiLowerCase(Monsters[i].Name_Eng);
+      const AnsiString name = AnsiLowerCase(work().Monsters[i].Name_Eng);
       for (int j = 0; j < MonsterCount; ++j)
-        for (const AnsiString* text : {&Monsters[j].Text_Eng_Male, &Monsters[j].Text_Eng_Female})
+        for (const AnsiString* text : {&work().Monsters[j].Text_Eng_Male, &work().Monsters[j].Text_Eng_Female})
           QCOMPARE(AnsiLowerCase(*text).count(name), i == j ? 1 : 0);
     }
   }
@@ -91,23 +94,23 @@ class GameCatalogueTest : public QObject {
     const GameImage image;
     if (adom) QVERIFY(image.Save(dir_.filePath(QStringLiteral("ADOM.exe"))));
     if (kelva) QVERIFY(image.Save(dir_.filePath(QStringLiteral("KELVA.exe"))));
-    FillSentinels();
+    FillSentinels(work());
     RecordingMessages messages;
     // Reading alone (as on the start-up's second thread) tells nothing yet.
     const GameCatalogue read = ReadGameCatalogue(dir_.path());
     QVERIFY(read.outcome != GameCatalogue::Outcome::Read);
     QVERIFY(messages.texts().isEmpty());
-    QVERIFY(!LoadGameNames(dir_.path()));
+    QVERIFY(!LoadGameNames(work(), dir_.path()));
     QCOMPARE(messages.texts(), QStringList{message});
     QCOMPARE(messages.entries[0].icon, MessageIcon::Error);
-    for (const MonsterRecord& m : Monsters) QCOMPARE(m.Name_Eng + m.Name_Rus + m.Text_Eng_Male, "erm");
+    for (const MonsterRecord& m : work().Monsters) QCOMPARE(m.Name_Eng + m.Name_Rus + m.Text_Eng_Male, "erm");
   }
 
   void directoryInPlaceOfAFileCannotBeOpened() {
     QVERIFY(GameImage().Save(dir_.filePath(QStringLiteral("ADOM.exe"))));
     QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("KELVA.exe")));
     RecordingMessages messages;
-    QVERIFY(!LoadGameNames(dir_.path()));
+    QVERIFY(!LoadGameNames(work(), dir_.path()));
     QCOMPARE(messages.texts(), QStringList{KelvaMessage});
   }
 
@@ -130,7 +133,7 @@ class GameCatalogueTest : public QObject {
     QCOMPARE(mkfifo(QFile::encodeName(dir_.filePath(fifo)).constData(), 0600), 0);
     const int code = ExitCodeInChild([&] {
       RecordingMessages messages;
-      return LoadGameNames(dir_.path()) ? 1 : messages.texts() != QStringList{message} ? 2 : 0;
+      return LoadGameNames(work(), dir_.path()) ? 1 : messages.texts() != QStringList{message} ? 2 : 0;
     });
     QCOMPARE(code, 0);
   }
@@ -141,8 +144,8 @@ class GameCatalogueTest : public QObject {
     adom.SetPointer(0, GameField::Name, AdomPointer(PutString(adom, 100, "rat")));
     QVERIFY(adom.Save(dir_.filePath(QStringLiteral("adom.exe"))));
     QVERIFY(kelva.Save(dir_.filePath(QStringLiteral("KELVA.EXE"))));
-    QVERIFY(LoadGameNames(dir_.path()));
-    QCOMPARE(Monsters[0].Name_Eng, AnsiString("rat"));
+    QVERIFY(LoadGameNames(work(), dir_.path()));
+    QCOMPARE(work().Monsters[0].Name_Eng, AnsiString("rat"));
   }
 
   // Lengths around the 8192-byte limit, terminated or running into the end
@@ -169,9 +172,9 @@ class GameCatalogueTest : public QObject {
     for (GameField f : {GameField::Name, GameField::Male, GameField::Female})
       adom.SetPointer(7, f, AdomPointer(offset));
     QVERIFY(Load(adom, kelva));
-    QCOMPARE(Monsters[7].Name_Eng, QByteArray(expected, 'x'));
-    QCOMPARE(Monsters[7].Text_Eng_Male, QByteArray(expected, 'x'));
-    QCOMPARE(Monsters[7].Text_Eng_Female, QByteArray(expected, 'x'));
+    QCOMPARE(work().Monsters[7].Name_Eng, QByteArray(expected, 'x'));
+    QCOMPARE(work().Monsters[7].Text_Eng_Male, QByteArray(expected, 'x'));
+    QCOMPARE(work().Monsters[7].Text_Eng_Female, QByteArray(expected, 'x'));
   }
 
   void kelvaPointerRules_data() {
@@ -195,8 +198,8 @@ class GameCatalogueTest : public QObject {
     adom.SetPointer(3, GameField::Name, 1835009);
     QVERIFY(Load(adom, kelva));
     const AnsiString expected = offset == 2048 ? "small" : offset == 1835008 - 2048 ? "low" : "high";
-    QCOMPARE(Monsters[3].Name_Rus, expected);
-    QCOMPARE(Monsters[3].Name_Eng, AnsiString("adom"));
+    QCOMPARE(work().Monsters[3].Name_Rus, expected);
+    QCOMPARE(work().Monsters[3].Name_Eng, AnsiString("adom"));
   }
 
   void cyrillicArrivesInAnsi() {
@@ -204,8 +207,8 @@ class GameCatalogueTest : public QObject {
     // "Крыса" in code page 866.
     kelva.SetPointer(0, GameField::Name, KelvaPointer(PutString(kelva, 64, "\x8A\xE0\xEB\xE1\xA0")));
     QVERIFY(Load(adom, kelva));
-    QCOMPARE(Monsters[0].Name_Rus, AnsiString("\xCA\xF0\xFB\xF1\xE0"));
-    QCOMPARE(AnsiToUnicode(Monsters[0].Name_Rus), QStringLiteral("Крыса"));
+    QCOMPARE(work().Monsters[0].Name_Rus, AnsiString("\xCA\xF0\xFB\xF1\xE0"));
+    QCOMPARE(AnsiToUnicode(work().Monsters[0].Name_Rus), QStringLiteral("Крыса"));
   }
 
   void pointersOutsideTheFileGiveEmptyTexts_data() {
@@ -223,9 +226,9 @@ class GameCatalogueTest : public QObject {
         adom.SetPointer(i, f, pointer);
       kelva.SetPointer(i, GameField::Name, pointer);
     }
-    FillSentinels();
+    FillSentinels(work());
     QVERIFY(Load(adom, kelva));
-    for (const MonsterRecord& m : Monsters)
+    for (const MonsterRecord& m : work().Monsters)
       QVERIFY(m.Name_Eng.isEmpty() && m.Name_Rus.isEmpty() && m.Text_Eng_Male.isEmpty() &&
               m.Text_Eng_Female.isEmpty());
   }
@@ -238,11 +241,11 @@ class GameCatalogueTest : public QObject {
     adom.bytes.truncate(GameFieldOffset(2, GameField::Name) + 2);
     kelva.bytes.truncate(100);
     QVERIFY(Load(adom, kelva));
-    QCOMPARE(Monsters[0].Name_Eng, AnsiString("first"));
-    QCOMPARE(Monsters[1].Name_Eng, AnsiString("first"));
-    QCOMPARE(Monsters[2].Name_Eng, AnsiString());
-    QCOMPARE(Monsters[414].Name_Eng, AnsiString());
-    QCOMPARE(Monsters[0].Name_Rus, AnsiString());
+    QCOMPARE(work().Monsters[0].Name_Eng, AnsiString("first"));
+    QCOMPARE(work().Monsters[1].Name_Eng, AnsiString("first"));
+    QCOMPARE(work().Monsters[2].Name_Eng, AnsiString());
+    QCOMPARE(work().Monsters[414].Name_Eng, AnsiString());
+    QCOMPARE(work().Monsters[0].Name_Rus, AnsiString());
   }
 
   // Strings far apart in a large file are read one by one, with the same result.
@@ -253,10 +256,10 @@ class GameCatalogueTest : public QObject {
     adom.SetPointer(1, GameField::Name, AdomPointer(PutString(adom, far, "far")));
     adom.SetPointer(2, GameField::Name, AdomPointer(PutString(adom, far + 10, QByteArray(9000, 'x'))));
     QVERIFY(Load(adom, kelva));
-    QCOMPARE(Monsters[0].Name_Eng, AnsiString("near"));
-    QCOMPARE(Monsters[1].Name_Eng, AnsiString("far"));
-    QCOMPARE(Monsters[2].Name_Eng, AnsiString(GameStringLimit, 'x'));
-    QCOMPARE(Monsters[3].Name_Eng, AnsiString());
+    QCOMPARE(work().Monsters[0].Name_Eng, AnsiString("near"));
+    QCOMPARE(work().Monsters[1].Name_Eng, AnsiString("far"));
+    QCOMPARE(work().Monsters[2].Name_Eng, AnsiString(GameStringLimit, 'x'));
+    QCOMPARE(work().Monsters[3].Name_Eng, AnsiString());
   }
 
   void readGameStringFromADevice() {

@@ -8,9 +8,6 @@ bool RecordModified(const MonsterRecord& r) {
 
 }  // namespace
 
-// The table, the saved note and the note's holder are the work model's
-// (data/work_model.cpp), the only writer of them.
-
 RecordState StateOf(const MonsterRecord& record) {
   if (RecordModified(record)) return RecordState::Modified;
   if (!record.Saved_Rus_Male.isEmpty() || !record.Saved_Rus_Female.isEmpty())

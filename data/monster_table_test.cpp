@@ -1,13 +1,13 @@
 #include <QTest>
 
 #include "data/monster_table.h"
+#include "data/work_model.h"
+#include "tests/support/work_texts.h"
 
 class MonsterTableTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void init() { ClearTranslations(); }
-
   void recordOrderIsTheDocumentedOne() {
     // Aggregate initialisation follows declaration order: the eight fields
     // in the order the rest of the program relies on.
@@ -20,25 +20,28 @@ class MonsterTableTest : public QObject {
     QCOMPARE(r.Text_Eng_Female, AnsiString("6"));
     QCOMPARE(r.Saved_Rus_Female, AnsiString("7"));
     QCOMPARE(r.Text_Rus_Female, AnsiString("8"));
-    QCOMPARE(int(Monsters.size()), 415);
+    WorkModel work;
+    QCOMPARE(int(work.Monsters.size()), 415);
     QCOMPARE(FixedMonster, 373);
   }
 
   void clearEmptiesRussianTextsOnly() {
-    MonsterRecord& m = Monsters[10];
-    m = {"rat", "крыса", "male", "a", "b", "female", "c", "d"};
-    Saved_Copyright = "note";
-    CurrentCopyright().SetCopyrightText("other");
-    QVERIFY(IsModified());
-    ClearTranslations();
-    QVERIFY(!IsModified());
-    QCOMPARE(Saved_Copyright, AnsiString());
-    QCOMPARE(CurrentCopyright().CopyrightText(), AnsiString());
+    WorkModel work;
+    SetGame(work, 10, "rat", "крыса", "male", "female");
+    SetRecord(work, 10, "a", "b", "c", "d");
+    work.SetSavedNote("note");
+    work.SetNote("other");
+    QVERIFY(IsModified(work));
+    ClearTranslations(work);
+    QVERIFY(!IsModified(work));
+    QCOMPARE(work.Saved_Copyright, AnsiString());
+    QCOMPARE(work.Note(), AnsiString());
+    const MonsterRecord& m = work.Record(10);
     QCOMPARE(m.Name_Eng, AnsiString("rat"));
     QCOMPARE(m.Name_Rus, AnsiString("крыса"));
     QCOMPARE(m.Text_Eng_Male, AnsiString("male"));
     QCOMPARE(m.Text_Eng_Female, AnsiString("female"));
-    for (const MonsterRecord& r : Monsters) {
+    for (const MonsterRecord& r : work.Monsters) {
       QVERIFY(r.Saved_Rus_Male.isEmpty() && r.Text_Rus_Male.isEmpty());
       QVERIFY(r.Saved_Rus_Female.isEmpty() && r.Text_Rus_Female.isEmpty());
       QCOMPARE(StateOf(r), RecordState::None);
@@ -69,44 +72,29 @@ class MonsterTableTest : public QObject {
     QFETCH(QByteArray, savedFemale);
     QFETCH(QByteArray, textFemale);
     QFETCH(int, state);
-    MonsterRecord& m = Monsters[200];
-    m.Saved_Rus_Male = savedMale;
-    m.Text_Rus_Male = textMale;
-    m.Saved_Rus_Female = savedFemale;
-    m.Text_Rus_Female = textFemale;
-    QCOMPARE(int(StateOf(m)), state);
-    QCOMPARE(IsModified(), state == int(RecordState::Modified));
+    WorkModel work;
+    SetRecord(work, 200, savedMale, textMale, savedFemale, textFemale);
+    QCOMPARE(int(StateOf(work.Record(200))), state);
+    QCOMPARE(IsModified(work), state == int(RecordState::Modified));
   }
 
   void acceptingTheSavedTextAgainIsNotAChange() {
-    MonsterRecord& last = Monsters[MonsterCount - 1];
-    last.Saved_Rus_Male = last.Text_Rus_Male = "старый";
-    QVERIFY(!IsModified());
-    last.Text_Rus_Male = "новый";
-    QVERIFY(IsModified());
-    last.Text_Rus_Male = "старый";
-    QVERIFY(!IsModified());
-    QCOMPARE(StateOf(last), RecordState::Present);
+    WorkModel work;
+    LoadTexts(work, MonsterCount - 1, "старый");
+    QVERIFY(!IsModified(work));
+    SetTexts(work, MonsterCount - 1, "новый");
+    QVERIFY(IsModified(work));
+    SetTexts(work, MonsterCount - 1, "старый");
+    QVERIFY(!IsModified(work));
+    QCOMPARE(StateOf(work.Record(MonsterCount - 1)), RecordState::Present);
   }
 
   void authorsNoteAloneCounts() {
-    CurrentCopyright().SetCopyrightText("Перевод: я");
-    QVERIFY(IsModified());
-    CurrentCopyright().SetCopyrightText("");
-    QVERIFY(!IsModified());
-  }
-
-  void installedHolderIsUsed() {
-    struct Holder final : CopyrightHolder {
-      AnsiString text = "typed";
-      AnsiString CopyrightText() const override { return text; }
-      void SetCopyrightText(const AnsiString& t) override { text = t; }
-    } holder;
-    CopyrightHolder* previous = SetCopyrightHolder(&holder);
-    QVERIFY(IsModified());
-    ClearTranslations();
-    QCOMPARE(holder.text, AnsiString());
-    SetCopyrightHolder(previous);
+    WorkModel work;
+    work.SetNote("Перевод: я");
+    QVERIFY(IsModified(work));
+    work.SetNote("");
+    QVERIFY(!IsModified(work));
   }
 };
 

@@ -1,62 +1,62 @@
 #include "data/work_model.h"
 
+#include <QUndoCommand>
+
+#include "platform/code_page.h"
+
 namespace {
 
 bool RecordModified(const MonsterRecord& r) {
   return !SameText(r.Saved_Rus_Male, r.Text_Rus_Male) || !SameText(r.Saved_Rus_Female, r.Text_Rus_Female);
 }
 
-// The note of the process when no holder is installed.
-AnsiString note;
-CopyrightHolder* installedCopyright = nullptr;
-
-// CurrentCopyright() as the model's note, so that the old free functions and
-// the model agree.
-class ModelCopyright final : public CopyrightHolder {
- public:
-  AnsiString CopyrightText() const override { return Work().Note(); }
-  void SetCopyrightText(const AnsiString& text) override { Work().SetNote(text); }
-};
-
-ModelCopyright modelCopyright;
+// The id under which steps of the note alone merge.
+constexpr int NoteStepId = 1;
 
 }  // namespace
 
-std::array<MonsterRecord, MonsterCount> Monsters;
-AnsiString Saved_Copyright;
+// One step of the history: the pages and note it changed, as they were
+// before and after. Only what changed is held (texts share their bytes), so
+// a long session's history stays small.
+class TextsStep final : public QUndoCommand {
+ public:
+  TextsStep(WorkModel& work, WorkModel::Edits edits, const QString& name, bool noteOnly, quint64 serial)
+      : QUndoCommand(name), work_(work), edits_(std::move(edits)), noteOnly_(noteOnly), serial_(serial) {}
 
-WorkModel& Work() {
-  static WorkModel* const model = new WorkModel;
-  return *model;
-}
+  quint64 Serial() const { return serial_; }
 
-CopyrightHolder& CurrentCopyright() { return installedCopyright ? *installedCopyright : modelCopyright; }
+  // The first redo is the push itself: a keystroke of the note is typing,
+  // which the listeners may take at leisure; every later move through the
+  // history is a change like any other.
+  void redo() override {
+    work_.Put(edits_, true, noteOnly_ && !pushed_);
+    if (pushed_) emit work_.historyMoved();
+    pushed_ = true;
+  }
+  void undo() override {
+    work_.Put(edits_, false, false);
+    emit work_.historyMoved();
+  }
+  int id() const override { return noteOnly_ ? NoteStepId : -1; }
+  bool mergeWith(const QUndoCommand* other) override {
+    edits_.note->after = static_cast<const TextsStep*>(other)->edits_.note->after;
+    return true;
+  }
 
-CopyrightHolder* SetCopyrightHolder(CopyrightHolder* holder) {
-  CopyrightHolder* previous = installedCopyright;
-  installedCopyright = holder;
-  return previous;
-}
+ private:
+  WorkModel& work_;
+  WorkModel::Edits edits_;
+  bool noteOnly_;
+  quint64 serial_;
+  bool pushed_ = false;
+};
 
-void ClearTranslations() { Work().Clear(); }
-
-bool IsModified() { return Work().IsModified(); }
-
-// Stores the note without an event; true when it differs from before.
-static bool StoreNote(const AnsiString& text) {
-  const bool differ = Work().Note() != text;
-  if (installedCopyright)
-    installedCopyright->SetCopyrightText(text);
-  else
-    note = text;
-  return differ;
-}
-
-AnsiString WorkModel::Note() const { return installedCopyright ? installedCopyright->CopyrightText() : note; }
+WorkModel::WorkModel() = default;
+WorkModel::~WorkModel() = default;
 
 bool WorkModel::IsModified() const {
-  if (Saved_Copyright != Note()) return true;
-  for (const MonsterRecord& r : Monsters)
+  if (savedNote_ != note_) return true;
+  for (const MonsterRecord& r : monsters_)
     if (RecordModified(r)) return true;
   return false;
 }
@@ -70,7 +70,7 @@ void WorkModel::SetCurrent(int index, bool malePage) {
 
 void WorkModel::SetGameTexts(int index, const AnsiString& nameEng, const AnsiString& nameRus,
                              const AnsiString& engMale, const AnsiString& engFemale) {
-  MonsterRecord& m = Monsters[size_t(index)];
+  MonsterRecord& m = monsters_[size_t(index)];
   m.Name_Eng = nameEng;
   m.Name_Rus = nameRus;
   m.Text_Eng_Male = engMale;
@@ -89,14 +89,27 @@ void WorkModel::NoteChanged(bool differ) {
   emit noteChanged();
 }
 
+quint64 WorkModel::StepToUndo() const {
+  if (history_.index() == 0) return 0;
+  const auto* step = dynamic_cast<const TextsStep*>(history_.command(history_.index() - 1));
+  return step ? step->Serial() : 0;
+}
+
+QString WorkModel::AcceptStepName(int index) const {
+  const MonsterRecord& m = monsters_[size_t(index)];
+  return QStringLiteral("Принять: %1").arg(AnsiToUnicode(m.Name_Rus.isEmpty() ? m.Name_Eng : m.Name_Rus));
+}
+
 void WorkModel::Load(const TranslationTexts& texts) {
+  history_.clear();
   bool noteDiffers = false;
   if (texts.note) {
-    Saved_Copyright = *texts.note;
-    noteDiffers = StoreNote(*texts.note);
+    savedNote_ = *texts.note;
+    noteDiffers = note_ != *texts.note;
+    note_ = *texts.note;
   }
   for (int i = 0; i < MonsterCount; ++i) {
-    MonsterRecord& m = Monsters[size_t(i)];
+    MonsterRecord& m = monsters_[size_t(i)];
     if (const auto& male = texts.texts[size_t(i)][0]) m.Text_Rus_Male = m.Saved_Rus_Male = *male;
     if (const auto& female = texts.texts[size_t(i)][1]) m.Text_Rus_Female = m.Saved_Rus_Female = *female;
   }
@@ -106,54 +119,84 @@ void WorkModel::Load(const TranslationTexts& texts) {
   emit savedStateChanged();
 }
 
-int WorkModel::ApplyTexts(const TranslationTexts& texts) {
-  const bool noteDiffers = texts.note && StoreNote(*texts.note);
-  int changed = 0;
+int WorkModel::Put(const Edits& edits, bool after, bool typing) {
+  const bool noteDiffers = edits.note.has_value();
+  if (edits.note) note_ = after ? edits.note->after : edits.note->before;
   int last = AllRecords;
-  for (int i = 0; i < MonsterCount; ++i) {
-    MonsterRecord& m = Monsters[size_t(i)];
-    bool differ = false;
-    if (const auto& male = texts.texts[size_t(i)][0]; male && *male != m.Text_Rus_Male) {
-      m.Text_Rus_Male = *male;
-      differ = true;
-    }
-    if (const auto& female = texts.texts[size_t(i)][1]; female && *female != m.Text_Rus_Female) {
-      m.Text_Rus_Female = *female;
-      differ = true;
-    }
-    if (differ) {
-      ++changed;
-      last = i;
-    }
+  int changed = 0;
+  for (const PageEdit& e : edits.pages) {
+    MonsterRecord& m = monsters_[size_t(e.index)];
+    (e.page == 0 ? m.Text_Rus_Male : m.Text_Rus_Female) = after ? e.after : e.before;
+    if (e.index != last) ++changed;
+    last = e.index;
   }
-  // A batch is one step for the listeners, with or without changed texts.
+  // A batch is one step for the listeners.
+  // The note first: a listener to the texts then sees the whole new state.
   NoteChanged(noteDiffers);
-  TextsChanged(changed == 1 ? last : AllRecords, changed > 0);
+  // A step of the note alone is a change of the texts too, but for typing.
+  if (changed > 0 || !typing) TextsChanged(changed == 1 ? last : AllRecords, changed > 0);
+  return changed;
+}
+
+int WorkModel::ApplyTexts(const TranslationTexts& texts, const QString& step) { return Change(texts, step, false); }
+
+int WorkModel::Change(const TranslationTexts& texts, const QString& step, bool noteStep) {
+  // Only what differs goes into the step, the old texts beside the new.
+  Edits edits;
+  if (texts.note && *texts.note != note_) edits.note = TextEdit{note_, *texts.note};
+  int changed = 0;
+  for (int i = 0; i < MonsterCount; ++i) {
+    const MonsterRecord& m = monsters_[size_t(i)];
+    const AnsiString* now[2] = {&m.Text_Rus_Male, &m.Text_Rus_Female};
+    bool differ = false;
+    for (int page = 0; page < 2; ++page) {
+      const auto& text = texts.texts[size_t(i)][size_t(page)];
+      if (!text || *text == *now[page]) continue;
+      edits.pages.push_back({i, page, *now[page], *text});
+      differ = true;
+    }
+    if (differ) ++changed;
+  }
+  if (!edits.note && changed == 0) {
+    // Nothing to undo; the listeners still hear of the batch.
+    if (!noteStep) TextsChanged(AllRecords, false);
+    return 0;
+  }
+  const bool noteOnly = noteStep && changed == 0;
+  history_.push(new TextsStep(*this, std::move(edits), step, noteOnly, ++steps_));
   return changed;
 }
 
 void WorkModel::Accept(int index, const AnsiString& male, const AnsiString& female) {
-  MonsterRecord& m = Monsters[size_t(index)];
-  const bool differ = m.Text_Rus_Male != male || m.Text_Rus_Female != female;
-  m.Text_Rus_Male = male;
-  m.Text_Rus_Female = female;
-  TextsChanged(index, differ);
+  const MonsterRecord& m = monsters_[size_t(index)];
+  if (m.Text_Rus_Male == male && m.Text_Rus_Female == female) {
+    TextsChanged(index, false);
+    return;
+  }
+  auto change = std::make_unique<TranslationTexts>();
+  change->Set(index, male, female);
+  Change(*change, AcceptStepName(index), false);
 }
 
-void WorkModel::SetNote(const AnsiString& text) { NoteChanged(StoreNote(text)); }
+void WorkModel::SetNote(const AnsiString& text) {
+  auto change = std::make_unique<TranslationTexts>();
+  change->note = text;
+  Change(*change, QStringLiteral("Примечание автора"), true);
+}
 
 void WorkModel::SetSavedNote(const AnsiString& text) {
-  Saved_Copyright = text;
+  savedNote_ = text;
   ++revision_;
   emit savedStateChanged();
 }
 
 void WorkModel::MarkSaved() {
-  Saved_Copyright = Note();
-  for (MonsterRecord& m : Monsters) {
+  savedNote_ = note_;
+  for (MonsterRecord& m : monsters_) {
     m.Saved_Rus_Male = m.Text_Rus_Male;
     m.Saved_Rus_Female = m.Text_Rus_Female;
   }
+  history_.setClean();
   ++revision_;
   emit savedStateChanged();
 }
@@ -165,20 +208,22 @@ void WorkModel::Clear() {
 
 WorkSnapshot WorkModel::Snapshot() const {
   WorkSnapshot s;
-  s.note = Note();
-  s.savedNote = Saved_Copyright;
+  s.note = note_;
+  s.savedNote = savedNote_;
   for (int i = 0; i < MonsterCount; ++i) {
-    const MonsterRecord& m = Monsters[size_t(i)];
+    const MonsterRecord& m = monsters_[size_t(i)];
     s.records[size_t(i)] = {m.Text_Rus_Male, m.Saved_Rus_Male, m.Text_Rus_Female, m.Saved_Rus_Female};
   }
   return s;
 }
 
 void WorkModel::Restore(const WorkSnapshot& s) {
-  Saved_Copyright = s.savedNote;
-  const bool noteDiffers = StoreNote(s.note);
+  history_.clear();
+  savedNote_ = s.savedNote;
+  const bool noteDiffers = note_ != s.note;
+  note_ = s.note;
   for (int i = 0; i < MonsterCount; ++i) {
-    MonsterRecord& m = Monsters[size_t(i)];
+    MonsterRecord& m = monsters_[size_t(i)];
     const WorkSnapshot::Texts& r = s.records[size_t(i)];
     m.Text_Rus_Male = r.textMale;
     m.Saved_Rus_Male = r.savedMale;

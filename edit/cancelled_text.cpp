@@ -5,7 +5,7 @@
 void CancelledText::Keep(const EditorView& view, int monster, bool typedTextDiffers) {
   if (!typedTextDiffers) return;
   kept_ = Kept{monster,
-               Work().TextsRevision(),
+               work_.TextsRevision(),
                view.MalePageActive(),
                view.PaneText(Pane::RusMale),
                view.PaneText(Pane::RusFemale),
@@ -19,13 +19,13 @@ void CancelledText::MonsterShown(int monster) {
 
 bool CancelledText::Available(const EditorView& view) const {
   return kept_ && !view.IsEditMode() && view.CurrentMonster() == kept_->monster &&
-         Work().TextsRevision() == kept_->textsRevision;
+         work_.TextsRevision() == kept_->textsRevision;
 }
 
 bool CancelledText::BringBack(EditorView& view) {
   if (!Available(view)) {
     // Texts changed since: what was kept no longer fits them.
-    if (kept_ && Work().TextsRevision() != kept_->textsRevision) kept_.reset();
+    if (kept_ && work_.TextsRevision() != kept_->textsRevision) kept_.reset();
     return false;
   }
   const Kept kept = *kept_;

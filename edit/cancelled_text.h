@@ -5,11 +5,15 @@
 #include "edit/editor_view.h"
 #include "platform/ansi_string.h"
 
+class WorkModel;
+
 // The typed text that Cancel threw away, kept so that it can be brought
 // back: one level, for the monster it was typed on and only while that
 // work's texts stay as they were (the model's TextsRevision).
 class CancelledText {
  public:
+  explicit CancelledText(const WorkModel& work) : work_(work) {}
+
   // Called by Cancel before the panes get the stored texts back: keeps what
   // the Russian panes hold, the page and both cursors, when it differs from
   // the stored texts; otherwise what was kept stays.
@@ -31,5 +35,6 @@ class CancelledText {
     AnsiString male, female;
     int maleCursor = 0, femaleCursor = 0;
   };
+  const WorkModel& work_;
   std::optional<Kept> kept_;
 };

@@ -25,14 +25,14 @@ const QString ExitQuestion = QStringLiteral("Данные были измене�
 }  // namespace
 
 void Editor::ShowMonster(int index) {
-  const MonsterRecord* m = RecordAt(index);
+  const MonsterRecord* m = work_.RecordAt(index);
   if (!m) return;
   cancelled_.MonsterShown(index);
   view_.SetPaneText(Pane::EngMale, m->Text_Eng_Male);
   view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
   view_.SetPaneText(Pane::EngFemale, m->Text_Eng_Female);
   view_.SetPaneText(Pane::RusFemale, m->Text_Rus_Female);
-  Work().SetCurrent(index, view_.MalePageActive());
+  work_.SetCurrent(index, view_.MalePageActive());
 }
 
 void Editor::Edit() {
@@ -53,8 +53,8 @@ void Editor::Accept() {
   }
   view_.SetEditMode(false);
   const int current = view_.CurrentMonster();
-  if (const MonsterRecord* m = RecordAt(current)) {
-    Work().Accept(current, male, female);
+  if (const MonsterRecord* m = work_.RecordAt(current)) {
+    work_.Accept(current, male, female);
     view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
     view_.SetPaneText(Pane::RusFemale, m->Text_Rus_Female);
   } else {
@@ -67,7 +67,7 @@ void Editor::Accept() {
 void Editor::Cancel() {
   cancelled_.Keep(view_, view_.CurrentMonster(), TypedTextDiffers());
   view_.SetEditMode(false);
-  if (const MonsterRecord* m = RecordAt(view_.CurrentMonster())) {
+  if (const MonsterRecord* m = work_.RecordAt(view_.CurrentMonster())) {
     view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
     view_.SetPaneText(Pane::RusFemale, m->Text_Rus_Female);
   }
@@ -76,7 +76,7 @@ void Editor::Cancel() {
 }
 
 void Editor::Restore() {
-  const MonsterRecord* m = RecordAt(view_.CurrentMonster());
+  const MonsterRecord* m = work_.RecordAt(view_.CurrentMonster());
   if (!m) return;
   // As an edit of the panes, so that the pane's own undo brings the typed
   // text back.
@@ -91,7 +91,7 @@ bool Editor::BringBackCancelled() {
 }
 
 bool Editor::TypedTextDiffers() const {
-  const MonsterRecord* m = RecordAt(view_.CurrentMonster());
+  const MonsterRecord* m = work_.RecordAt(view_.CurrentMonster());
   if (!view_.IsEditMode() || !m) return false;
   // Against the stored texts as a pane shows them: a stored bare LF or CR
   // is CR LF in the pane without anything having been typed.
@@ -100,7 +100,7 @@ bool Editor::TypedTextDiffers() const {
 }
 
 unsigned Editor::Unsaved() const {
-  return (Work().IsModified() ? AcceptedUnsaved : NothingUnsaved) | (TypedTextDiffers() ? TypedUnsaved : NothingUnsaved);
+  return (work_.IsModified() ? AcceptedUnsaved : NothingUnsaved) | (TypedTextDiffers() ? TypedUnsaved : NothingUnsaved);
 }
 
 bool Editor::ConfirmDiscard(const QString& question, MessageIcon icon) {
@@ -112,7 +112,7 @@ bool Editor::ConfirmDiscard(const QString& question, MessageIcon icon) {
 
 void Editor::New() {
   if (!ConfirmDiscard(ContinueQuestion, MessageIcon::None)) return;
-  Work().Clear();
+  work_.Clear();
   currentFile_.clear();
   view_.RepaintGrid();
   ShowMonster(view_.CurrentMonster());
@@ -141,8 +141,8 @@ void Editor::ReadFile(const QString& fileName) {
   // The file is heard of before the model's events, so that a journal
   // written on them names it.
   if (outcome.kind != ReadOutcome::Kind::Unreadable && fileSeen) fileSeen(fileName, stamp);
-  Work().Clear();
-  if (outcome.kind != ReadOutcome::Kind::Unreadable) Work().Load(texts);
+  work_.Clear();
+  if (outcome.kind != ReadOutcome::Kind::Unreadable) work_.Load(texts);
   view_.RepaintGrid();
   ShowMonster(view_.CurrentMonster());
   if (outcome.kind != ReadOutcome::Kind::Unreadable && fileUsed) fileUsed(fileName);
@@ -150,7 +150,7 @@ void Editor::ReadFile(const QString& fileName) {
 }
 
 void Editor::Save() {
-  if (CurrentCopyright().CopyrightText().size() > CopyrightLimit) {
+  if (work_.Note().size() > CopyrightLimit) {
     ShowError(CopyrightTooLong);
     return;
   }
@@ -166,7 +166,7 @@ void Editor::SaveToSameFile() {
     Save();
     return;
   }
-  if (CurrentCopyright().CopyrightText().size() > CopyrightLimit) {
+  if (work_.Note().size() > CopyrightLimit) {
     ShowError(CopyrightTooLong);
     return;
   }
@@ -177,8 +177,9 @@ void Editor::SaveToSameFile() {
 
 void Editor::WriteFile(const QString& fileName) {
   FileStamp stamp;
-  const QString error = StoreTranslations(fileName, fileSeen ? &stamp : nullptr);
+  const QString error = StoreTranslations(work_, fileName, fileSeen ? &stamp : nullptr);
   if (!error.isEmpty()) ShowError(error);
+  if (error.isEmpty()) work_.MarkSaved();
   if (error.isEmpty() && fileSeen) fileSeen(fileName, stamp);
   if (error.isEmpty() && fileUsed) fileUsed(fileName);
   if (error.isEmpty()) currentFile_ = fileName;
@@ -196,7 +197,7 @@ void Editor::Search(const QString& text) {
     return;
   }
   for (int i = 0; i < MonsterCount; ++i) {
-    if (AnsiLowerCase(Monsters[i].Name_Eng).startsWith(key)) {
+    if (AnsiLowerCase(work_.Record(i).Name_Eng).startsWith(key)) {
       view_.MakeMonsterCurrent(i);
       return;
     }

@@ -5,20 +5,28 @@
 
 #include "edit/cancelled_text.h"
 #include "edit/editor_view.h"
+#include "edit/replacement_undo.h"
 #include "file/file_stamp.h"
 #include "platform/messages.h"
 #include "platform/ansi_string.h"
+
+class WorkModel;
 
 // The editing commands behind the main window's buttons, menus and keys.
 // They move texts between the monster table, the view's panes and
 // translation files, switch the mode, guard against losing changes and find
 // monsters by name. The mode itself is kept by the view (IsEditMode).
 //
-// Messages go through Messages(); the current author's note is
-// CurrentCopyright().
+// Messages go through Messages(). The work is the document handed in
+// (data/work_model.h); every change of it goes through its commands.
 class Editor {
  public:
-  explicit Editor(EditorView& view) : view_(view) {}
+  Editor(WorkModel& work, EditorView& view) : work_(work), view_(view), cancelled_(work), replacement_(work) {}
+
+  // The document worked on.
+  WorkModel& Document() const { return work_; }
+  // The last replacement across the work, for "Отменить замену".
+  ReplacementUndo& LastReplacement() { return replacement_; }
 
   // Fills the four panes from the record of the monster at index (the
   // window calls it on the list's cell-selection); NoMonster, or any index
@@ -88,7 +96,9 @@ class Editor {
     if (stateChanged) stateChanged();
   }
 
+  WorkModel& work_;
   EditorView& view_;
   CancelledText cancelled_;
+  ReplacementUndo replacement_;
   QString currentFile_;
 };

@@ -4,13 +4,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "data/monster_table.h"
+#include "data/work_model.h"
 #include "edit/editor.h"
 #include "edit/journal_keeper.h"
 #include "file/journal_file.h"
 #include "edit/multiline.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
+#include "tests/support/work_texts.h"
 #include "tests/support/fake_view.h"
 #include "tests/support/in_child.h"
 #include "tests/support/journal_bytes.h"
@@ -41,9 +42,9 @@ struct Table {
   QList<AnsiString> texts;
   QList<RecordState> marks;
   bool operator==(const Table&) const = default;
-  static Table Now() {
-    Table t{CurrentCopyright().CopyrightText(), Saved_Copyright, {}, {}};
-    for (const MonsterRecord& m : Monsters) {
+  static Table Now(const WorkModel& work) {
+    Table t{work.Note(), work.Saved_Copyright, {}, {}};
+    for (const MonsterRecord& m : work.Monsters) {
       t.texts << m.Text_Rus_Male << m.Saved_Rus_Male << m.Text_Rus_Female << m.Saved_Rus_Female;
       t.marks << StateOf(m);
     }
@@ -56,16 +57,21 @@ struct Table {
 class EditorTest : public QObject {
   Q_OBJECT
 
-  FakeView view_;
-  Editor editor_{view_};
+  // What each test works on, made afresh before it: its own document first.
+  struct Rig {
+    WorkModel work;
+    FakeView view;
+    Editor editor{work, view};
+  };
+  std::unique_ptr<Rig> rig_ = std::make_unique<Rig>();
   QTemporaryDir dir_;
 
-  MonsterRecord& Current() { return Monsters[view_.monster]; }
-  void Type(Pane pane, const AnsiString& text) { view_.Pane_(pane) = text; }
+  const MonsterRecord& Current() { return rig_->work.Record(rig_->view.monster); }
+  void Type(Pane pane, const AnsiString& text) { rig_->view.Pane_(pane) = text; }
   QString Path(const char* name) { return dir_.filePath(QLatin1String(name)); }
   QString JournalFolder() { return dir_.filePath(QStringLiteral("data")); }
   std::unique_ptr<JournalKeeper> Keeper(QStringList* notices = nullptr) {
-    auto keeper = std::make_unique<JournalKeeper>(view_, editor_, dir_.path(), JournalFolder());
+    auto keeper = std::make_unique<JournalKeeper>(rig_->view, rig_->editor, dir_.path(), JournalFolder());
     if (notices) keeper->notice = [notices](const QString& text) { notices->append(text); };
     return keeper;
   }
@@ -73,40 +79,40 @@ class EditorTest : public QObject {
 
  private Q_SLOTS:
   void init() {
-    ClearTranslations();
+    rig_ = std::make_unique<Rig>();
     for (int i = 0; i < MonsterCount; ++i) {
-      Monsters[i].Name_Eng = "monster " + QByteArray::number(i);
-      Monsters[i].Text_Eng_Male = "male " + QByteArray::number(i);
-      Monsters[i].Text_Eng_Female = "female " + QByteArray::number(i);
+      SetField(rig_->work, i, &MonsterRecord::Name_Eng, "monster " + QByteArray::number(i));
+      SetField(rig_->work, i, &MonsterRecord::Text_Eng_Male, "male " + QByteArray::number(i));
+      SetField(rig_->work, i, &MonsterRecord::Text_Eng_Female, "female " + QByteArray::number(i));
     }
-    view_ = FakeView();
-    view_.editor = &editor_;
-    editor_.ShowMonster(0);
+    rig_->view = FakeView();
+    rig_->view.editor = &rig_->editor;
+    rig_->editor.ShowMonster(0);
     QDir(JournalFolder()).removeRecursively();
   }
 
   void selectFillsAllFourPanes() {
-    Monsters[11].Text_Rus_Male = A("самец\nвторая");
-    Monsters[11].Text_Rus_Female = A("самка");
-    editor_.ShowMonster(11);
-    QCOMPARE(view_.Pane_(Pane::EngMale), AnsiString("male 11"));
-    QCOMPARE(view_.Pane_(Pane::EngFemale), AnsiString("female 11"));
-    QCOMPARE(view_.Pane_(Pane::RusMale), A("самец\r\nвторая"));
-    QCOMPARE(view_.Pane_(Pane::RusFemale), A("самка"));
-    editor_.ShowMonster(NoMonster);  // no monster leaves the panes alone
-    QCOMPARE(view_.Pane_(Pane::EngMale), AnsiString("male 11"));
+    SetField(rig_->work, 11, &MonsterRecord::Text_Rus_Male, A("самец\nвторая"));
+    SetField(rig_->work, 11, &MonsterRecord::Text_Rus_Female, A("самка"));
+    rig_->editor.ShowMonster(11);
+    QCOMPARE(rig_->view.Pane_(Pane::EngMale), AnsiString("male 11"));
+    QCOMPARE(rig_->view.Pane_(Pane::EngFemale), AnsiString("female 11"));
+    QCOMPARE(rig_->view.Pane_(Pane::RusMale), A("самец\r\nвторая"));
+    QCOMPARE(rig_->view.Pane_(Pane::RusFemale), A("самка"));
+    rig_->editor.ShowMonster(NoMonster);  // no monster leaves the panes alone
+    QCOMPARE(rig_->view.Pane_(Pane::EngMale), AnsiString("male 11"));
   }
 
   void editRefusesTheFixedMonster() {
     RecordingMessages messages;
-    view_.monster = FixedMonster;
-    editor_.Edit();
+    rig_->view.monster = FixedMonster;
+    rig_->editor.Edit();
     QCOMPARE(messages.texts(), QStringList{Refusal});
     QCOMPARE(messages.entries[0].icon, MessageIcon::Information);
-    QVERIFY(!view_.editing);
-    view_.monster = 372;
-    editor_.Edit();
-    QVERIFY(view_.editing);
+    QVERIFY(!rig_->view.editing);
+    rig_->view.monster = 372;
+    rig_->editor.Edit();
+    QVERIFY(rig_->view.editing);
   }
 
   void editFocusesThePaneOfTheActivePage_data() {
@@ -118,10 +124,10 @@ class EditorTest : public QObject {
   void editFocusesThePaneOfTheActivePage() {
     QFETCH(bool, malePage);
     QFETCH(QString, focus);
-    view_.malePage = malePage;
-    editor_.Edit();
-    QVERIFY(view_.editing);
-    QCOMPARE(view_.focus, focus);
+    rig_->view.malePage = malePage;
+    rig_->editor.Edit();
+    QVERIFY(rig_->view.editing);
+    QCOMPARE(rig_->view.focus, focus);
   }
 
   void acceptChecksBothLengths_data() {
@@ -138,46 +144,46 @@ class EditorTest : public QObject {
     QFETCH(int, female);
     QFETCH(bool, stored);
     RecordingMessages messages;
-    view_.monster = 4;
-    editor_.Edit();
-    view_.calls.clear();
+    rig_->view.monster = 4;
+    rig_->editor.Edit();
+    rig_->view.calls.clear();
     Type(Pane::RusMale, AnsiString(male, 'm'));
     Type(Pane::RusFemale, AnsiString(female, 'f'));
-    editor_.Accept();
+    rig_->editor.Accept();
     if (stored) {
       QVERIFY(messages.entries.isEmpty());
       QCOMPARE(Current().Text_Rus_Male, AnsiString(male, 'm'));
       QCOMPARE(Current().Text_Rus_Female, AnsiString(female, 'f'));
-      QCOMPARE(view_.calls, (QStringList{QStringLiteral("view"), QStringLiteral("repaint"), QStringLiteral("focus")}));
+      QCOMPARE(rig_->view.calls, (QStringList{QStringLiteral("view"), QStringLiteral("repaint"), QStringLiteral("focus")}));
       QCOMPARE(StateOf(Current()), male || female ? RecordState::Modified : RecordState::None);
     } else {
       QCOMPARE(messages.texts(), QStringList{TooLong});
       QCOMPARE(messages.entries[0].icon, MessageIcon::Error);
-      QVERIFY(view_.editing);
+      QVERIFY(rig_->view.editing);
       QVERIFY(Current().Text_Rus_Male.isEmpty() && Current().Text_Rus_Female.isEmpty());
-      QVERIFY(view_.calls.isEmpty());
+      QVERIFY(rig_->view.calls.isEmpty());
     }
   }
 
   void acceptGivesThePanesTheirStoredTextsAgain() {
-    editor_.Edit();
+    rig_->editor.Edit();
     Type(Pane::RusMale, A("одна\r\nдве"));
-    editor_.Accept();
+    rig_->editor.Accept();
     QCOMPARE(Current().Text_Rus_Male, A("одна\r\nдве"));
-    QCOMPARE(view_.Pane_(Pane::RusMale), A("одна\r\nдве"));
-    QCOMPARE(view_.focus, QStringLiteral("Grid"));
+    QCOMPARE(rig_->view.Pane_(Pane::RusMale), A("одна\r\nдве"));
+    QCOMPARE(rig_->view.focus, QStringLiteral("Grid"));
   }
 
   void cancelShowsTheCurrentTextsAgain() {
-    Current().Text_Rus_Male = A("принятый");
-    editor_.ShowMonster(0);
-    editor_.Edit();
+    SetField(rig_->work, rig_->view.monster, &MonsterRecord::Text_Rus_Male, A("принятый"));
+    rig_->editor.ShowMonster(0);
+    rig_->editor.Edit();
     Type(Pane::RusMale, A("набранный"));
-    editor_.Cancel();
-    QVERIFY(!view_.editing);
-    QCOMPARE(view_.Pane_(Pane::RusMale), A("принятый"));
+    rig_->editor.Cancel();
+    QVERIFY(!rig_->view.editing);
+    QCOMPARE(rig_->view.Pane_(Pane::RusMale), A("принятый"));
     QCOMPARE(Current().Text_Rus_Male, A("принятый"));
-    QCOMPARE(view_.focus, QStringLiteral("Grid"));
+    QCOMPARE(rig_->view.focus, QStringLiteral("Grid"));
   }
 
   // What Cancel threw away comes back on the same monster while the work's
@@ -195,44 +201,44 @@ class EditorTest : public QObject {
   void cancelledTextComesBack() {
     QFETCH(QString, between);
     QFETCH(bool, back);
-    Work().Accept(2, A("принятый"), AnsiString());
-    view_.monster = 2;
-    editor_.ShowMonster(2);
-    view_.malePage = false;
-    editor_.Edit();
+    rig_->work.Accept(2, A("принятый"), AnsiString());
+    rig_->view.monster = 2;
+    rig_->editor.ShowMonster(2);
+    rig_->view.malePage = false;
+    rig_->editor.Edit();
     Type(Pane::RusMale, A("он набран"));
     Type(Pane::RusFemale, A("она набрана"));
-    editor_.Cancel();
-    QCOMPARE(view_.Pane_(Pane::RusMale), A("принятый"));
+    rig_->editor.Cancel();
+    QCOMPARE(rig_->view.Pane_(Pane::RusMale), A("принятый"));
     if (between == QLatin1String("page")) {
-      view_.malePage = true;
+      rig_->view.malePage = true;
     } else if (between == QLatin1String("edit-cancel")) {
-      editor_.Edit();
-      editor_.Cancel();
+      rig_->editor.Edit();
+      rig_->editor.Cancel();
     } else if (between == QLatin1String("monster")) {
-      view_.MakeMonsterCurrent(3);
-      view_.MakeMonsterCurrent(2);
+      rig_->view.MakeMonsterCurrent(3);
+      rig_->view.MakeMonsterCurrent(2);
     } else if (between == QLatin1String("texts")) {
-      Work().Accept(9, A("другой"), AnsiString());
+      rig_->work.Accept(9, A("другой"), AnsiString());
     } else if (between == QLatin1String("accept-same")) {
-      Work().Accept(9, AnsiString(), AnsiString());  // no real change of a text
+      rig_->work.Accept(9, AnsiString(), AnsiString());  // no real change of a text
     }
-    QCOMPARE(editor_.BringBackCancelled(), back);
+    QCOMPARE(rig_->editor.BringBackCancelled(), back);
     if (!back) {
-      QVERIFY(!view_.editing);
-      QVERIFY(!editor_.BringBackCancelled());
+      QVERIFY(!rig_->view.editing);
+      QVERIFY(!rig_->editor.BringBackCancelled());
       return;
     }
-    QVERIFY(view_.editing);
-    QVERIFY(!view_.malePage);  // the page it was typed on
-    QCOMPARE(view_.focus, QStringLiteral("RusFemale"));
-    QCOMPARE(view_.Pane_(Pane::RusMale), A("он набран"));
-    QCOMPARE(view_.Pane_(Pane::RusFemale), A("она набрана"));
-    QCOMPARE(editor_.Unsaved() & Editor::TypedUnsaved, unsigned(Editor::TypedUnsaved));
+    QVERIFY(rig_->view.editing);
+    QVERIFY(!rig_->view.malePage);  // the page it was typed on
+    QCOMPARE(rig_->view.focus, QStringLiteral("RusFemale"));
+    QCOMPARE(rig_->view.Pane_(Pane::RusMale), A("он набран"));
+    QCOMPARE(rig_->view.Pane_(Pane::RusFemale), A("она набрана"));
+    QCOMPARE(rig_->editor.Unsaved() & Editor::TypedUnsaved, unsigned(Editor::TypedUnsaved));
     // One level: used up.
-    editor_.Accept();
-    QCOMPARE(Monsters[2].Text_Rus_Female, A("она набрана"));
-    QVERIFY(!editor_.BringBackCancelled());
+    rig_->editor.Accept();
+    QCOMPARE(rig_->work.Monsters[2].Text_Rus_Female, A("она набрана"));
+    QVERIFY(!rig_->editor.BringBackCancelled());
   }
 
   void restoreThenAcceptOrCancel_data() {
@@ -242,78 +248,77 @@ class EditorTest : public QObject {
   }
   void restoreThenAcceptOrCancel() {
     QFETCH(bool, accept);
-    Current().Saved_Rus_Male = A("сохранённый\r\nтекст");
-    Current().Saved_Rus_Female = A("она");
-    Current().Text_Rus_Male = A("принятый");
-    Current().Text_Rus_Female = A("она");
-    editor_.ShowMonster(0);
-    editor_.Edit();
+    SetField(rig_->work, rig_->view.monster, &MonsterRecord::Saved_Rus_Male, A("сохранённый\r\nтекст"));
+    SetField(rig_->work, rig_->view.monster, &MonsterRecord::Saved_Rus_Female, A("она"));
+    SetField(rig_->work, rig_->view.monster, &MonsterRecord::Text_Rus_Male, A("принятый"));
+    SetField(rig_->work, rig_->view.monster, &MonsterRecord::Text_Rus_Female, A("она"));
+    rig_->editor.ShowMonster(0);
+    rig_->editor.Edit();
     Type(Pane::RusMale, A("набранный"));
-    editor_.Restore();
-    QVERIFY(view_.editing);
-    QCOMPARE(view_.Pane_(Pane::RusMale), A("сохранённый\r\nтекст"));
+    rig_->editor.Restore();
+    QVERIFY(rig_->view.editing);
+    QCOMPARE(rig_->view.Pane_(Pane::RusMale), A("сохранённый\r\nтекст"));
     QCOMPARE(Current().Text_Rus_Male, A("принятый"));  // nothing stored yet
     if (accept) {
-      editor_.Accept();
+      rig_->editor.Accept();
       QCOMPARE(StateOf(Current()), RecordState::Present);
-      QVERIFY(!IsModified());
+      QVERIFY(!IsModified(rig_->work));
     } else {
-      editor_.Cancel();
-      QCOMPARE(view_.Pane_(Pane::RusMale), A("принятый"));
+      rig_->editor.Cancel();
+      QCOMPARE(rig_->view.Pane_(Pane::RusMale), A("принятый"));
       QCOMPARE(StateOf(Current()), RecordState::Modified);
     }
   }
 
   void newAsksWithoutIconAndKeepsTheMode() {
     RecordingMessages messages;
-    Current().Text_Rus_Male = A("принятый");
-    editor_.ShowMonster(0);
-    editor_.Edit();
+    SetField(rig_->work, rig_->view.monster, &MonsterRecord::Text_Rus_Male, A("принятый"));
+    rig_->editor.ShowMonster(0);
+    rig_->editor.Edit();
     messages.answers = {false};
-    editor_.New();
+    rig_->editor.New();
     QCOMPARE(messages.texts(), QStringList{ContinueQuestion});
     QCOMPARE(messages.entries[0].icon, MessageIcon::None);
     QVERIFY(messages.entries[0].question);
     QCOMPARE(Current().Text_Rus_Male, A("принятый"));
 
     messages.answers = {true};
-    CurrentCopyright().SetCopyrightText(A("автор"));
-    editor_.New();
-    QVERIFY(!IsModified());
+    rig_->work.SetNote(A("автор"));
+    rig_->editor.New();
+    QVERIFY(!IsModified(rig_->work));
     QVERIFY(Current().Text_Rus_Male.isEmpty());
-    QVERIFY(CurrentCopyright().CopyrightText().isEmpty());
-    QVERIFY(view_.Pane_(Pane::RusMale).isEmpty());
-    QVERIFY(view_.editing);
-    QVERIFY(view_.repaints > 0);
+    QVERIFY(rig_->work.Note().isEmpty());
+    QVERIFY(rig_->view.Pane_(Pane::RusMale).isEmpty());
+    QVERIFY(rig_->view.editing);
+    QVERIFY(rig_->view.repaints > 0);
   }
 
   void nothingChangedAsksNothing() {
     RecordingMessages messages;
-    QVERIFY(editor_.CanClose());
-    editor_.New();
-    editor_.Edit();  // editing, nothing typed
-    QVERIFY(editor_.CanClose());
+    QVERIFY(rig_->editor.CanClose());
+    rig_->editor.New();
+    rig_->editor.Edit();  // editing, nothing typed
+    QVERIFY(rig_->editor.CanClose());
     QVERIFY(messages.entries.isEmpty());
   }
 
   // Stored texts whose line breaks are not CR LF (a file may hold any) show
   // in the panes rewritten; that alone is no typing.
   void rewrittenLineBreaksAreNoTyping() {
-    Current().Text_Rus_Male = Current().Saved_Rus_Male = "one\ntwo\rthree";
-    Current().Text_Rus_Female = Current().Saved_Rus_Female = "\n\r";
-    editor_.ShowMonster(0);
-    editor_.Edit();
+    LoadTexts(rig_->work, rig_->view.monster, "one\ntwo\rthree", "\n\r");
+    rig_->editor.ShowMonster(0);
+    rig_->editor.Edit();
     RecordingMessages messages;
-    QVERIFY(editor_.CanClose());
-    editor_.New();
+    QVERIFY(rig_->editor.CanClose());
+    rig_->editor.New();
     QVERIFY(messages.entries.isEmpty());
-    QCOMPARE(view_.dialogsRun, QStringList());
+    QCOMPARE(rig_->view.dialogsRun, QStringList());
     // A real change to such a text still asks.
-    Current().Text_Rus_Male = Current().Saved_Rus_Male = "one\ntwo";
-    editor_.ShowMonster(0);
+    LoadTexts(rig_->work, rig_->view.monster, "one\ntwo");
+    rig_->editor.ShowMonster(0);
     Type(Pane::RusMale, "one\r\ntwo!");
     messages.answers = {false};
-    QVERIFY(!editor_.CanClose());
+    QVERIFY(!rig_->editor.CanClose());
     QCOMPARE(messages.texts(), QStringList{ExitQuestion});
   }
 
@@ -331,59 +336,59 @@ class EditorTest : public QObject {
     QFETCH(QString, question);
     QFETCH(int, icon);
     RecordingMessages messages;
-    editor_.Edit();
+    rig_->editor.Edit();
     Type(Pane::RusFemale, A("набранный"));
-    QVERIFY(!IsModified());
+    QVERIFY(!IsModified(rig_->work));
     messages.answers = {false};
     bool closed = false;
-    if (command == QLatin1String("close")) closed = editor_.CanClose();
-    if (command == QLatin1String("new")) editor_.New();
-    if (command == QLatin1String("open")) editor_.Open();
+    if (command == QLatin1String("close")) closed = rig_->editor.CanClose();
+    if (command == QLatin1String("new")) rig_->editor.New();
+    if (command == QLatin1String("open")) rig_->editor.Open();
     QCOMPARE(messages.texts(), QStringList{question});
     QCOMPARE(int(messages.entries[0].icon), icon);
     QVERIFY(!closed);
-    QCOMPARE(view_.Pane_(Pane::RusFemale), A("набранный"));
-    QVERIFY(view_.dialogsRun.isEmpty());
+    QCOMPARE(rig_->view.Pane_(Pane::RusFemale), A("набранный"));
+    QVERIFY(rig_->view.dialogsRun.isEmpty());
   }
 
   void closeGuardAsksWhenAcceptedWorkIsUnsaved() {
     RecordingMessages messages;
-    Current().Text_Rus_Male = A("принятый");
+    SetField(rig_->work, rig_->view.monster, &MonsterRecord::Text_Rus_Male, A("принятый"));
     messages.answers = {false, true};
-    QVERIFY(!editor_.CanClose());
-    QVERIFY(editor_.CanClose());
+    QVERIFY(!rig_->editor.CanClose());
+    QVERIFY(rig_->editor.CanClose());
     QCOMPARE(messages.texts(), (QStringList{ExitQuestion, ExitQuestion}));
     QCOMPARE(messages.entries[0].icon, MessageIcon::Warning);
   }
 
   void openSetsTheDirectoryEvenWhenCancelled() {
     RecordingMessages messages;
-    view_.dialogAnswers = {{false, QStringLiteral("/some/folder/x.dat")}};
-    editor_.Open();
-    QCOMPARE(view_.dialogsRun, QStringList{QStringLiteral("open")});
-    QCOMPARE(view_.directory[int(FileDialogKind::Open)], QStringLiteral("/some/folder"));
+    rig_->view.dialogAnswers = {{false, QStringLiteral("/some/folder/x.dat")}};
+    rig_->editor.Open();
+    QCOMPARE(rig_->view.dialogsRun, QStringList{QStringLiteral("open")});
+    QCOMPARE(rig_->view.directory[int(FileDialogKind::Open)], QStringLiteral("/some/folder"));
     QVERIFY(messages.entries.isEmpty());
   }
 
   void openLoadsAndRefillsThePanes() {
-    Monsters[0].Text_Rus_Male = A("из файла");
-    Monsters[9].Text_Rus_Female = A("десятый");
-    CurrentCopyright().SetCopyrightText(A("автор"));
-    SaveTranslations(Path("work.dat"));
-    ClearTranslations();
-    Monsters[3].Text_Rus_Male = A("потеряется");
+    SetField(rig_->work, 0, &MonsterRecord::Text_Rus_Male, A("из файла"));
+    SetField(rig_->work, 9, &MonsterRecord::Text_Rus_Female, A("десятый"));
+    rig_->work.SetNote(A("автор"));
+    SaveTranslations(rig_->work, Path("work.dat"));
+    ClearTranslations(rig_->work);
+    SetField(rig_->work, 3, &MonsterRecord::Text_Rus_Male, A("потеряется"));
     RecordingMessages messages;
     messages.answers = {true};
-    view_.dialogAnswers = {{true, Path("work.dat")}};
-    editor_.Open();
+    rig_->view.dialogAnswers = {{true, Path("work.dat")}};
+    rig_->editor.Open();
     QCOMPARE(messages.texts(), QStringList{ContinueQuestion});
     QCOMPARE(messages.entries[0].icon, MessageIcon::Warning);
-    QVERIFY(!IsModified());
-    QCOMPARE(Monsters[9].Saved_Rus_Female, A("десятый"));
-    QVERIFY(Monsters[3].Text_Rus_Male.isEmpty());
-    QCOMPARE(CurrentCopyright().CopyrightText(), A("автор"));
-    QCOMPARE(view_.Pane_(Pane::RusMale), A("из файла"));
-    QCOMPARE(view_.directory[int(FileDialogKind::Open)], dir_.path());
+    QVERIFY(!IsModified(rig_->work));
+    QCOMPARE(rig_->work.Monsters[9].Saved_Rus_Female, A("десятый"));
+    QVERIFY(rig_->work.Monsters[3].Text_Rus_Male.isEmpty());
+    QCOMPARE(rig_->work.Note(), A("автор"));
+    QCOMPARE(rig_->view.Pane_(Pane::RusMale), A("из файла"));
+    QCOMPARE(rig_->view.directory[int(FileDialogKind::Open)], dir_.path());
   }
 
   void openFailing_data() {
@@ -401,77 +406,77 @@ class EditorTest : public QObject {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     f.close();
-    CurrentCopyright().SetCopyrightText("");
+    rig_->work.SetNote("");
     RecordingMessages messages;
-    view_.dialogAnswers = {{true, Path("bad.dat")}};
-    editor_.Open();
+    rig_->view.dialogAnswers = {{true, Path("bad.dat")}};
+    rig_->editor.Open();
     QCOMPARE(messages.entries.size(), 1);
-    QCOMPARE(Monsters[2].Text_Rus_Male.isEmpty(), !keepsFirst);
-    for (int i = 3; i < MonsterCount; ++i) QVERIFY(Monsters[i].Text_Rus_Male.isEmpty());
-    QVERIFY(!IsModified());
+    QCOMPARE(rig_->work.Monsters[2].Text_Rus_Male.isEmpty(), !keepsFirst);
+    for (int i = 3; i < MonsterCount; ++i) QVERIFY(rig_->work.Monsters[i].Text_Rus_Male.isEmpty());
+    QVERIFY(!IsModified(rig_->work));
   }
 
   void saveRefusesALongNoteBeforeAnyDialog() {
     RecordingMessages messages;
-    CurrentCopyright().SetCopyrightText(AnsiString(128, 'a'));
-    editor_.Save();
+    rig_->work.SetNote(AnsiString(128, 'a'));
+    rig_->editor.Save();
     QCOMPARE(messages.texts(), QStringList{NoteTooLong});
     QCOMPARE(messages.entries[0].icon, MessageIcon::Error);
-    QVERIFY(view_.dialogsRun.isEmpty());
-    CurrentCopyright().SetCopyrightText(AnsiString(127, 'a'));
-    view_.dialogAnswers = {{true, Path("note.dat")}};
-    editor_.Save();
-    QCOMPARE(view_.dialogsRun, QStringList{QStringLiteral("save")});
+    QVERIFY(rig_->view.dialogsRun.isEmpty());
+    rig_->work.SetNote(AnsiString(127, 'a'));
+    rig_->view.dialogAnswers = {{true, Path("note.dat")}};
+    rig_->editor.Save();
+    QCOMPARE(rig_->view.dialogsRun, QStringList{QStringLiteral("save")});
     QVERIFY(QFile::exists(Path("note.dat")));
   }
 
   void saveWhileTypingWritesTheAcceptedTexts() {
-    Current().Text_Rus_Male = A("принятый");
-    editor_.ShowMonster(0);
-    editor_.Edit();
+    SetField(rig_->work, rig_->view.monster, &MonsterRecord::Text_Rus_Male, A("принятый"));
+    rig_->editor.ShowMonster(0);
+    rig_->editor.Edit();
     Type(Pane::RusMale, A("набранный"));
-    view_.dialogAnswers = {{true, Path("typing.dat")}};
-    const int repaints = view_.repaints;
-    editor_.Save();
-    QVERIFY(view_.editing);
-    QCOMPARE(view_.Pane_(Pane::RusMale), A("набранный"));
-    QCOMPARE(view_.repaints, repaints + 1);
-    QCOMPARE(view_.directory[int(FileDialogKind::Save)], dir_.path());
-    ClearTranslations();
-    QCOMPARE(LoadTranslations(Path("typing.dat")), 1);
-    QCOMPARE(Monsters[0].Text_Rus_Male, A("принятый"));
+    rig_->view.dialogAnswers = {{true, Path("typing.dat")}};
+    const int repaints = rig_->view.repaints;
+    rig_->editor.Save();
+    QVERIFY(rig_->view.editing);
+    QCOMPARE(rig_->view.Pane_(Pane::RusMale), A("набранный"));
+    QCOMPARE(rig_->view.repaints, repaints + 1);
+    QCOMPARE(rig_->view.directory[int(FileDialogKind::Save)], dir_.path());
+    ClearTranslations(rig_->work);
+    QCOMPARE(LoadTranslations(rig_->work, Path("typing.dat")), 1);
+    QCOMPARE(rig_->work.Monsters[0].Text_Rus_Male, A("принятый"));
   }
 
   void saveCancelledWritesNothing() {
-    Current().Text_Rus_Male = A("принятый");
-    view_.dialogAnswers = {{false, Path("never.dat")}};
-    editor_.Save();
+    SetField(rig_->work, rig_->view.monster, &MonsterRecord::Text_Rus_Male, A("принятый"));
+    rig_->view.dialogAnswers = {{false, Path("never.dat")}};
+    rig_->editor.Save();
     QVERIFY(!QFile::exists(Path("never.dat")));
-    QCOMPARE(view_.directory[int(FileDialogKind::Save)], dir_.path());
-    QVERIFY(IsModified());
+    QCOMPARE(rig_->view.directory[int(FileDialogKind::Save)], dir_.path());
+    QVERIFY(IsModified(rig_->work));
   }
 
   void search() {
-    Monsters[0].Name_Eng = "Giant rat";
-    Monsters[1].Name_Eng = "giant spider";
-    Monsters[2].Name_Eng = "Goblin";
-    view_.monster = 49;
-    editor_.Search(QStringLiteral("G"));
-    QCOMPARE(view_.monster, 0);
-    editor_.Search(QStringLiteral("Go"));  // each letter searches from the first monster
-    QCOMPARE(view_.monster, 2);
-    editor_.Search(QStringLiteral("GIANT S"));
-    QCOMPARE(view_.monster, 1);
-    const int selections = view_.selections;
-    editor_.Search(QStringLiteral("giant sx"));  // no match: the current monster stays
-    QCOMPARE(view_.monster, 1);
-    editor_.Search(QStringLiteral("GIANT SPIDER"));  // already current: no event
-    QCOMPARE(view_.selections, selections);
-    QCOMPARE(view_.Pane_(Pane::EngMale), AnsiString("male 1"));
-    editor_.Search(QString());
-    QCOMPARE(view_.monster, 0);
-    editor_.Search(QStringLiteral("monster 41"));
-    QCOMPARE(view_.monster, 41);
+    SetField(rig_->work, 0, &MonsterRecord::Name_Eng, "Giant rat");
+    SetField(rig_->work, 1, &MonsterRecord::Name_Eng, "giant spider");
+    SetField(rig_->work, 2, &MonsterRecord::Name_Eng, "Goblin");
+    rig_->view.monster = 49;
+    rig_->editor.Search(QStringLiteral("G"));
+    QCOMPARE(rig_->view.monster, 0);
+    rig_->editor.Search(QStringLiteral("Go"));  // each letter searches from the first monster
+    QCOMPARE(rig_->view.monster, 2);
+    rig_->editor.Search(QStringLiteral("GIANT S"));
+    QCOMPARE(rig_->view.monster, 1);
+    const int selections = rig_->view.selections;
+    rig_->editor.Search(QStringLiteral("giant sx"));  // no match: the current monster stays
+    QCOMPARE(rig_->view.monster, 1);
+    rig_->editor.Search(QStringLiteral("GIANT SPIDER"));  // already current: no event
+    QCOMPARE(rig_->view.selections, selections);
+    QCOMPARE(rig_->view.Pane_(Pane::EngMale), AnsiString("male 1"));
+    rig_->editor.Search(QString());
+    QCOMPARE(rig_->view.monster, 0);
+    rig_->editor.Search(QStringLiteral("monster 41"));
+    QCOMPARE(rig_->view.monster, 41);
   }
 
   // --- The recovery journal ---
@@ -479,20 +484,20 @@ class EditorTest : public QObject {
   // Accepted, saved and typed work, then a crash: all of it comes back.
   void journalRestoresTheWholeState() {
     RecordingMessages messages;
-    Monsters[4].Text_Rus_Male = Monsters[4].Saved_Rus_Male = A("сохранённый");
-    Monsters[4].Text_Rus_Female = A("принятый");
-    Monsters[9].Saved_Rus_Female = A("удалённый");
-    Saved_Copyright = "saved";
-    CurrentCopyright().SetCopyrightText(A("примечание"));
-    view_.malePage = false;
-    view_.MakeMonsterCurrent(11);
+    SetField(rig_->work, 4, &MonsterRecord::Text_Rus_Male, A("сохранённый")); SetField(rig_->work, 4, &MonsterRecord::Saved_Rus_Male, A("сохранённый"));
+    SetField(rig_->work, 4, &MonsterRecord::Text_Rus_Female, A("принятый"));
+    SetField(rig_->work, 9, &MonsterRecord::Saved_Rus_Female, A("удалённый"));
+    rig_->work.SetSavedNote("saved");
+    rig_->work.SetNote(A("примечание"));
+    rig_->view.malePage = false;
+    rig_->view.MakeMonsterCurrent(11);
     QString journal;
-    const Table before = Table::Now();
+    const Table before = Table::Now(rig_->work);
     {
       auto keeper = Keeper();
       keeper->Begin();
       QVERIFY(keeper->Owned());
-      editor_.Edit();
+      rig_->editor.Edit();
       Type(Pane::RusFemale, A("набранный\r\nтекст"));
       keeper->Typed();
       QVERIFY(keeper->TypingTimer().isActive());
@@ -508,26 +513,26 @@ class EditorTest : public QObject {
       QVERIFY(QFile::exists(journal));
     }  // the keeper goes as a killed editor would: the journal stays
 
-    ClearTranslations();
-    view_ = FakeView();
-    view_.editor = &editor_;
-    editor_.ShowMonster(0);
+    ClearTranslations(rig_->work);
+    rig_->view = FakeView();
+    rig_->view.editor = &rig_->editor;
+    rig_->editor.ShowMonster(0);
     auto keeper = Keeper();
     keeper->Begin();
     QCOMPARE(messages.entries.size(), 1);
     QVERIFY(messages.entries[0].question);
-    // Monsters 4 and 9 accepted, and monster 11 typed.
+    // rig_->work.Monsters 4 and 9 accepted, and monster 11 typed.
     QVERIFY2(messages.entries[0].text.contains(QStringLiteral("(изменено описаний: 3). Восстановить её?")),
              qPrintable(messages.entries[0].text));
     QVERIFY(messages.entries[0].text.startsWith(
         QStringLiteral("Найдена несохранённая работа от ") +
         QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy"))));
-    QCOMPARE(Table::Now(), before);
-    QCOMPARE(view_.monster, 11);
-    QVERIFY(!view_.malePage);
-    QVERIFY(view_.editing);
-    QCOMPARE(view_.Pane_(Pane::RusFemale), A("набранный\r\nтекст"));
-    QCOMPARE(view_.Pane_(Pane::EngMale), AnsiString("male 11"));
+    QCOMPARE(Table::Now(rig_->work), before);
+    QCOMPARE(rig_->view.monster, 11);
+    QVERIFY(!rig_->view.malePage);
+    QVERIFY(rig_->view.editing);
+    QCOMPARE(rig_->view.Pane_(Pane::RusFemale), A("набранный\r\nтекст"));
+    QCOMPARE(rig_->view.Pane_(Pane::EngMale), AnsiString("male 11"));
   }
 
   // A journal written while the state held the list's row brings back the
@@ -544,12 +549,12 @@ class EditorTest : public QObject {
     }
     keeper->Begin();
     QCOMPARE(messages.entries.size(), 1);
-    QCOMPARE(view_.monster, 41);
-    QCOMPARE(view_.Pane_(Pane::EngMale), AnsiString("male 41"));
-    QCOMPARE(Monsters[41].Text_Rus_Male, AnsiString("m"));
-    QVERIFY(view_.editing);
-    QVERIFY(!view_.malePage);
-    QCOMPARE(view_.Pane_(Pane::RusMale), AnsiString("t"));
+    QCOMPARE(rig_->view.monster, 41);
+    QCOMPARE(rig_->view.Pane_(Pane::EngMale), AnsiString("male 41"));
+    QCOMPARE(rig_->work.Monsters[41].Text_Rus_Male, AnsiString("m"));
+    QVERIFY(rig_->view.editing);
+    QVERIFY(!rig_->view.malePage);
+    QCOMPARE(rig_->view.Pane_(Pane::RusMale), AnsiString("t"));
     keeper->Flush();
     JournalState written;
     QVERIFY(ReadJournalFile(keeper->JournalPath(), written));
@@ -566,27 +571,27 @@ class EditorTest : public QObject {
     keeper->Begin();
     int change = 0;
     auto write = [&] {
-      Current().Text_Rus_Male = "changed " + QByteArray::number(++change);
+      SetField(rig_->work, rig_->view.monster, &MonsterRecord::Text_Rus_Male, "changed " + QByteArray::number(++change));
       keeper->Changed();
       keeper->Flush();
       return QFile::exists(keeper->JournalPath());
     };
     QVERIFY(write());
-    view_.dialogAnswers = {{true, Path("saved.dat")}};
-    editor_.Save();
+    rig_->view.dialogAnswers = {{true, Path("saved.dat")}};
+    rig_->editor.Save();
     keeper->Flush();
     QVERIFY(!QFile::exists(keeper->JournalPath()));
-    QCOMPARE(view_.dialogFileName, QString());
+    QCOMPARE(rig_->view.dialogFileName, QString());
 
     QVERIFY(write());
-    editor_.New();  // answered Yes
+    rig_->editor.New();  // answered Yes
     keeper->Flush();
     QVERIFY(!QFile::exists(keeper->JournalPath()));
 
     QVERIFY(write());
-    editor_.ShowMonster(0);
-    editor_.Edit();
-    editor_.Accept();  // the same text again: still unsaved
+    rig_->editor.ShowMonster(0);
+    rig_->editor.Edit();
+    rig_->editor.Accept();  // the same text again: still unsaved
     keeper->Flush();
     QVERIFY(QFile::exists(keeper->JournalPath()));
     keeper->Closed();
@@ -599,47 +604,47 @@ class EditorTest : public QObject {
     {
       auto keeper = Keeper();
       keeper->Begin();
-      Work().Accept(0, A("закрытый"), AnsiString());
-      view_.monster = 1;
-      editor_.ShowMonster(1);
-      editor_.Edit();
+      rig_->work.Accept(0, A("закрытый"), AnsiString());
+      rig_->view.monster = 1;
+      rig_->editor.ShowMonster(1);
+      rig_->editor.Edit();
       Type(Pane::RusMale, A("набранный"));
       keeper->Closed();
       QVERIFY(!QFile::exists(keeper->JournalPath()));
       QVERIFY(QFile::exists(keeper->ClosedPath()));
     }
-    ClearTranslations();
-    Work().Clear();
-    view_ = FakeView();
-    view_.editor = &editor_;
-    editor_.ShowMonster(0);
+    ClearTranslations(rig_->work);
+    rig_->work.Clear();
+    rig_->view = FakeView();
+    rig_->view.editor = &rig_->editor;
+    rig_->editor.ShowMonster(0);
     RecordingMessages messages;
     auto keeper = Keeper();
     keeper->Begin();
     QVERIFY(messages.entries.isEmpty());
     // Present changed work: No to the question leaves it as it is.
-    Work().Accept(5, A("нынешний"), AnsiString());
+    rig_->work.Accept(5, A("нынешний"), AnsiString());
     messages.answers = {false};
     QVERIFY(keeper->RestoreClosed());
     QCOMPARE(messages.texts(), QStringList{ContinueQuestion});
-    QCOMPARE(Monsters[5].Text_Rus_Male, A("нынешний"));
-    QCOMPARE(Monsters[0].Text_Rus_Male, AnsiString());
+    QCOMPARE(rig_->work.Monsters[5].Text_Rus_Male, A("нынешний"));
+    QCOMPARE(rig_->work.Monsters[0].Text_Rus_Male, AnsiString());
     messages.answers = {true};
     QVERIFY(keeper->RestoreClosed());
-    QCOMPARE(Monsters[0].Text_Rus_Male, A("закрытый"));
-    QCOMPARE(Monsters[5].Text_Rus_Male, AnsiString());
-    QVERIFY(Work().IsModified());
-    QCOMPARE(view_.monster, 1);
-    QVERIFY(view_.editing);
-    QCOMPARE(view_.Pane_(Pane::RusMale), A("набранный"));
+    QCOMPARE(rig_->work.Monsters[0].Text_Rus_Male, A("закрытый"));
+    QCOMPARE(rig_->work.Monsters[5].Text_Rus_Male, AnsiString());
+    QVERIFY(rig_->work.IsModified());
+    QCOMPARE(rig_->view.monster, 1);
+    QVERIFY(rig_->view.editing);
+    QCOMPARE(rig_->view.Pane_(Pane::RusMale), A("набранный"));
     keeper->Flush();
     QVERIFY(QFile::exists(keeper->JournalPath()));  // the journal now holds it
     QVERIFY(!QFile::exists(keeper->ClosedPath()));
     QVERIFY(!keeper->RestoreClosed());              // nothing more to bring back
 
     // A close with nothing unsaved keeps nothing and leaves an earlier closed work.
-    editor_.Cancel();
-    Work().MarkSaved();
+    rig_->editor.Cancel();
+    rig_->work.MarkSaved();
     keeper->Closed();
     QVERIFY(!QFile::exists(keeper->ClosedPath()));
   }
@@ -648,7 +653,7 @@ class EditorTest : public QObject {
     QStringList first, second;
     auto owner = Keeper(&first);
     owner->Begin();
-    Current().Text_Rus_Male = A("первый");
+    SetField(rig_->work, rig_->view.monster, &MonsterRecord::Text_Rus_Male, A("первый"));
     owner->Changed();
     owner->Flush();
     const QByteArray written = [&] {
@@ -656,7 +661,7 @@ class EditorTest : public QObject {
       return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     FakeView otherView;
-    Editor other(otherView);
+    Editor other(rig_->work, otherView);
     otherView.editor = &other;
     JournalKeeper guest(otherView, other, dir_.path(), JournalFolder());
     guest.notice = [&second](const QString& text) { second.append(text); };
@@ -665,7 +670,7 @@ class EditorTest : public QObject {
     QVERIFY(messages.entries.isEmpty());  // the journal is the first editor's: no question
     QVERIFY(!guest.Owned());
     QCOMPARE(second, QStringList{QStringLiteral("Журнал ведёт другое окно редактора")});
-    Current().Text_Rus_Male = A("второй");
+    SetField(rig_->work, rig_->view.monster, &MonsterRecord::Text_Rus_Male, A("второй"));
     guest.Changed();
     guest.Closed();
     guest.Flush();
@@ -686,12 +691,12 @@ class EditorTest : public QObject {
     {
       auto keeper = Keeper();
       keeper->Begin();
-      Current().Text_Rus_Male = A("брошенный");
+      SetField(rig_->work, rig_->view.monster, &MonsterRecord::Text_Rus_Male, A("брошенный"));
       keeper->Changed();
       keeper->Flush();
       journal = keeper->JournalPath();
     }
-    ClearTranslations();
+    ClearTranslations(rig_->work);
     RecordingMessages messages;
     messages.answers = {false, deleteIt};
     QStringList notices;
@@ -699,13 +704,13 @@ class EditorTest : public QObject {
     keeper->Begin();
     QCOMPARE(messages.entries.size(), 2);
     QCOMPARE(messages.entries[1].text, QStringLiteral("Удалить несохранённую работу?"));
-    QVERIFY(!IsModified());
+    QVERIFY(!IsModified(rig_->work));
     QCOMPARE(QFile::exists(journal), !deleteIt);
     QCOMPARE(keeper->Owned(), deleteIt);
     if (deleteIt) return;
     // Kept for the next start, and not written over by this editor.
     const QDateTime written = QFileInfo(journal).lastModified();
-    Current().Text_Rus_Male = A("новый");
+    SetField(rig_->work, rig_->view.monster, &MonsterRecord::Text_Rus_Male, A("новый"));
     keeper->Changed();
     keeper->Closed();
     keeper->Flush();
@@ -720,7 +725,7 @@ class EditorTest : public QObject {
     {
       auto keeper = Keeper();
       keeper->Begin();
-      Current().Text_Rus_Male = A("текст");
+      SetField(rig_->work, rig_->view.monster, &MonsterRecord::Text_Rus_Male, A("текст"));
       keeper->Changed();
       keeper->Flush();
       journal = keeper->JournalPath();
@@ -733,7 +738,7 @@ class EditorTest : public QObject {
       QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
       f.write(bytes.left(bytes.size() - 1));
     }
-    ClearTranslations();
+    ClearTranslations(rig_->work);
     RecordingMessages messages;
     auto keeper = Keeper();
     keeper->Begin();
@@ -747,7 +752,7 @@ class EditorTest : public QObject {
     QFile f(QDir(JournalFolder()).filePath(aside[0]));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), bytes.left(bytes.size() - 1));
-    QVERIFY(!IsModified());
+    QVERIFY(!IsModified(rig_->work));
     QVERIFY(keeper->Owned());
   }
 
@@ -756,7 +761,7 @@ class EditorTest : public QObject {
     auto keeper = Keeper(&notices);
     keeper->Begin();
     QVERIFY(QDir().mkpath(keeper->JournalPath()));  // a folder where the journal goes
-    Current().Text_Rus_Male = A("раз");
+    SetField(rig_->work, rig_->view.monster, &MonsterRecord::Text_Rus_Male, A("раз"));
     keeper->Changed();
     keeper->Flush();
     keeper->Changed();
@@ -776,7 +781,7 @@ class EditorTest : public QObject {
     auto keeper = Keeper();
     keeper->Begin();
     keeper->TypingTimer().setInterval(100);
-    editor_.Edit();
+    rig_->editor.Edit();
     QElapsedTimer clock;
     clock.start();
     for (int key = 0; clock.elapsed() < 1000; ++key) {
@@ -799,12 +804,12 @@ class EditorTest : public QObject {
     keeper->Begin();
     QVERIFY(!keeper->Owned());
     QCOMPARE(notices, QStringList{QStringLiteral("Журнал восстановления недоступен")});
-    Current().Text_Rus_Male = A("раз");
+    SetField(rig_->work, rig_->view.monster, &MonsterRecord::Text_Rus_Male, A("раз"));
     keeper->Changed();
     keeper->Flush();
     QVERIFY(!keeper->Owned());
     QVERIFY(QFile::remove(JournalFolder()));
-    editor_.Edit();
+    rig_->editor.Edit();
     Type(Pane::RusMale, A("два"));
     keeper->TypingTimer().setInterval(1);
     keeper->Typed();  // typing alone tries again
@@ -837,7 +842,7 @@ class EditorTest : public QObject {
     {
       auto keeper = Keeper();
       keeper->Begin();
-      Current().Text_Rus_Male = A("оставленный");
+      SetField(rig_->work, rig_->view.monster, &MonsterRecord::Text_Rus_Male, A("оставленный"));
       keeper->Changed();
       keeper->Flush();
       journal = keeper->JournalPath();
@@ -853,7 +858,7 @@ class EditorTest : public QObject {
       QVERIFY(f.open(QIODevice::WriteOnly));
       f.write(lock == QStringLiteral("host") ? "4242\nmonster-editor\nfar-away\n" : "\x01\x02 not a lock");
     }
-    ClearTranslations();
+    ClearTranslations(rig_->work);
     const auto begin = [&]() -> QString {
       RecordingMessages messages;
       messages.answers = {take, true};
@@ -868,7 +873,7 @@ class EditorTest : public QObject {
       }
       const bool offered = !asked.isEmpty() && asked[0].startsWith(QStringLiteral("Найдена несохранённая работа"));
       if (offered != take) return QStringLiteral("journal offered: %1").arg(offered);
-      if (take && Monsters[0].Text_Rus_Male != A("оставленный")) return QStringLiteral("not restored");
+      if (take && rig_->work.Monsters[0].Text_Rus_Male != A("оставленный")) return QStringLiteral("not restored");
       if (keeper->Owned() != owned) return QStringLiteral("owned: %1").arg(keeper->Owned());
       if (!owned && notices.isEmpty()) return QStringLiteral("no notice");
       return QString();
@@ -905,7 +910,7 @@ class EditorTest : public QObject {
                                                QDir::toNativeSeparators(state.gameFolder)),
              qPrintable(messages.entries[0].text));
     QVERIFY(messages.entries[0].text.endsWith(QStringLiteral("Восстановить её здесь?")));
-    QVERIFY(Monsters[4].Text_Rus_Male.isEmpty());
+    QVERIFY(rig_->work.Monsters[4].Text_Rus_Male.isEmpty());
     QVERIFY(QFile::exists(journal));  // kept, not applied
   }
 
@@ -914,21 +919,21 @@ class EditorTest : public QObject {
     {
       auto keeper = Keeper();
       keeper->Begin();
-      editor_.Edit();
+      rig_->editor.Edit();
       Type(Pane::RusMale, A("только набранный"));
       keeper->Changed();
       keeper->Flush();
     }
-    ClearTranslations();
-    view_ = FakeView();
-    view_.editor = &editor_;
+    ClearTranslations(rig_->work);
+    rig_->view = FakeView();
+    rig_->view.editor = &rig_->editor;
     RecordingMessages messages;
     auto keeper = Keeper();
     keeper->Begin();
     QCOMPARE(messages.entries.size(), 1);
     QVERIFY2(messages.entries[0].text.contains(QStringLiteral("(изменено описаний: 1)")),
              qPrintable(messages.entries[0].text));
-    QCOMPARE(view_.Pane_(Pane::RusMale), A("только набранный"));
+    QCOMPARE(rig_->view.Pane_(Pane::RusMale), A("только набранный"));
   }
 
   // A typed pane over the journal's limit is left out, with a notice, and
@@ -938,8 +943,8 @@ class EditorTest : public QObject {
     {
       auto keeper = Keeper(&notices);
       keeper->Begin();
-      Monsters[6].Text_Rus_Male = A("принятый");
-      editor_.Edit();
+      SetField(rig_->work, 6, &MonsterRecord::Text_Rus_Male, A("принятый"));
+      rig_->editor.Edit();
       Type(Pane::RusMale, AnsiString(JournalTextLimit + 1, 'x'));
       Type(Pane::RusFemale, A("самка"));
       keeper->Changed();
@@ -978,10 +983,10 @@ class EditorTest : public QObject {
     QFETCH(bool, answer);
     QFETCH(bool, asked);
     const QString file = Path("shared.dat");
-    Current().Text_Rus_Male = A("первое");
-    view_.dialogAnswers = {{true, file}};
+    SetField(rig_->work, rig_->view.monster, &MonsterRecord::Text_Rus_Male, A("первое"));
+    rig_->view.dialogAnswers = {{true, file}};
     auto keeper = Keeper();
-    editor_.Save();
+    rig_->editor.Save();
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray mine = f.readAll();
@@ -1005,18 +1010,18 @@ class EditorTest : public QObject {
         f.close();
       }
     }
-    Current().Text_Rus_Male = A("второе");
+    SetField(rig_->work, rig_->view.monster, &MonsterRecord::Text_Rus_Male, A("второе"));
     RecordingMessages messages;
     messages.answers = {answer};
-    view_.dialogAnswers = {{true, change == QStringLiteral("elsewhere") ? Path("other.dat") : file}};
-    editor_.Save();
+    rig_->view.dialogAnswers = {{true, change == QStringLiteral("elsewhere") ? Path("other.dat") : file}};
+    rig_->editor.Save();
     QCOMPARE(messages.entries.size(), asked ? 1 : 0);
     if (asked) {
       QCOMPARE(messages.entries[0].text,
                QStringLiteral("Файл изменён другой программой после загрузки. Перезаписать его?"));
       QCOMPARE(messages.entries[0].icon, MessageIcon::Warning);
     }
-    QCOMPARE(IsModified(), !answer);
+    QCOMPARE(IsModified(rig_->work), !answer);
     if (!answer) {
       QVERIFY(f.open(QIODevice::ReadOnly));
       QCOMPARE(f.readAll(), theirs);

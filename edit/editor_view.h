@@ -29,6 +29,10 @@ class EditorView {
   // The same as an edit the user could have typed: one step of the pane's
   // own undo, which brings the text before it back.
   virtual void ReplacePaneText(Pane pane, const AnsiString& text) { SetPaneText(pane, text); }
+  // Puts text at the pane's cursor, in place of its selection, as words of
+  // their own (a space before it after a word, after it before one): one
+  // step of the pane's own undo, the cursor after it.
+  virtual void InsertPaneText(Pane pane, const AnsiString& text) { ReplacePaneText(pane, PaneText(pane) + text); }
 
   // The index of the monster current in the list; NoMonster when none is.
   virtual int CurrentMonster() const = 0;

@@ -19,6 +19,11 @@ namespace {
 
 const QString NotFoundNotice = QStringLiteral("Не найдено: «%1»");
 const QString NothingToReplace = QStringLiteral("Совпадений в русских описаниях нет.");
+
+// The history's name of a replacement of matches matches.
+QString ReplaceStepName(const QString& query, const QString& replacement, int matches) {
+  return QStringLiteral("Замена «%1» → «%2»: %3").arg(query, replacement).arg(matches);
+}
 const QString ReplaceQuestion = QStringLiteral("Найдено совпадений: %1, монстров: %2.\nЗаменить все?");
 const QString ReplacementUnfit = QStringLiteral(
     "Замена не выполнена: в тексте замены есть символы, которых не может быть в описании.");
@@ -76,8 +81,8 @@ auto Key(const FindMatch& m) { return std::make_tuple(m.monster, int(m.field), m
 
 }  // namespace
 
-const AnsiString& FieldText(int monster, TextField field) {
-  const MonsterRecord& m = Monsters[size_t(monster)];
+const AnsiString& FieldText(const WorkModel& work, int monster, TextField field) {
+  const MonsterRecord& m = work.Record(monster);
   switch (field) {
     case TextField::NameEng: return m.Name_Eng;
     case TextField::NameRus: return m.Name_Rus;
@@ -94,8 +99,8 @@ QString FieldPage(TextField field) {
   return field == TextField::EngMale || field == TextField::RusMale ? QStringLiteral("Male") : QStringLiteral("Female");
 }
 
-TextFinder::TextFinder() {
-  changes_ = QObject::connect(&Work(), &WorkModel::textsChanged, [this](int index) {
+TextFinder::TextFinder(const WorkModel& work) : work_(work) {
+  changes_ = QObject::connect(&work, &WorkModel::textsChanged, [this](int index) {
     // The entries let go of the old texts at once, so a table loaded anew is
     // not held twice until the next find.
     for (size_t i = 0; i < cache_.size(); ++i)
@@ -109,7 +114,7 @@ TextFinder::~TextFinder() { QObject::disconnect(changes_); }
 const AnsiString& TextFinder::SearchedText(int monster, TextField field) {
   if (cache_.empty()) cache_.resize(MonsterCount);
   Searched& entry = cache_[size_t(monster)][size_t(field)];
-  const AnsiString& source = FieldText(monster, field);
+  const AnsiString& source = FieldText(work_, monster, field);
   if (entry.stale) {
     entry.stale = false;
     entry.normal = LineBreaksNormal(source);
@@ -313,10 +318,10 @@ bool TextFinder::Next(const QString& query, unsigned scopes, const FindMatch& fr
   return false;
 }
 
-QString TextFinder::ContextLine(const FindMatch& match) {
+QString TextFinder::ContextLine(const WorkModel& work, const FindMatch& match) {
   constexpr qsizetype Before = 30;
   constexpr qsizetype After = 50;
-  const AnsiString text = NormalizeLineBreaks(FieldText(match.monster, match.field));
+  const AnsiString text = NormalizeLineBreaks(FieldText(work, match.monster, match.field));
   const qsizetype start = qBound(qsizetype(0), match.start, text.size());
   qsizetype lineStart = text.lastIndexOf("\r\n", start - 1);
   lineStart = lineStart < 0 || start == 0 ? 0 : lineStart + 2;
@@ -462,7 +467,7 @@ int FindReplace::Replace(const QString& query, const QString& replacement, const
     for (int i = 0; i < MonsterCount; ++i) {
       if (i == FixedMonster) continue;
       if (chosen && wanted[size_t(i)][0].empty() && wanted[size_t(i)][1].empty()) continue;
-      const MonsterRecord& m = Monsters[i];
+      const MonsterRecord& m = editor_.Document().Record(i);
       Change c{i, m.Text_Rus_Male, m.Text_Rus_Female};
       AnsiString replaced;
       const int inMale = replaceIn(i, 0, m.Text_Rus_Male, replaced);
@@ -484,15 +489,10 @@ int FindReplace::Replace(const QString& query, const QString& replacement, const
   }
   if (!Messages().AskYesNo(MessageIcon::None, ReplaceQuestion.arg(matches).arg(changes.size()))) return 0;
 
-  TranslationTexts undo;
-  TranslationTexts replaced;
-  for (Change& c : changes) {
-    const MonsterRecord& m = Monsters[c.index];
-    undo.Set(c.index, m.Text_Rus_Male, m.Text_Rus_Female);
-    replaced.Set(c.index, c.male, c.female);
-  }
-  Work().ApplyTexts(replaced);
-  LastReplacement().Record(std::move(undo));
+  auto replaced = std::make_unique<TranslationTexts>();
+  for (Change& c : changes) replaced->Set(c.index, c.male, c.female);
+  editor_.Document().ApplyTexts(*replaced, ReplaceStepName(query, replacement, matches));
+  editor_.LastReplacement().Record();
   if (chosen && left) {
     // A match left alone moves by what each replacement before it in its
     // text added or took away; neither the query nor the replacement holds
@@ -508,11 +508,11 @@ int FindReplace::Replace(const QString& query, const QString& replacement, const
   return matches;
 }
 
-bool FindReplace::CanUndoReplace() const { return !view_.IsEditMode() && LastReplacement().CanUndo(); }
+bool FindReplace::CanUndoReplace() const { return !view_.IsEditMode() && editor_.LastReplacement().CanUndo(); }
 
 void FindReplace::UndoReplace() {
   if (!CanUndoReplace()) return;
-  LastReplacement().Undo();
+  editor_.LastReplacement().Undo();
   ShowCurrentMonster();
 }
 

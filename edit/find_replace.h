@@ -54,8 +54,8 @@ struct FindMatch {
   qsizetype length = 0;
 };
 
-// The text of field in Monsters[monster] (the current Russian texts).
-const AnsiString& FieldText(int monster, TextField field);
+// The text of field in work.Monsters[monster] (the current Russian texts).
+const AnsiString& FieldText(const WorkModel& work, int monster, TextField field);
 // "Male" or "Female" for a description, empty for a name.
 QString FieldPage(TextField field);
 
@@ -76,9 +76,9 @@ inline constexpr qsizetype FindListLimit = 1000;
 // code page lacks, matches nothing.
 class TextFinder {
  public:
-  // Follows the work model's events alone: a record whose texts changed is
+  // Follows work's events alone: a record whose texts changed is
   // looked at again. Names and English texts are set before any find.
-  TextFinder();
+  explicit TextFinder(const WorkModel& work);
   ~TextFinder();
   TextFinder(const TextFinder&) = delete;
   TextFinder& operator=(const TextFinder&) = delete;
@@ -92,7 +92,7 @@ class TextFinder {
 
   // The line of the text holding the match, cut to a few dozen characters
   // round it ("…" where cut), the match itself in «», for a result list.
-  static QString ContextLine(const FindMatch& match);
+  static QString ContextLine(const WorkModel& work, const FindMatch& match);
 
  private:
   struct Searched {
@@ -107,6 +107,7 @@ class TextFinder {
   qsizetype FindInMonster(int monster, const AnsiString& key, const FindOptions& options, unsigned scopes,
                           qsizetype limit, std::vector<FindMatch>& out);
 
+  const WorkModel& work_;
   std::vector<std::array<Searched, TextFieldCount>> cache_;
   QMetaObject::Connection changes_;
 };
@@ -116,7 +117,10 @@ class TextFinder {
 class FindReplace {
  public:
   FindReplace(Editor& editor, EditorView& view, NavigationView& navigation)
-      : editor_(editor), view_(view), navigation_(navigation) {}
+      : editor_(editor), view_(view), navigation_(navigation), finder_(editor.Document()) {}
+
+  // The document searched.
+  WorkModel& Document() const { return editor_.Document(); }
 
   // Runs a find and keeps the query and its options for FindNext (an empty
   // one forgets it).
@@ -150,11 +154,11 @@ class FindReplace {
   // out; after a replacement each one's start is where its text now has it.
   int ReplaceChosen(const QString& query, const QString& replacement, const std::vector<FindMatch>& chosen,
                     const FindOptions& options, bool preserveCase, std::vector<FindMatch>* left = nullptr);
-  // True while the Russian texts are as the last replacement left them (the
-  // model's TextsRevision has not moved since); the last replacement is
-  // LastReplacement() (edit/replacement_undo.h), whichever command made it.
+  // True while the last replacement is the step the work's undo would undo
+  // next (Editor::LastReplacement, edit/replacement_undo.h), whichever
+  // command made it.
   bool CanUndoReplace() const;
-  // Puts back the texts the last replacement changed, as one step.
+  // Undoes that step.
   void UndoReplace();
 
  private:

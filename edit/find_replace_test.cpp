@@ -7,6 +7,7 @@
 #include "edit/progress.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
+#include "tests/support/work_texts.h"
 #include "tests/support/recording_messages.h"
 
 namespace {
@@ -60,11 +61,10 @@ class FakeView final : public EditorView, public NavigationView {
 AnsiString A(const char* utf8) { return UnicodeToAnsi(QString::fromUtf8(utf8)); }
 
 // Every counted monster translated, both descriptions.
-void TranslateAll() {
-  for (int i = 0; i < MonsterCount; ++i) {
-    Monsters[i].Text_Rus_Male = "m";
-    Monsters[i].Text_Rus_Female = "f";
-  }
+void TranslateAll(WorkModel& work) {
+  TranslationTexts texts;
+  for (int i = 0; i < MonsterCount; ++i) texts.Set(i, "m", "f");
+  work.ApplyTexts(texts, QStringLiteral("test"));
 }
 
 }  // namespace
@@ -72,62 +72,64 @@ void TranslateAll() {
 class FindReplaceTest : public QObject {
   Q_OBJECT
 
-  FakeView view_;
-  Editor editor_{view_};
-  FindReplace find_{editor_, view_, view_};
+  // What each test works on, made afresh before it: its own document first.
+  struct Rig {
+    WorkModel work;
+    FakeView view;
+    Editor editor{work, view};
+    FindReplace find{editor, view, view};
+  };
+  std::unique_ptr<Rig> rig_ = std::make_unique<Rig>();
 
  private Q_SLOTS:
   void init() {
     // The model's event: the finder looks at every text again, so a test
     // may fill the table before its first find; changes after it go
-    // through Work().
-    ClearTranslations();
-    for (int i = 0; i < MonsterCount; ++i) {
-      Monsters[i].Name_Eng = "monster " + QByteArray::number(i);
-      Monsters[i].Name_Rus.clear();
-      Monsters[i].Text_Eng_Male = "male " + QByteArray::number(i);
-      Monsters[i].Text_Eng_Female = "female " + QByteArray::number(i);
-    }
-    view_ = FakeView();
-    view_.editor = &editor_;
-    editor_.ShowMonster(0);
-    find_.Find(QString(), FindEverywhere);  // forgets the last query
+    // through the document.
+    rig_ = std::make_unique<Rig>();
+    for (int i = 0; i < MonsterCount; ++i)
+      rig_->work.SetGameTexts(i, "monster " + QByteArray::number(i), {}, "male " + QByteArray::number(i),
+                              "female " + QByteArray::number(i));
+    rig_->view = FakeView();
+    rig_->view.editor = &rig_->editor;
+    rig_->editor.ShowMonster(0);
+    rig_->find.Find(QString(), FindEverywhere);  // forgets the last query
   }
 
   void progressCountsEachNonEmptyEnglishText() {
-    QCOMPARE(CountProgress().translated, 0);
-    QCOMPARE(CountProgress().counted, MonsterCount - 1);
-    MonsterRecord& a = Monsters[0];
-    a.Text_Rus_Male = "m";
+    QCOMPARE(CountProgress(rig_->work).translated, 0);
+    QCOMPARE(CountProgress(rig_->work).counted, MonsterCount - 1);
+    const MonsterRecord& a = rig_->work.Record(0);
+    SetField(rig_->work, 0, &MonsterRecord::Text_Rus_Male, "m");
     QVERIFY(!IsTranslated(a));  // the female text is still missing
-    a.Text_Eng_Female.clear();
+    SetField(rig_->work, 0, &MonsterRecord::Text_Eng_Female, {});
     QVERIFY(IsTranslated(a));   // an empty English text asks for nothing
-    MonsterRecord& b = Monsters[1];
-    b.Text_Rus_Female = "f";
-    b.Text_Eng_Male.clear();
+    const MonsterRecord& b = rig_->work.Record(1);
+    SetField(rig_->work, 1, &MonsterRecord::Text_Rus_Female, "f");
+    SetField(rig_->work, 1, &MonsterRecord::Text_Eng_Male, {});
     QVERIFY(IsTranslated(b));
-    Monsters[2].Text_Eng_Male.clear();
-    Monsters[2].Text_Eng_Female.clear();
-    QVERIFY(IsTranslated(Monsters[2]));
-    QCOMPARE(CountProgress().translated, 3);
+    SetField(rig_->work, 2, &MonsterRecord::Text_Eng_Male, {});
+    SetField(rig_->work, 2, &MonsterRecord::Text_Eng_Female, {});
+    QVERIFY(IsTranslated(rig_->work.Monsters[2]));
+    QCOMPARE(CountProgress(rig_->work).translated, 3);
   }
 
   void progressLeavesOutTheFixedMonster() {
-    TranslateAll();
-    Monsters[FixedMonster].Text_Rus_Male.clear();
-    Progress p = CountProgress();
+    TranslateAll(rig_->work);
+    SetField(rig_->work, FixedMonster, &MonsterRecord::Text_Rus_Male, {});
+    Progress p = CountProgress(rig_->work);
     QCOMPARE(p.translated, MonsterCount - 1);
     QCOMPARE(p.counted, MonsterCount - 1);
-    QCOMPARE(UntranslatedMonster(0, true), NoMonster);
+    QCOMPARE(UntranslatedMonster(rig_->work, 0, true), NoMonster);
   }
 
   void progressModifiedIsNotPresent() {
-    Monsters[3].Saved_Rus_Male = Monsters[3].Text_Rus_Male = "same";    // present
-    Monsters[4].Saved_Rus_Male = "old";
-    Monsters[4].Text_Rus_Male = "new";                                  // modified
-    Monsters[5].Text_Rus_Female = "typed";                              // modified, none saved
-    Monsters[6].Saved_Rus_Female = "saved";                             // modified: cleared
-    const Progress p = CountProgress();
+    SetField(rig_->work, 3, &MonsterRecord::Saved_Rus_Male, "same"); SetField(rig_->work, 3, &MonsterRecord::Text_Rus_Male, "same");    // present
+    SetField(rig_->work, 4, &MonsterRecord::Saved_Rus_Male, "old");
+    SetField(rig_->work, 4, &MonsterRecord::Text_Rus_Male, "new");                                  // modified
+    SetField(rig_->work, 5, &MonsterRecord::Text_Rus_Female, "typed");                              // modified, none saved
+    SetField(rig_->work, 6, &MonsterRecord::Saved_Rus_Female, "saved");                             // modified: cleared
+    const Progress p = CountProgress(rig_->work);
     QCOMPARE(p.modified, 3);
   }
 
@@ -149,41 +151,41 @@ class FindReplaceTest : public QObject {
     QFETCH(int, from);
     QFETCH(bool, forward);
     QFETCH(int, expected);
-    TranslateAll();
-    Monsters[2].Text_Rus_Male.clear();
-    Monsters[199].Text_Rus_Female.clear();
-    Monsters[414].Text_Rus_Male.clear();
-    QCOMPARE(UntranslatedMonster(from, forward), expected);
+    TranslateAll(rig_->work);
+    SetField(rig_->work, 2, &MonsterRecord::Text_Rus_Male, {});
+    SetField(rig_->work, 199, &MonsterRecord::Text_Rus_Female, {});
+    SetField(rig_->work, 414, &MonsterRecord::Text_Rus_Male, {});
+    QCOMPARE(UntranslatedMonster(rig_->work, from, forward), expected);
   }
 
   void goToUntranslatedTurnsToTheMissingPage() {
-    TranslateAll();
-    Monsters[9].Text_Rus_Female.clear();
-    view_.malePage = true;
-    GoToUntranslated(view_, view_, true);
-    QCOMPARE(view_.monster, 9);
-    QVERIFY(!view_.malePage);
-    QCOMPARE(view_.panes[int(Pane::EngMale)], AnsiString("male 9"));
+    TranslateAll(rig_->work);
+    SetField(rig_->work, 9, &MonsterRecord::Text_Rus_Female, {});
+    rig_->view.malePage = true;
+    GoToUntranslated(rig_->work, rig_->view, rig_->view, true);
+    QCOMPARE(rig_->view.monster, 9);
+    QVERIFY(!rig_->view.malePage);
+    QCOMPARE(rig_->view.panes[int(Pane::EngMale)], AnsiString("male 9"));
     // The only untranslated monster, already current: it stays, and so does the page.
-    GoToUntranslated(view_, view_, false);
-    QCOMPARE(view_.monster, 9);
-    QVERIFY(!view_.malePage);
-    Monsters[9].Text_Rus_Male.clear();
-    GoToUntranslated(view_, view_, true);
-    QVERIFY(view_.malePage);  // both missing: the first page
-    QVERIFY(view_.notices.isEmpty());
+    GoToUntranslated(rig_->work, rig_->view, rig_->view, false);
+    QCOMPARE(rig_->view.monster, 9);
+    QVERIFY(!rig_->view.malePage);
+    SetField(rig_->work, 9, &MonsterRecord::Text_Rus_Male, {});
+    GoToUntranslated(rig_->work, rig_->view, rig_->view, true);
+    QVERIFY(rig_->view.malePage);  // both missing: the first page
+    QVERIFY(rig_->view.notices.isEmpty());
   }
 
   void goToUntranslatedWhenNoneLeftOrEditing() {
-    TranslateAll();
-    view_.monster = 6;
-    GoToUntranslated(view_, view_, true);
-    QCOMPARE(view_.monster, 6);
-    QCOMPARE(view_.notices, QStringList{QStringLiteral("Всё переведено")});
-    Monsters[20].Text_Rus_Male.clear();
-    view_.editing = true;
-    GoToUntranslated(view_, view_, true);
-    QCOMPARE(view_.monster, 6);
+    TranslateAll(rig_->work);
+    rig_->view.monster = 6;
+    GoToUntranslated(rig_->work, rig_->view, rig_->view, true);
+    QCOMPARE(rig_->view.monster, 6);
+    QCOMPARE(rig_->view.notices, QStringList{QStringLiteral("Всё переведено")});
+    SetField(rig_->work, 20, &MonsterRecord::Text_Rus_Male, {});
+    rig_->view.editing = true;
+    GoToUntranslated(rig_->work, rig_->view, rig_->view, true);
+    QCOMPARE(rig_->view.monster, 6);
   }
 
   void findLooksOnlyInItsScopes_data() {
@@ -208,22 +210,22 @@ class FindReplaceTest : public QObject {
     QFETCH(unsigned, scopes);
     QFETCH(QString, query);
     QFETCH(QStringList, expected);
-    MonsterRecord& m = Monsters[11];
-    m.Name_Eng = A("Ёжик Cat");
-    m.Name_Rus = A("ЁЖИК");
-    m.Text_Eng_Male = "big cat";
-    m.Text_Eng_Female = "Cat";
-    m.Text_Rus_Male = A("ёжик\r\nЁж");
-    m.Text_Rus_Female = A("а ёж ааа");
+    const MonsterRecord& m = rig_->work.Record(11);
+    SetField(rig_->work, 11, &MonsterRecord::Name_Eng, A("Ёжик Cat"));
+    SetField(rig_->work, 11, &MonsterRecord::Name_Rus, A("ЁЖИК"));
+    SetField(rig_->work, 11, &MonsterRecord::Text_Eng_Male, "big cat");
+    SetField(rig_->work, 11, &MonsterRecord::Text_Eng_Female, "Cat");
+    SetField(rig_->work, 11, &MonsterRecord::Text_Rus_Male, A("ёжик\r\nЁж"));
+    SetField(rig_->work, 11, &MonsterRecord::Text_Rus_Female, A("а ёж ааа"));
     QStringList got;
-    for (const FindMatch& f : find_.Find(query, scopes).matches)
+    for (const FindMatch& f : rig_->find.Find(query, scopes).matches)
       got.append(QStringLiteral("%1 %2 %3").arg(f.monster).arg(int(f.field)).arg(f.start));
     QCOMPARE(got, expected);
   }
 
   void findListStopsAtItsLimitButCountsAll() {
-    for (int i = 0; i < 300; ++i) Monsters[i].Text_Rus_Male = "x x x x";
-    const FindResult r = find_.Find(QStringLiteral("X"), FindInRussian);
+    for (int i = 0; i < 300; ++i) SetField(rig_->work, i, &MonsterRecord::Text_Rus_Male, "x x x x");
+    const FindResult r = rig_->find.Find(QStringLiteral("X"), FindInRussian);
     QCOMPARE(r.total, 1200);
     QCOMPARE(qsizetype(r.matches.size()), FindListLimit);
     QCOMPARE(r.matches.back().monster, 249);
@@ -232,124 +234,124 @@ class FindReplaceTest : public QObject {
   // The finder follows the model's events alone: a text whose line breaks
   // it rewrites is looked at again after each change.
   void findSeesChangedTexts() {
-    QVERIFY(find_.Find(QStringLiteral("волк"), FindInRussian).matches.empty());
-    Work().Accept(40, A("Волк"), AnsiString());
-    QCOMPARE(find_.Find(QStringLiteral("волк"), FindInRussian).total, 1);
-    Work().Accept(40, A("а\nВолк"), AnsiString());
-    const std::vector<FindMatch> found = find_.Find(QStringLiteral("волк"), FindInRussian).matches;
+    QVERIFY(rig_->find.Find(QStringLiteral("волк"), FindInRussian).matches.empty());
+    rig_->work.Accept(40, A("Волк"), AnsiString());
+    QCOMPARE(rig_->find.Find(QStringLiteral("волк"), FindInRussian).total, 1);
+    rig_->work.Accept(40, A("а\nВолк"), AnsiString());
+    const std::vector<FindMatch> found = rig_->find.Find(QStringLiteral("волк"), FindInRussian).matches;
     QCOMPARE(found.size(), size_t(1));
     QCOMPARE(found[0].start, 3);  // after CR LF, as the pane shows it
-    Work().Accept(40, A("Лис\nлис"), AnsiString());
-    QVERIFY(find_.Find(QStringLiteral("волк"), FindInRussian).matches.empty());
-    QCOMPARE(find_.Find(QStringLiteral("лис"), FindInRussian).matches.back().start, 5);
+    rig_->work.Accept(40, A("Лис\nлис"), AnsiString());
+    QVERIFY(rig_->find.Find(QStringLiteral("волк"), FindInRussian).matches.empty());
+    QCOMPARE(rig_->find.Find(QStringLiteral("лис"), FindInRussian).matches.back().start, 5);
   }
 
   void goToMatchSelectsItInItsPane() {
     // A lone LF is shown as CR LF: the offset is the pane's, not the table's.
-    Monsters[30].Text_Rus_Female = A("первая\nвторая Строка");
-    view_.malePage = true;
-    const std::vector<FindMatch> found = find_.Find(QStringLiteral("строка"), FindEverywhere).matches;
+    SetField(rig_->work, 30, &MonsterRecord::Text_Rus_Female, A("первая\nвторая Строка"));
+    rig_->view.malePage = true;
+    const std::vector<FindMatch> found = rig_->find.Find(QStringLiteral("строка"), FindEverywhere).matches;
     QCOMPARE(found.size(), size_t(1));
-    find_.GoToMatch(found[0]);
-    QCOMPARE(view_.monster, 30);
-    QVERIFY(!view_.malePage);
-    QCOMPARE(view_.selections.last().pane, Pane::RusFemale);
-    QCOMPARE(view_.Selected(), A("Строка"));
-    QCOMPARE(TextFinder::ContextLine(found[0]), QStringLiteral("вторая «Строка»"));
+    rig_->find.GoToMatch(found[0]);
+    QCOMPARE(rig_->view.monster, 30);
+    QVERIFY(!rig_->view.malePage);
+    QCOMPARE(rig_->view.selections.last().pane, Pane::RusFemale);
+    QCOMPARE(rig_->view.Selected(), A("Строка"));
+    QCOMPARE(TextFinder::ContextLine(rig_->work, found[0]), QStringLiteral("вторая «Строка»"));
   }
 
   void contextLineIsCutRoundTheMatch() {
-    Monsters[0].Text_Eng_Male = "first line\r\n" + AnsiString(100, 'x') + "NEEDLE" + AnsiString(100, 'y') + "\r\nlast";
-    const std::vector<FindMatch> found = find_.Find(QStringLiteral("needle"), FindInEnglish).matches;
+    SetField(rig_->work, 0, &MonsterRecord::Text_Eng_Male, "first line\r\n" + AnsiString(100, 'x') + "NEEDLE" + AnsiString(100, 'y') + "\r\nlast");
+    const std::vector<FindMatch> found = rig_->find.Find(QStringLiteral("needle"), FindInEnglish).matches;
     QCOMPARE(found.size(), size_t(1));
-    const QString line = TextFinder::ContextLine(found[0]);
+    const QString line = TextFinder::ContextLine(rig_->work, found[0]);
     QCOMPARE(line, QChar(0x2026) + QString(30, 'x') + "«NEEDLE»" + QString(50, 'y') + QChar(0x2026));
 
     // Matches near each other in one line give rows of their own.
-    Monsters[1].Text_Rus_Male = A("Крыса, крыса и крысы");
-    const std::vector<FindMatch> near = find_.Find(QStringLiteral("крыс"), FindInRussian).matches;
+    SetField(rig_->work, 1, &MonsterRecord::Text_Rus_Male, A("Крыса, крыса и крысы"));
+    const std::vector<FindMatch> near = rig_->find.Find(QStringLiteral("крыс"), FindInRussian).matches;
     QCOMPARE(near.size(), size_t(3));
-    QCOMPARE(TextFinder::ContextLine(near[0]), QStringLiteral("«Крыс»а, крыса и крысы"));
-    QCOMPARE(TextFinder::ContextLine(near[1]), QStringLiteral("Крыса, «крыс»а и крысы"));
-    QCOMPARE(TextFinder::ContextLine(near[2]), QStringLiteral("Крыса, крыса и «крыс»ы"));
+    QCOMPARE(TextFinder::ContextLine(rig_->work, near[0]), QStringLiteral("«Крыс»а, крыса и крысы"));
+    QCOMPARE(TextFinder::ContextLine(rig_->work, near[1]), QStringLiteral("Крыса, «крыс»а и крысы"));
+    QCOMPARE(TextFinder::ContextLine(rig_->work, near[2]), QStringLiteral("Крыса, крыса и «крыс»ы"));
   }
 
   void findNextWrapsAndFollowsTheCurrentMonster() {
-    Work().Accept(4, "wolf", "wolf");
-    Work().Accept(300, "a wolf", AnsiString());
-    QVERIFY(!find_.FindNext(true));  // nothing asked yet
-    find_.Find(QStringLiteral("wolf"), FindInRussian);
+    rig_->work.Accept(4, "wolf", "wolf");
+    rig_->work.Accept(300, "a wolf", AnsiString());
+    QVERIFY(!rig_->find.FindNext(true));  // nothing asked yet
+    rig_->find.Find(QStringLiteral("wolf"), FindInRussian);
     const auto at = [&] {
-      return QStringLiteral("%1 %2").arg(view_.monster).arg(view_.malePage ? QStringLiteral("M") : QStringLiteral("F"));
+      return QStringLiteral("%1 %2").arg(rig_->view.monster).arg(rig_->view.malePage ? QStringLiteral("M") : QStringLiteral("F"));
     };
     QStringList forward;
     for (int i = 0; i < 4; ++i) {
-      QVERIFY(find_.FindNext(true));
+      QVERIFY(rig_->find.FindNext(true));
       forward.append(at());
     }
     QCOMPARE(forward, (QStringList{"4 M", "4 F", "300 M", "4 M"}));
-    QVERIFY(find_.FindNext(false));
+    QVERIFY(rig_->find.FindNext(false));
     QCOMPARE(at(), QStringLiteral("300 M"));
-    view_.MakeMonsterCurrent(99);  // moved by hand
-    QVERIFY(find_.FindNext(false));
+    rig_->view.MakeMonsterCurrent(99);  // moved by hand
+    QVERIFY(rig_->find.FindNext(false));
     QCOMPARE(at(), QStringLiteral("4 F"));
     // One monster left holding matches: the search wraps back into it.
-    Work().Accept(300, AnsiString(), AnsiString());
-    QVERIFY(find_.FindNext(true));
+    rig_->work.Accept(300, AnsiString(), AnsiString());
+    QVERIFY(rig_->find.FindNext(true));
     QCOMPARE(at(), QStringLiteral("4 M"));
-    QVERIFY(find_.FindNext(false));
+    QVERIFY(rig_->find.FindNext(false));
     QCOMPARE(at(), QStringLiteral("4 F"));
-    Work().Accept(4, AnsiString(), AnsiString());
-    QVERIFY(!find_.FindNext(true));
-    QCOMPARE(view_.notices, QStringList{QStringLiteral("Не найдено: «wolf»")});
+    rig_->work.Accept(4, AnsiString(), AnsiString());
+    QVERIFY(!rig_->find.FindNext(true));
+    QCOMPARE(rig_->view.notices, QStringList{QStringLiteral("Не найдено: «wolf»")});
   }
 
   void replaceAllAsksThenChangesLikeAccept() {
     RecordingMessages messages;
-    Monsters[0].Saved_Rus_Male = Monsters[0].Text_Rus_Male = A("Волк и ВОЛК");
-    Monsters[1].Text_Rus_Female = A("волки");
-    Monsters[FixedMonster].Text_Rus_Male = A("волк");  // not editable, so not replaced
-    Monsters[2].Text_Eng_Male = "wolf";                // English stays
+    SetField(rig_->work, 0, &MonsterRecord::Saved_Rus_Male, A("Волк и ВОЛК")); SetField(rig_->work, 0, &MonsterRecord::Text_Rus_Male, A("Волк и ВОЛК"));
+    SetField(rig_->work, 1, &MonsterRecord::Text_Rus_Female, A("волки"));
+    SetField(rig_->work, FixedMonster, &MonsterRecord::Text_Rus_Male, A("волк"));  // not editable, so not replaced
+    SetField(rig_->work, 2, &MonsterRecord::Text_Eng_Male, "wolf");                // English stays
     messages.answers = {false, true};
-    QCOMPARE(find_.ReplaceAll(QStringLiteral("волк"), QStringLiteral("пёс")), 0);
-    QCOMPARE(Monsters[0].Text_Rus_Male, A("Волк и ВОЛК"));
-    QCOMPARE(find_.ReplaceAll(QStringLiteral("волк"), QStringLiteral("пёс")), 3);
+    QCOMPARE(rig_->find.ReplaceAll(QStringLiteral("волк"), QStringLiteral("пёс")), 0);
+    QCOMPARE(rig_->work.Monsters[0].Text_Rus_Male, A("Волк и ВОЛК"));
+    QCOMPARE(rig_->find.ReplaceAll(QStringLiteral("волк"), QStringLiteral("пёс")), 3);
     QCOMPARE(messages.texts().value(1), QStringLiteral("Найдено совпадений: 3, монстров: 2.\nЗаменить все?"));
     QVERIFY(messages.entries[1].question);
-    QCOMPARE(Monsters[0].Text_Rus_Male, A("пёс и пёс"));
-    QCOMPARE(Monsters[1].Text_Rus_Female, A("пёси"));
-    QCOMPARE(Monsters[FixedMonster].Text_Rus_Male, A("волк"));
-    QCOMPARE(view_.panes[int(Pane::RusMale)], A("пёс и пёс"));  // the current monster shows it
-    QCOMPARE(StateOf(Monsters[0]), RecordState::Modified);
-    QCOMPARE(CountProgress().modified, 3);  // the fixed monster's was never saved
-    QVERIFY(IsModified());
+    QCOMPARE(rig_->work.Monsters[0].Text_Rus_Male, A("пёс и пёс"));
+    QCOMPARE(rig_->work.Monsters[1].Text_Rus_Female, A("пёси"));
+    QCOMPARE(rig_->work.Monsters[FixedMonster].Text_Rus_Male, A("волк"));
+    QCOMPARE(rig_->view.panes[int(Pane::RusMale)], A("пёс и пёс"));  // the current monster shows it
+    QCOMPARE(StateOf(rig_->work.Monsters[0]), RecordState::Modified);
+    QCOMPARE(CountProgress(rig_->work).modified, 3);  // the fixed monster's was never saved
+    QVERIFY(IsModified(rig_->work));
 
-    QVERIFY(find_.CanUndoReplace());
-    find_.UndoReplace();
-    QCOMPARE(Monsters[0].Text_Rus_Male, A("Волк и ВОЛК"));
-    QCOMPARE(Monsters[1].Text_Rus_Female, A("волки"));
-    QCOMPARE(view_.panes[int(Pane::RusMale)], A("Волк и ВОЛК"));
-    QCOMPARE(StateOf(Monsters[0]), RecordState::Present);
-    QVERIFY(!find_.CanUndoReplace());  // one step only
+    QVERIFY(rig_->find.CanUndoReplace());
+    rig_->find.UndoReplace();
+    QCOMPARE(rig_->work.Monsters[0].Text_Rus_Male, A("Волк и ВОЛК"));
+    QCOMPARE(rig_->work.Monsters[1].Text_Rus_Female, A("волки"));
+    QCOMPARE(rig_->view.panes[int(Pane::RusMale)], A("Волк и ВОЛК"));
+    QCOMPARE(StateOf(rig_->work.Monsters[0]), RecordState::Present);
+    QVERIFY(!rig_->find.CanUndoReplace());  // one step only
   }
 
   void undoLastsUntilTheNextChange() {
     RecordingMessages messages;
-    Monsters[0].Text_Rus_Male = A("кот");
-    Monsters[50].Text_Rus_Male = A("кот");
-    QCOMPARE(find_.ReplaceAll(QStringLiteral("кот"), QStringLiteral("кит")), 2);
-    view_.monster = 79;  // accepting the same text again is no change
-    view_.editing = true;
-    QVERIFY(!find_.CanUndoReplace());
-    view_.panes[int(Pane::RusMale)] = Monsters[79].Text_Rus_Male;
-    editor_.Accept();
-    QVERIFY(find_.CanUndoReplace());
-    view_.editing = true;
-    view_.panes[int(Pane::RusMale)] = "new";
-    editor_.Accept();
-    QVERIFY(!find_.CanUndoReplace());
-    find_.UndoReplace();
-    QCOMPARE(Monsters[0].Text_Rus_Male, A("кит"));
+    SetField(rig_->work, 0, &MonsterRecord::Text_Rus_Male, A("кот"));
+    SetField(rig_->work, 50, &MonsterRecord::Text_Rus_Male, A("кот"));
+    QCOMPARE(rig_->find.ReplaceAll(QStringLiteral("кот"), QStringLiteral("кит")), 2);
+    rig_->view.monster = 79;  // accepting the same text again is no change
+    rig_->view.editing = true;
+    QVERIFY(!rig_->find.CanUndoReplace());
+    rig_->view.panes[int(Pane::RusMale)] = rig_->work.Monsters[79].Text_Rus_Male;
+    rig_->editor.Accept();
+    QVERIFY(rig_->find.CanUndoReplace());
+    rig_->view.editing = true;
+    rig_->view.panes[int(Pane::RusMale)] = "new";
+    rig_->editor.Accept();
+    QVERIFY(!rig_->find.CanUndoReplace());
+    rig_->find.UndoReplace();
+    QCOMPARE(rig_->work.Monsters[0].Text_Rus_Male, A("кит"));
   }
 
   // An undo belongs to the work it was made in: after New, a file read or a
@@ -363,62 +365,62 @@ class FindReplaceTest : public QObject {
   void undoStaysWithItsWork() {
     QFETCH(QString, command);
     RecordingMessages messages;
-    Monsters[3].Text_Rus_Male = A("кот");
-    QCOMPARE(find_.ReplaceAll(QStringLiteral("кот"), QStringLiteral("кит")), 1);
-    const WorkSnapshot replaced = Work().Snapshot();
+    SetField(rig_->work, 3, &MonsterRecord::Text_Rus_Male, A("кот"));
+    QCOMPARE(rig_->find.ReplaceAll(QStringLiteral("кот"), QStringLiteral("кит")), 1);
+    const WorkSnapshot replaced = rig_->work.Snapshot();
     if (command == QStringLiteral("new")) {
-      editor_.New();
+      rig_->editor.New();
     } else if (command == QStringLiteral("load")) {
       TranslationTexts texts;
       texts.Set(3, A("кит"), {});
-      Work().Load(texts);
+      rig_->work.Load(texts);
     } else {
-      Work().Restore(replaced);
+      rig_->work.Restore(replaced);
     }
-    QVERIFY(!find_.CanUndoReplace());
-    const WorkSnapshot after = Work().Snapshot();
-    find_.UndoReplace();
-    QVERIFY(Work().Snapshot() == after);
-    QVERIFY(Monsters[3].Text_Rus_Male != A("кот"));
+    QVERIFY(!rig_->find.CanUndoReplace());
+    const WorkSnapshot after = rig_->work.Snapshot();
+    rig_->find.UndoReplace();
+    QVERIFY(rig_->work.Snapshot() == after);
+    QVERIFY(rig_->work.Monsters[3].Text_Rus_Male != A("кот"));
   }
 
   void replaceRefusedWholeAtTheLimit() {
     RecordingMessages messages;
-    Monsters[0].Text_Rus_Male = A("ab");
-    Monsters[7].Name_Eng = "Giant";
-    Monsters[7].Text_Rus_Female = AnsiString(DescriptionLimit - 2, 'x') + "ab";
-    Monsters[8].Text_Rus_Female = AnsiString(DescriptionLimit - 3, 'x') + "ab";  // grows to the limit exactly
-    QCOMPARE(find_.ReplaceAll(QStringLiteral("AB"), QStringLiteral("abc")), 0);
+    SetField(rig_->work, 0, &MonsterRecord::Text_Rus_Male, A("ab"));
+    SetField(rig_->work, 7, &MonsterRecord::Name_Eng, "Giant");
+    SetField(rig_->work, 7, &MonsterRecord::Text_Rus_Female, AnsiString(DescriptionLimit - 2, 'x') + "ab");
+    SetField(rig_->work, 8, &MonsterRecord::Text_Rus_Female, AnsiString(DescriptionLimit - 3, 'x') + "ab");  // grows to the limit exactly
+    QCOMPARE(rig_->find.ReplaceAll(QStringLiteral("AB"), QStringLiteral("abc")), 0);
     QCOMPARE(messages.texts(),
              QStringList{QStringLiteral("Замена не выполнена: описание монстра \"Giant\" стало бы длиннее 8191 символов.")});
     QCOMPARE(messages.entries[0].icon, MessageIcon::Error);
-    QCOMPARE(Monsters[0].Text_Rus_Male, A("ab"));
-    QCOMPARE(Monsters[8].Text_Rus_Female.size(), DescriptionLimit - 1);
-    Monsters[7].Text_Rus_Female.remove(0, 1);
-    QCOMPARE(find_.ReplaceAll(QStringLiteral("AB"), QStringLiteral("abc")), 3);
-    QCOMPARE(Monsters[8].Text_Rus_Female.size(), DescriptionLimit);
+    QCOMPARE(rig_->work.Monsters[0].Text_Rus_Male, A("ab"));
+    QCOMPARE(rig_->work.Monsters[8].Text_Rus_Female.size(), DescriptionLimit - 1);
+    SetField(rig_->work, 7, &MonsterRecord::Text_Rus_Female, rig_->work.Record(7).Text_Rus_Female.mid(1));
+    QCOMPARE(rig_->find.ReplaceAll(QStringLiteral("AB"), QStringLiteral("abc")), 3);
+    QCOMPARE(rig_->work.Monsters[8].Text_Rus_Female.size(), DescriptionLimit);
   }
 
   void replaceWithNothingToReplaceOrInEditMode() {
     RecordingMessages messages;
-    QCOMPARE(find_.ReplaceAll(QStringLiteral("нет"), QStringLiteral("да")), 0);
-    QCOMPARE(find_.ReplaceAll(QString(), QStringLiteral("да")), 0);
+    QCOMPARE(rig_->find.ReplaceAll(QStringLiteral("нет"), QStringLiteral("да")), 0);
+    QCOMPARE(rig_->find.ReplaceAll(QString(), QStringLiteral("да")), 0);
     QCOMPARE(messages.texts(), QStringList(2, QStringLiteral("Совпадений в русских описаниях нет.")));
-    Monsters[0].Text_Rus_Male = A("нет");
-    view_.editing = true;
-    QCOMPARE(find_.ReplaceAll(QStringLiteral("нет"), QStringLiteral("да")), 0);
-    QCOMPARE(find_.Find(QStringLiteral("нет"), FindEverywhere).total, 0);
+    SetField(rig_->work, 0, &MonsterRecord::Text_Rus_Male, A("нет"));
+    rig_->view.editing = true;
+    QCOMPARE(rig_->find.ReplaceAll(QStringLiteral("нет"), QStringLiteral("да")), 0);
+    QCOMPARE(rig_->find.Find(QStringLiteral("нет"), FindEverywhere).total, 0);
     QCOMPARE(messages.entries.size(), 2);
-    view_.editing = false;
+    rig_->view.editing = false;
     const QString unfit =
         QStringLiteral("Замена не выполнена: в тексте замены есть символы, которых не может быть в описании.");
-    QCOMPARE(find_.ReplaceAll(QStringLiteral("нет"), QStringLiteral("да ✓")), 0);
+    QCOMPARE(rig_->find.ReplaceAll(QStringLiteral("нет"), QStringLiteral("да ✓")), 0);
     QCOMPARE(messages.texts().last(), unfit);
     // A pasted U+0000 too: the zero byte would cut the description in the file.
-    QCOMPARE(find_.ReplaceAll(QStringLiteral("нет"), QStringLiteral("да") + QChar(0)), 0);
+    QCOMPARE(rig_->find.ReplaceAll(QStringLiteral("нет"), QStringLiteral("да") + QChar(0)), 0);
     QCOMPARE(messages.texts().last(), unfit);
     QCOMPARE(messages.entries.size(), 4);
-    QCOMPARE(Monsters[0].Text_Rus_Male, A("нет"));
+    QCOMPARE(rig_->work.Monsters[0].Text_Rus_Male, A("нет"));
   }
 
   // The matching rules, seen through what a replacement makes of monster 0's
@@ -475,25 +477,25 @@ class FindReplaceTest : public QObject {
         .matchCase = f.contains("case"), .wholeWords = f.contains("words"), .yoIsE = f.contains("yo")};
     RecordingMessages messages;
     messages.answers = {true};
-    Monsters[0].Text_Rus_Male = UnicodeToAnsi(text);
-    const qsizetype listed = find_.Find(query, FindInRussian, options).total;
-    QCOMPARE(qsizetype(find_.ReplaceableMatches(query, options).size()), listed);
-    const int replaced = find_.ReplaceAll(query, replacement, options, f.contains("keep"));
+    SetField(rig_->work, 0, &MonsterRecord::Text_Rus_Male, UnicodeToAnsi(text));
+    const qsizetype listed = rig_->find.Find(query, FindInRussian, options).total;
+    QCOMPARE(qsizetype(rig_->find.ReplaceableMatches(query, options).size()), listed);
+    const int replaced = rig_->find.ReplaceAll(query, replacement, options, f.contains("keep"));
     QCOMPARE(replaced, int(listed));
-    QCOMPARE(AnsiToUnicode(Monsters[0].Text_Rus_Male), expected);
+    QCOMPARE(AnsiToUnicode(rig_->work.Monsters[0].Text_Rus_Male), expected);
   }
 
   // The chosen matches only, counted in the question, as one undo step; the
   // list's offsets are the pane's, also past a lone LF.
   void replaceChosenOnly() {
     RecordingMessages messages;
-    Monsters[0].Text_Rus_Male = A("крыса\nКрыса крыса");
-    Monsters[0].Text_Rus_Female = A("КРЫСА");
-    Monsters[9].Text_Rus_Female = A("крыса");
-    Monsters[FixedMonster].Text_Rus_Male = A("крыса");  // never listed
-    Monsters[20].Text_Rus_Male = A("крыса");
+    SetField(rig_->work, 0, &MonsterRecord::Text_Rus_Male, A("крыса\nКрыса крыса"));
+    SetField(rig_->work, 0, &MonsterRecord::Text_Rus_Female, A("КРЫСА"));
+    SetField(rig_->work, 9, &MonsterRecord::Text_Rus_Female, A("крыса"));
+    SetField(rig_->work, FixedMonster, &MonsterRecord::Text_Rus_Male, A("крыса"));  // never listed
+    SetField(rig_->work, 20, &MonsterRecord::Text_Rus_Male, A("крыса"));
     const FindOptions options{.yoIsE = true};
-    std::vector<FindMatch> listed = find_.ReplaceableMatches(QStringLiteral("крыса"), options);
+    std::vector<FindMatch> listed = rig_->find.ReplaceableMatches(QStringLiteral("крыса"), options);
     QStringList where;
     for (const FindMatch& m : listed)
       where.append(QStringLiteral("%1 %2 %3").arg(m.monster).arg(int(m.field)).arg(m.start));
@@ -501,70 +503,70 @@ class FindReplaceTest : public QObject {
     // Unchecked: the first of monster 0's Male text and monster 20's.
     std::vector<FindMatch> chosen = {listed[1], listed[2], listed[3], listed[4]};
     messages.answers = {false, true};
-    QCOMPARE(find_.ReplaceChosen(QStringLiteral("крыса"), QStringLiteral("мышь"), chosen, options, true), 0);
-    QCOMPARE(Monsters[0].Text_Rus_Male, A("крыса\nКрыса крыса"));
-    QCOMPARE(find_.ReplaceChosen(QStringLiteral("крыса"), QStringLiteral("мышь"), chosen, options, true), 4);
+    QCOMPARE(rig_->find.ReplaceChosen(QStringLiteral("крыса"), QStringLiteral("мышь"), chosen, options, true), 0);
+    QCOMPARE(rig_->work.Monsters[0].Text_Rus_Male, A("крыса\nКрыса крыса"));
+    QCOMPARE(rig_->find.ReplaceChosen(QStringLiteral("крыса"), QStringLiteral("мышь"), chosen, options, true), 4);
     QCOMPARE(messages.texts().value(1), QStringLiteral("Найдено совпадений: 4, монстров: 2.\nЗаменить все?"));
-    QCOMPARE(Monsters[0].Text_Rus_Male, A("крыса\nМышь мышь"));
-    QCOMPARE(Monsters[0].Text_Rus_Female, A("МЫШЬ"));
-    QCOMPARE(Monsters[9].Text_Rus_Female, A("мышь"));
-    QCOMPARE(Monsters[20].Text_Rus_Male, A("крыса"));
-    QCOMPARE(StateOf(Monsters[9]), RecordState::Modified);
-    QVERIFY(find_.CanUndoReplace());
-    find_.UndoReplace();
-    QCOMPARE(Monsters[0].Text_Rus_Male, A("крыса\nКрыса крыса"));
-    QCOMPARE(Monsters[0].Text_Rus_Female, A("КРЫСА"));
-    QCOMPARE(Monsters[9].Text_Rus_Female, A("крыса"));
-    QVERIFY(!find_.CanUndoReplace());
+    QCOMPARE(rig_->work.Monsters[0].Text_Rus_Male, A("крыса\nМышь мышь"));
+    QCOMPARE(rig_->work.Monsters[0].Text_Rus_Female, A("МЫШЬ"));
+    QCOMPARE(rig_->work.Monsters[9].Text_Rus_Female, A("мышь"));
+    QCOMPARE(rig_->work.Monsters[20].Text_Rus_Male, A("крыса"));
+    QCOMPARE(StateOf(rig_->work.Monsters[9]), RecordState::Modified);
+    QVERIFY(rig_->find.CanUndoReplace());
+    rig_->find.UndoReplace();
+    QCOMPARE(rig_->work.Monsters[0].Text_Rus_Male, A("крыса\nКрыса крыса"));
+    QCOMPARE(rig_->work.Monsters[0].Text_Rus_Female, A("КРЫСА"));
+    QCOMPARE(rig_->work.Monsters[9].Text_Rus_Female, A("крыса"));
+    QVERIFY(!rig_->find.CanUndoReplace());
 
     // A text changed since it was listed keeps what no longer matches there.
-    listed = find_.ReplaceableMatches(QStringLiteral("крыса"), options);
-    Work().ApplyTexts([] {
+    listed = rig_->find.ReplaceableMatches(QStringLiteral("крыса"), options);
+    rig_->work.ApplyTexts([] {
       TranslationTexts t;
       t.Set(9, A("ой, крыса"), {});
       return t;
-    }());
+    }(), QStringLiteral("test"));
     messages.answers = {true};
-    QCOMPARE(find_.ReplaceChosen(QStringLiteral("крыса"), QStringLiteral("мышь"), listed, options, false), 5);
-    QCOMPARE(Monsters[9].Text_Rus_Male, A("ой, крыса"));
-    QCOMPARE(Monsters[20].Text_Rus_Male, A("мышь"));
+    QCOMPARE(rig_->find.ReplaceChosen(QStringLiteral("крыса"), QStringLiteral("мышь"), listed, options, false), 5);
+    QCOMPARE(rig_->work.Monsters[9].Text_Rus_Male, A("ой, крыса"));
+    QCOMPARE(rig_->work.Monsters[20].Text_Rus_Male, A("мышь"));
 
     // Nothing chosen is said so; nothing changes.
     const int shown = messages.entries.size();
-    QCOMPARE(find_.ReplaceChosen(QStringLiteral("мышь"), QStringLiteral("кот"), {}, options, true), 0);
+    QCOMPARE(rig_->find.ReplaceChosen(QStringLiteral("мышь"), QStringLiteral("кот"), {}, options, true), 0);
     QCOMPARE(messages.texts().value(shown), QStringLiteral("Не отмечено ни одного совпадения."));
-    QCOMPARE(Monsters[20].Text_Rus_Male, A("мышь"));
+    QCOMPARE(rig_->work.Monsters[20].Text_Rus_Male, A("мышь"));
   }
 
   // The chosen matches keep the limit rules of the whole replacement.
   void replaceChosenKeepsTheLimits() {
     RecordingMessages messages;
-    Monsters[7].Name_Eng = "Giant";
-    Monsters[7].Text_Rus_Female = AnsiString(DescriptionLimit - 2, 'x') + "ab";
-    Monsters[8].Text_Rus_Male = "ab";
-    const std::vector<FindMatch> listed = find_.ReplaceableMatches(QStringLiteral("ab"), {});
+    SetField(rig_->work, 7, &MonsterRecord::Name_Eng, "Giant");
+    SetField(rig_->work, 7, &MonsterRecord::Text_Rus_Female, AnsiString(DescriptionLimit - 2, 'x') + "ab");
+    SetField(rig_->work, 8, &MonsterRecord::Text_Rus_Male, "ab");
+    const std::vector<FindMatch> listed = rig_->find.ReplaceableMatches(QStringLiteral("ab"), {});
     QCOMPARE(listed.size(), size_t(2));
-    QCOMPARE(find_.ReplaceChosen(QStringLiteral("ab"), QStringLiteral("abc"), listed, {}, false), 0);
+    QCOMPARE(rig_->find.ReplaceChosen(QStringLiteral("ab"), QStringLiteral("abc"), listed, {}, false), 0);
     QCOMPARE(messages.texts().last(),
              QStringLiteral("Замена не выполнена: описание монстра \"Giant\" стало бы длиннее 8191 символов."));
-    QCOMPARE(find_.ReplaceChosen(QStringLiteral("ab"), QStringLiteral("✓"), {listed[1]}, {}, false), 0);
+    QCOMPARE(rig_->find.ReplaceChosen(QStringLiteral("ab"), QStringLiteral("✓"), {listed[1]}, {}, false), 0);
     QCOMPARE(messages.texts().last(),
              QStringLiteral("Замена не выполнена: в тексте замены есть символы, которых не может быть в описании."));
     messages.answers = {true};
-    QCOMPARE(find_.ReplaceChosen(QStringLiteral("ab"), QStringLiteral("abc"), {listed[1]}, {}, false), 1);
-    QCOMPARE(Monsters[8].Text_Rus_Male, AnsiString("abc"));
+    QCOMPARE(rig_->find.ReplaceChosen(QStringLiteral("ab"), QStringLiteral("abc"), {listed[1]}, {}, false), 1);
+    QCOMPARE(rig_->work.Monsters[8].Text_Rus_Male, AnsiString("abc"));
   }
 
   // F3 finds with the options of the last find.
   void findNextKeepsTheOptions() {
-    Monsters[2].Text_Eng_Male = "cats";
-    Monsters[3].Text_Eng_Male = "Cat";
-    Monsters[4].Text_Eng_Male = "cat";
-    find_.Find(QStringLiteral("cat"), FindInEnglish, {.matchCase = true, .wholeWords = true});
-    QVERIFY(find_.FindNext(true));
-    QCOMPARE(view_.monster, 4);
-    QVERIFY(find_.FindNext(true));
-    QCOMPARE(view_.monster, 4);
+    SetField(rig_->work, 2, &MonsterRecord::Text_Eng_Male, "cats");
+    SetField(rig_->work, 3, &MonsterRecord::Text_Eng_Male, "Cat");
+    SetField(rig_->work, 4, &MonsterRecord::Text_Eng_Male, "cat");
+    rig_->find.Find(QStringLiteral("cat"), FindInEnglish, {.matchCase = true, .wholeWords = true});
+    QVERIFY(rig_->find.FindNext(true));
+    QCOMPARE(rig_->view.monster, 4);
+    QVERIFY(rig_->find.FindNext(true));
+    QCOMPARE(rig_->view.monster, 4);
   }
 };
 

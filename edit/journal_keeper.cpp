@@ -104,7 +104,7 @@ JournalKeeper::JournalKeeper(EditorView& view, Editor& editor, const QString& ga
   editor_.mayOverwrite = [this](const QString& fileName) { return MayOverwrite(fileName); };
   // Every change of the texts and the saved state is written at once; the
   // note changes keystroke by keystroke, so it waits as typing does.
-  WorkModel& work = Work();
+  WorkModel& work = editor_.Document();
   connect(&work, &WorkModel::textsChanged, this, [this] { ModelChanged(); });
   connect(&work, &WorkModel::savedStateChanged, this, [this] { ModelChanged(); });
   connect(&work, &WorkModel::noteChanged, this, [this] {
@@ -224,8 +224,9 @@ JournalState JournalKeeper::Capture() const {
   s.fileSize = stamp_.size;
   s.fileTime = stamp_.time;
   s.fileHash = stamp_.hash;
-  s.note = CurrentCopyright().CopyrightText();
-  s.savedNote = Saved_Copyright;
+  const WorkModel& work = editor_.Document();
+  s.note = work.Note();
+  s.savedNote = work.Saved_Copyright;
   const int monster = view_.CurrentMonster();
   s.monster = monster >= 0 && monster < MonsterCount ? monster : 0;
   s.femalePage = !view_.MalePageActive();
@@ -235,7 +236,7 @@ JournalState JournalKeeper::Capture() const {
     s.typedFemale = view_.PaneText(Pane::RusFemale);
   }
   for (int i = 0; i < MonsterCount; ++i) {
-    const MonsterRecord& m = Monsters[i];
+    const MonsterRecord& m = work.Record(i);
     if (m.Text_Rus_Male.isEmpty() && m.Saved_Rus_Male.isEmpty() && m.Text_Rus_Female.isEmpty() &&
         m.Saved_Rus_Female.isEmpty())
       continue;
@@ -252,8 +253,9 @@ void JournalKeeper::Apply(const JournalState& s) {
     snapshot.records[size_t(r.index)] = {r.textMale, r.savedMale, r.textFemale, r.savedFemale};
   // The journal on disk is the state being restored: the model's events on
   // the way there, before the view has its monster and mode, write nothing.
+  // The history starts afresh at the state restored.
   applying_ = true;
-  Work().Restore(snapshot);
+  editor_.Document().Restore(snapshot);
   applying_ = false;
   fileName_ = s.fileName;
   stamp_ = FileStamp();
@@ -287,7 +289,7 @@ void JournalKeeper::Changed() {
   // stands in for it) rather than losing the rest of the work with it.
   bool leftOut = false;
   if (state.editing) {
-    const MonsterRecord& m = Monsters[size_t(state.monster)];
+    const MonsterRecord& m = editor_.Document().Record(state.monster);
     for (auto [typed, accepted] : {std::pair{&state.typedMale, &m.Text_Rus_Male}, std::pair{&state.typedFemale, &m.Text_Rus_Female}})
       if (quint32(typed->size()) > JournalTextLimit) {
         *typed = NormalizeLineBreaks(*accepted);

@@ -50,7 +50,7 @@ void PoCommands::ExportPo() {
   if (!confirmed) return;
   QString error;
   int descriptions = 0;
-  view_.RunBusy([&] { error = ::ExportPo(fileName, &descriptions); });
+  view_.RunBusy([&] { error = ::ExportPo(editor_.Document(), fileName, &descriptions); });
   if (!error.isEmpty()) {
     ShowError(QStringLiteral("Не могу записать файл PO %1: %2").arg(fileName, error));
     return;
@@ -67,9 +67,9 @@ void PoCommands::ImportPo() {
 
   PoTexts texts;
   PoReport report;
-  view_.RunBusy([&] { report = ::ImportPo(fileName, texts); });
+  view_.RunBusy([&] { report = ::ImportPo(editor_.Document(), fileName, texts); });
   if (!report.HasErrors()) {
-    ApplyPoTexts(texts);
+    ApplyPoTexts(editor_.Document(), texts);
     if (view_.IsEditMode())
       editor_.Cancel();
     else

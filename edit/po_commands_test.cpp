@@ -9,6 +9,7 @@
 #include "interchange/po_exchange.h"
 #include "platform/code_page.h"
 #include "tests/support/fake_view.h"
+#include "tests/support/work_texts.h"
 #include "tests/support/recording_messages.h"
 
 namespace {
@@ -26,18 +27,23 @@ class PoCommandsTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir dir;
-  FakeView view;
-  Editor editor{view};
-  PoCommands commands{editor, view};
+  // What each test works on, made afresh before it: its own document first.
+  struct Rig {
+    WorkModel work;
+    FakeView view;
+    Editor editor{work, view};
+    PoCommands commands{editor, view};
+  };
+  std::unique_ptr<Rig> rig_ = std::make_unique<Rig>();
 
  private Q_SLOTS:
   void init() {
-    ClearTranslations();
-    for (MonsterRecord& m : Monsters) m = MonsterRecord();
-    Monsters[0] = {.Name_Eng = "orc", .Text_Eng_Male = "An orc.", .Saved_Rus_Male = "old", .Text_Rus_Male = "old"};
-    view = FakeView();
-    view.editor = &editor;
-    editor.ShowMonster(0);
+    rig_ = std::make_unique<Rig>();
+    rig_->work.SetGameTexts(0, "orc", {}, "An orc.", {});
+    LoadTexts(rig_->work, 0, "old");
+    rig_->view = FakeView();
+    rig_->view.editor = &rig_->editor;
+    rig_->editor.ShowMonster(0);
   }
 
   void importTakesTextsAsAcceptedAndReportsInOneBox() {
@@ -45,16 +51,16 @@ class PoCommandsTest : public QObject {
     QVERIFY(WriteFile(path, Header + "msgctxt \"monster 0 male\"\nmsgid \"An orc.\"\nmsgstr \"Орк.\\nВторая\"\n\n"
                                      "msgctxt \"monster 999 male\"\nmsgid \"x\"\nmsgstr \"y\"\n\n"
                                      "msgctxt \"note\"\nmsgid \"Author's note\"\nmsgstr \"Я\"\n"));
-    view.dialogAnswers = {{true, path}};
+    rig_->view.dialogAnswers = {{true, path}};
     RecordingMessages messages;
-    commands.ImportPo();
-    QCOMPARE(view.dialogKinds, QList<FileDialogKind>{FileDialogKind::PoImport});
-    QCOMPARE(AnsiToUnicode(Monsters[0].Text_Rus_Male), QStringLiteral("Орк.\r\nВторая"));
-    QCOMPARE(Monsters[0].Saved_Rus_Male, AnsiString("old"));
-    QCOMPARE(StateOf(Monsters[0]), RecordState::Modified);
-    QCOMPARE(view.panes[int(Pane::RusMale)], Monsters[0].Text_Rus_Male);
-    QCOMPARE(AnsiToUnicode(CurrentCopyright().CopyrightText()), QStringLiteral("Я"));
-    QVERIFY(view.repaints > 0);
+    rig_->commands.ImportPo();
+    QCOMPARE(rig_->view.dialogKinds, QList<FileDialogKind>{FileDialogKind::PoImport});
+    QCOMPARE(AnsiToUnicode(rig_->work.Monsters[0].Text_Rus_Male), QStringLiteral("Орк.\r\nВторая"));
+    QCOMPARE(rig_->work.Monsters[0].Saved_Rus_Male, AnsiString("old"));
+    QCOMPARE(StateOf(rig_->work.Monsters[0]), RecordState::Modified);
+    QCOMPARE(rig_->view.panes[int(Pane::RusMale)], rig_->work.Monsters[0].Text_Rus_Male);
+    QCOMPARE(AnsiToUnicode(rig_->work.Note()), QStringLiteral("Я"));
+    QVERIFY(rig_->view.repaints > 0);
     QCOMPARE(messages.entries.size(), 1);
     QCOMPARE(messages.entries[0].icon, MessageIcon::Warning);
     QVERIFY2(messages.entries[0].text.contains(QStringLiteral("in.po:9: msgctxt «monster 999 male»")),
@@ -70,75 +76,75 @@ class PoCommandsTest : public QObject {
     QFETCH(bool, yes);
     const QString path = dir.filePath(QStringLiteral("clean.po"));
     QVERIFY(WriteFile(path, Header + "msgctxt \"monster 0 male\"\nmsgid \"An orc.\"\nmsgstr \"Орк.\"\n"));
-    view.dialogAnswers = {{true, path}};
-    view.editing = true;
-    view.panes[int(Pane::RusMale)] = "typed";
+    rig_->view.dialogAnswers = {{true, path}};
+    rig_->view.editing = true;
+    rig_->view.panes[int(Pane::RusMale)] = "typed";
     RecordingMessages messages;
     messages.answers = {yes};
-    commands.ImportPo();
+    rig_->commands.ImportPo();
     QCOMPARE(messages.texts(), QStringList{PoCommands::TypedTextQuestion});
-    QCOMPARE(view.dialogsRun.size(), yes ? 1 : 0);
-    QCOMPARE(view.editing, !yes);
-    QCOMPARE(Monsters[0].Text_Rus_Male, yes ? UnicodeToAnsi(QStringLiteral("Орк.")) : AnsiString("old"));
-    QCOMPARE(view.panes[int(Pane::RusMale)], yes ? Monsters[0].Text_Rus_Male : AnsiString("typed"));
+    QCOMPARE(rig_->view.dialogsRun.size(), yes ? 1 : 0);
+    QCOMPARE(rig_->view.editing, !yes);
+    QCOMPARE(rig_->work.Monsters[0].Text_Rus_Male, yes ? UnicodeToAnsi(QStringLiteral("Орк.")) : AnsiString("old"));
+    QCOMPARE(rig_->view.panes[int(Pane::RusMale)], yes ? rig_->work.Monsters[0].Text_Rus_Male : AnsiString("typed"));
   }
 
   void importWithErrorsChangesNothing() {
     const QString path = dir.filePath(QStringLiteral("bad.po"));
     QVERIFY(WriteFile(path, Header + "msgctxt \"monster 0 male\"\nmsgid \"An orc.\"\nmsgstr \"Орк.\"\n\nmsgid \"open\n"));
-    view.dialogAnswers = {{true, path}};
+    rig_->view.dialogAnswers = {{true, path}};
     RecordingMessages messages;
-    commands.ImportPo();
-    QCOMPARE(Monsters[0].Text_Rus_Male, AnsiString("old"));
+    rig_->commands.ImportPo();
+    QCOMPARE(rig_->work.Monsters[0].Text_Rus_Male, AnsiString("old"));
     QCOMPARE(messages.entries.size(), 1);
     QCOMPARE(messages.entries[0].icon, MessageIcon::Error);
     QVERIFY(messages.entries[0].text.contains(QStringLiteral("bad.po:9: синтаксическая ошибка")));
   }
 
   void exportWritesTheCurrentTexts() {
-    view.editing = true;
-    view.panes[int(Pane::RusMale)] = "typed";  // not accepted: not exported
+    rig_->view.editing = true;
+    rig_->view.panes[int(Pane::RusMale)] = "typed";  // not accepted: not exported
     const QString path = dir.filePath(QStringLiteral("out.po"));
-    view.dialogAnswers = {{true, path}};
+    rig_->view.dialogAnswers = {{true, path}};
     RecordingMessages messages;
-    commands.ExportPo();
+    rig_->commands.ExportPo();
     QCOMPARE(messages.texts(), QStringList());
-    QCOMPARE(view.dialogKinds, QList<FileDialogKind>{FileDialogKind::PoExport});
+    QCOMPARE(rig_->view.dialogKinds, QList<FileDialogKind>{FileDialogKind::PoExport});
     // Done, it says how much went where; the writing ran as busy work.
-    QCOMPARE(view.notices, QStringList{QStringLiteral("Экспортировано 1 описание в «out.po».")});
-    QCOMPARE(view.busyRuns, 1);
-    QVERIFY(!view.busy);
+    QCOMPARE(rig_->view.notices, QStringList{QStringLiteral("Экспортировано 1 описание в «out.po».")});
+    QCOMPARE(rig_->view.busyRuns, 1);
+    QVERIFY(!rig_->view.busy);
     PoTexts texts;
-    QCOMPARE(::ImportPo(path, texts).Lines(path), QString());
+    QCOMPARE(::ImportPo(rig_->work, path, texts).Lines(path), QString());
     QCOMPARE(texts.texts[0][0], std::optional<AnsiString>("old"));
 
     // A write that fails ends the busy work too, and says nothing of success.
     const QString missing = dir.filePath(QStringLiteral("no/such/folder/out.po"));
-    view.dialogAnswers = {{true, missing}};
-    commands.ExportPo();
+    rig_->view.dialogAnswers = {{true, missing}};
+    rig_->commands.ExportPo();
     QCOMPARE(messages.entries.size(), 1);
     QVERIFY(messages.entries[0].text.startsWith(QStringLiteral("Не могу записать файл PO ") + missing + QStringLiteral(": ")));
-    QCOMPARE(view.notices.size(), 1);
-    QCOMPARE(view.busyRuns, 2);
-    QVERIFY(!view.busy);
+    QCOMPARE(rig_->view.notices.size(), 1);
+    QCOMPARE(rig_->view.busyRuns, 2);
+    QVERIFY(!rig_->view.busy);
     // A dialog left unconfirmed does no work.
-    commands.ExportPo();
-    QCOMPARE(view.busyRuns, 2);
+    rig_->commands.ExportPo();
+    QCOMPARE(rig_->view.busyRuns, 2);
   }
 
   void importReadsAsBusyWork() {
     const QString path = dir.filePath(QStringLiteral("clean.po"));
     QVERIFY(WriteFile(path, Header + "msgctxt \"monster 0 male\"\nmsgid \"An orc.\"\nmsgstr \"Орк.\"\n"));
     for (const QString& name : {path, dir.filePath(QStringLiteral("missing.po"))}) {
-      view.dialogAnswers = {{true, name}};
+      rig_->view.dialogAnswers = {{true, name}};
       RecordingMessages messages;
-      view.busyRuns = 0;
-      commands.ImportPo();
-      QCOMPARE(view.busyRuns, 1);
-      QVERIFY(!view.busy);
+      rig_->view.busyRuns = 0;
+      rig_->commands.ImportPo();
+      QCOMPARE(rig_->view.busyRuns, 1);
+      QVERIFY(!rig_->view.busy);
       QCOMPARE(messages.entries.size(), name == path ? 0 : 1);
     }
-    QCOMPARE(Monsters[0].Text_Rus_Male, UnicodeToAnsi(QStringLiteral("Орк.")));
+    QCOMPARE(rig_->work.Monsters[0].Text_Rus_Male, UnicodeToAnsi(QStringLiteral("Орк.")));
   }
 
   void exportedNoticeAgreesWithTheNumber_data() {

@@ -11,10 +11,10 @@ bool FemaleMissing(const MonsterRecord& r) { return !r.Text_Eng_Female.isEmpty()
 
 bool IsTranslated(const MonsterRecord& record) { return !MaleMissing(record) && !FemaleMissing(record); }
 
-Progress CountProgress() {
+Progress CountProgress(const WorkModel& work) {
   Progress p;
   for (int i = 0; i < MonsterCount; ++i) {
-    const MonsterRecord& r = Monsters[i];
+    const MonsterRecord& r = work.Record(i);
     if (StateOf(r) == RecordState::Modified) ++p.modified;
     if (i == FixedMonster) continue;
     ++p.counted;
@@ -23,25 +23,25 @@ Progress CountProgress() {
   return p;
 }
 
-int UntranslatedMonster(int index, bool forward) {
+int UntranslatedMonster(const WorkModel& work, int index, bool forward) {
   // Start from a monster of the table, so that NoMonster or a stray index
   // still finds the first (last) untranslated monster.
   int from = qBound(0, index, MonsterCount - 1);
   if (index < 0) from = forward ? MonsterCount - 1 : 0;
   for (int step = 1; step <= MonsterCount; ++step) {
     const int i = ((forward ? from + step : from - step) % MonsterCount + MonsterCount) % MonsterCount;
-    if (i != FixedMonster && !IsTranslated(Monsters[i])) return i;
+    if (i != FixedMonster && !IsTranslated(work.Record(i))) return i;
   }
   return NoMonster;
 }
 
-void GoToUntranslated(EditorView& view, NavigationView& navigation, bool forward) {
+void GoToUntranslated(const WorkModel& work, EditorView& view, NavigationView& navigation, bool forward) {
   if (view.IsEditMode()) return;
-  const int monster = UntranslatedMonster(view.CurrentMonster(), forward);
+  const int monster = UntranslatedMonster(work, view.CurrentMonster(), forward);
   if (monster == NoMonster) {
     navigation.ShowNotice(AllTranslatedNotice);
     return;
   }
   view.MakeMonsterCurrent(monster);
-  navigation.SetMalePageActive(MaleMissing(Monsters[monster]));
+  navigation.SetMalePageActive(MaleMissing(work.Record(monster)));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/monster_table.h"
+#include "data/work_model.h"
 #include "edit/editor_view.h"
 #include "edit/navigation_view.h"
 
@@ -14,18 +14,18 @@ struct Progress {
 };
 
 bool IsTranslated(const MonsterRecord& record);
-Progress CountProgress();
+Progress CountProgress(const WorkModel& work);
 
 // The index of the next (forward) or previous untranslated monster after
 // the one at index, wrapping round the table and ending at index itself;
 // NoMonster when every counted monster is translated. From NoMonster the
 // first (last) untranslated monster is found.
-int UntranslatedMonster(int index, bool forward);
+int UntranslatedMonster(const WorkModel& work, int index, bool forward);
 
 // The commands "next / previous untranslated". In view mode only: they make
 // the monster current, turn to the first page whose Russian description is
 // missing, or say so in the status panel when nothing is left.
-void GoToUntranslated(EditorView& view, NavigationView& navigation, bool forward);
+void GoToUntranslated(const WorkModel& work, EditorView& view, NavigationView& navigation, bool forward);
 
 // The notice of GoToUntranslated when nothing is left.
 extern const QString AllTranslatedNotice;

@@ -23,12 +23,12 @@ QString OneLine(QString text) { return text.replace(QLatin1Char('\n'), QLatin1Ch
 
 }  // namespace
 
-MemoryRead ReadMemory(const QString& path) {
+MemoryRead ReadMemory(const WorkModel& work, const QString& path) {
   MemoryRead read;
   TranslationTexts texts;
   const QString name = QFileInfo(path).fileName();
   if (path.endsWith(QLatin1String(".po"), Qt::CaseInsensitive)) {
-    const PoReport report = ImportPo(path, texts);
+    const PoReport report = ImportPo(work, path, texts);
     if (report.HasErrors()) {
       // The first error only: a file that is no PO at all can give
       // thousands, and the status line is one line.

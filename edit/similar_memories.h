@@ -6,6 +6,8 @@
 
 #include "similar/similar_texts.h"
 
+class WorkModel;
+
 // The read-only memories of the similar texts: other translation files and
 // PO files whose Russian texts are offered beside the work's. They are read
 // into values (ReadTranslations, ImportPo), never into the work; what is
@@ -21,7 +23,7 @@ struct MemoryRead {
 
 // A path ending in ".po" (any case) is read as a PO file, any other as a
 // translation file; neither changes the work.
-MemoryRead ReadMemory(const QString& path);
+MemoryRead ReadMemory(const WorkModel& work, const QString& path);
 
 // The paths under the settings key similar/memories, in order. Read
 // strictly: a value that is not a list of strings gives no path, and an

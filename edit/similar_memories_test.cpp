@@ -31,6 +31,7 @@ class SimilarMemoriesTest : public QObject {
 
   QTemporaryDir dir_;
   QTemporaryDir settings_;
+  WorkModel work_;  // the test's own; memories never change it
 
   QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
 
@@ -40,13 +41,8 @@ class SimilarMemoriesTest : public QObject {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
     QCoreApplication::setOrganizationName(QStringLiteral("kmd-test"));
     QCoreApplication::setApplicationName(QStringLiteral("similar_memories_test"));
-    ClearTranslations();
-    Monsters[3].Text_Eng_Male = "A rat.";
-    Work().ApplyTexts([] {
-      TranslationTexts texts;
-      texts.Set(3, "own", AnsiString());
-      return texts;
-    }());
+    work_.SetGameTexts(3, {}, {}, "A rat.", {});
+    work_.Accept(3, "own", AnsiString());
   }
 
   // Each file kind read as a value; the work stays as it was.
@@ -76,11 +72,11 @@ class SimilarMemoriesTest : public QObject {
     QFETCH(QString, problem);
     const QString path = dir_.filePath(name);
     QVERIFY(WriteFile(path, bytes));
-    const WorkSnapshot before = Work().Snapshot();
-    const quint64 revision = Work().TextsRevision();
-    const MemoryRead read = ReadMemory(path);
-    QCOMPARE(Work().Snapshot(), before);
-    QCOMPARE(Work().TextsRevision(), revision);
+    const WorkSnapshot before = work_.Snapshot();
+    const quint64 revision = work_.TextsRevision();
+    const MemoryRead read = ReadMemory(work_, path);
+    QCOMPARE(work_.Snapshot(), before);
+    QCOMPARE(work_.TextsRevision(), revision);
     QVERIFY2(read.problem.startsWith(problem) && read.problem.isEmpty() == problem.isEmpty(), qPrintable(read.problem));
     QCOMPARE(read.memory.has_value(), !male3.isNull());
     if (!read.memory) return;
@@ -97,7 +93,7 @@ class SimilarMemoriesTest : public QObject {
     for (int i = 0; i < 10000; ++i) bytes += char(i * 37 % 256) + QByteArray("\n");
     const QString path = Path("binary.po");
     QVERIFY(WriteFile(path, bytes));
-    const MemoryRead read = ReadMemory(path);
+    const MemoryRead read = ReadMemory(work_, path);
     QVERIFY(!read.memory);
     QVERIFY2(read.problem.size() < 400 && read.problem.contains(QStringLiteral("(и ещё ошибок: ")), qPrintable(read.problem));
     QVERIFY(!read.problem.contains(QLatin1Char('\n')));
@@ -105,7 +101,7 @@ class SimilarMemoriesTest : public QObject {
 
   void missingFileOrFolderIsNotAMemory() {
     for (const QString& path : {Path("gone.dat"), Path("gone.po"), dir_.path()}) {
-      const MemoryRead read = ReadMemory(path);
+      const MemoryRead read = ReadMemory(work_, path);
       QVERIFY(!read.memory);
       QVERIFY2(read.problem.startsWith(QStringLiteral("Память «")) && read.problem.contains(QStringLiteral("не подключена")),
                qPrintable(read.problem));

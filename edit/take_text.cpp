@@ -7,3 +7,11 @@ bool TakeText(EditorView& view, const AnsiString& russian) {
   view.FocusPane(pane);
   return true;
 }
+
+bool InsertText(EditorView& view, const AnsiString& russian) {
+  if (!view.IsEditMode()) return false;
+  const Pane pane = view.MalePageActive() ? Pane::RusMale : Pane::RusFemale;
+  view.InsertPaneText(pane, russian);
+  view.FocusPane(pane);
+  return true;
+}

@@ -9,3 +9,9 @@
 // typed text). Only while editing; in view mode nothing happens and the
 // result is false.
 bool TakeText(EditorView& view, const AnsiString& russian);
+
+// Puts a Russian sentence found elsewhere (a similar sentence) at the cursor
+// of the Russian pane of the active page: one step of the pane's undo,
+// nothing accepted. Only while editing; else nothing happens and the
+// result is false.
+bool InsertText(EditorView& view, const AnsiString& russian);

@@ -14,6 +14,8 @@ namespace {
 
 const QString NothingUnheld = QStringLiteral("Знаков не для файла в описаниях и строке «От автора» нет");
 const QString UnheldQuestion = QStringLiteral("Знаков не для файла: %1, текстов: %2.\nЗаменить все?");
+// The history's name of the replacement.
+const QString UnheldStepName = QStringLiteral("Заменить непередаваемые знаки во всех описаниях");
 const QString NoteWouldGrow = QStringLiteral(
     "Замена не выполнена: строка \"От автора\" стала бы длиннее %1 символов.");
 
@@ -26,11 +28,11 @@ qsizetype Replaced(const AnsiString& text, AnsiString& out) {
 }
 
 template <typename Visit>
-void ForEachText(Visit visit) {
+void ForEachText(const WorkModel& work, Visit visit) {
   for (int i = 0; i < MonsterCount; ++i) {
     if (i == FixedMonster) continue;
-    visit(i, 0, Monsters[size_t(i)].Text_Rus_Male);
-    visit(i, 1, Monsters[size_t(i)].Text_Rus_Female);
+    visit(i, 0, work.Record(i).Text_Rus_Male);
+    visit(i, 1, work.Record(i).Text_Rus_Female);
   }
 }
 
@@ -38,35 +40,32 @@ void ForEachText(Visit visit) {
 
 qsizetype UnheldReplace::ReplaceAll() {
   if (view_.IsEditMode()) return 0;
-  TranslationTexts replaced;
-  TranslationTexts before;
+  WorkModel& work = editor_.Document();
+  auto replacedTexts = std::make_unique<TranslationTexts>();
+  TranslationTexts& replaced = *replacedTexts;
   qsizetype characters = 0;
   int texts = 0;
   QString refusal;
-  ForEachText([&](int index, int page, const AnsiString& text) {
+  ForEachText(work, [&](int index, int page, const AnsiString& text) {
     AnsiString out;
     const qsizetype n = Replaced(text, out);
     if (n == 0) return;
     if (out.size() > DescriptionLimit && refusal.isEmpty())
-      refusal = ReplacementTooLong.arg(AnsiToUnicode(Monsters[size_t(index)].Name_Eng)).arg(DescriptionLimit);
+      refusal = ReplacementTooLong.arg(AnsiToUnicode(work.Record(index).Name_Eng)).arg(DescriptionLimit);
     characters += n;
     ++texts;
     // Both texts of a changed record go in, as an Accept gives both.
-    const MonsterRecord& m = Monsters[size_t(index)];
-    if (!replaced.texts[size_t(index)][0]) {
-      replaced.Set(index, m.Text_Rus_Male, m.Text_Rus_Female);
-      before.Set(index, m.Text_Rus_Male, m.Text_Rus_Female);
-    }
+    const MonsterRecord& m = work.Record(index);
+    if (!replaced.texts[size_t(index)][0]) replaced.Set(index, m.Text_Rus_Male, m.Text_Rus_Female);
     replaced.texts[size_t(index)][size_t(page)] = out;
   });
-  const AnsiString note = Work().Note();
+  const AnsiString note = work.Note();
   AnsiString newNote;
   if (const qsizetype n = Replaced(note, newNote)) {
     if (newNote.size() > CopyrightLimit && refusal.isEmpty()) refusal = NoteWouldGrow.arg(CopyrightLimit);
     characters += n;
     ++texts;
     replaced.note = newNote;
-    before.note = note;
   }
   if (characters == 0) {
     navigation_.ShowNotice(NothingUnheld);
@@ -77,8 +76,8 @@ qsizetype UnheldReplace::ReplaceAll() {
     return 0;
   }
   if (!Messages().AskYesNo(MessageIcon::None, UnheldQuestion.arg(characters).arg(texts))) return 0;
-  Work().ApplyTexts(replaced);
-  LastReplacement().Record(std::move(before));
+  work.ApplyTexts(replaced, UnheldStepName);
+  editor_.LastReplacement().Record();
   editor_.ShowMonster(view_.CurrentMonster());
   view_.RepaintGrid();
   return characters;

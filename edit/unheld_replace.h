@@ -16,7 +16,7 @@ class UnheldReplace {
 
   // Tells the count and asks; on Yes replaces them all as if each changed
   // record had been accepted and the note typed, as one step that
-  // "Отменить замену" undoes (LastReplacement()). With nothing to replace
+  // "Отменить замену" undoes (Editor::LastReplacement()). With nothing to replace
   // says so in the status panel. Refused whole when a text would grow past
   // its limit. Nothing in edit mode. Returns the characters replaced.
   qsizetype ReplaceAll();

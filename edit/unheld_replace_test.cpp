@@ -30,76 +30,81 @@ class Navigation final : public NavigationView {
 class UnheldReplaceTest : public QObject {
   Q_OBJECT
 
-  FakeView view_;
-  Editor editor_{view_};
-  Navigation navigation_;
-  UnheldReplace unheld_{editor_, view_, navigation_};
-  FindReplace find_{editor_, view_, navigation_};
+  // What each test works on, made afresh before it: its own document first.
+  struct Rig {
+    WorkModel work;
+    FakeView view;
+    Editor editor{work, view};
+    Navigation navigation;
+    UnheldReplace unheld{editor, view, navigation};
+    FindReplace find{editor, view, navigation};
+  };
+  std::unique_ptr<Rig> rig_ = std::make_unique<Rig>();
 
  private Q_SLOTS:
   void init() {
-    Work().Clear();
-    for (int i = 0; i < MonsterCount; ++i) Work().SetGameTexts(i, "monster", "", "He", "She");
-    view_ = FakeView();
-    view_.editor = &editor_;
-    navigation_.notices.clear();
+    rig_ = std::make_unique<Rig>();
+    for (int i = 0; i < MonsterCount; ++i) rig_->work.SetGameTexts(i, "monster", "", "He", "She");
+    rig_->view = FakeView();
+    rig_->view.editor = &rig_->editor;
+    rig_->navigation.notices.clear();
     // Monster 0: both texts, one of them also plain; monster 2: one
     // character; the fixed monster and the note.
-    Work().Accept(0, A(u"«Кот» — зверь…"), A(u"кошка"));
-    Work().Accept(2, "", A(u"• пункт"));
-    Work().Accept(FixedMonster, A(u"— игра"), "");
-    Work().SetNote(A(u"Перевод — я…"));
-    Work().MarkSaved();
-    view_.monster = 0;
-    editor_.ShowMonster(0);
+    rig_->work.Accept(0, A(u"«Кот» — зверь…"), A(u"кошка"));
+    rig_->work.Accept(2, "", A(u"• пункт"));
+    rig_->work.Accept(FixedMonster, A(u"— игра"), "");
+    rig_->work.SetNote(A(u"Перевод — я…"));
+    rig_->work.MarkSaved();
+    rig_->view.monster = 0;
+    rig_->editor.ShowMonster(0);
   }
 
   void countsAsksAndReplacesAsAccepted() {
     RecordingMessages messages;
-    QSignalSpy texts(&Work(), &WorkModel::textsChanged);
-    QSignalSpy note(&Work(), &WorkModel::noteChanged);
+    QSignalSpy texts(&rig_->work, &WorkModel::textsChanged);
+    QSignalSpy note(&rig_->work, &WorkModel::noteChanged);
     // « » — … • — …, the fixed monster's left out.
-    QCOMPARE(unheld_.ReplaceAll(), 7);
+    QCOMPARE(rig_->unheld.ReplaceAll(), 7);
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Знаков не для файла: 7, текстов: 3.\nЗаменить все?")});
-    QCOMPARE(Monsters[0].Text_Rus_Male, A(u"\"Кот\" - зверь..."));
-    QCOMPARE(Monsters[0].Text_Rus_Female, A(u"кошка"));
-    QCOMPARE(Monsters[2].Text_Rus_Female, A(u"* пункт"));
-    QCOMPARE(Monsters[FixedMonster].Text_Rus_Male, A(u"— игра"));
-    QCOMPARE(Work().Note(), A(u"Перевод - я..."));
+    QCOMPARE(rig_->work.Monsters[0].Text_Rus_Male, A(u"\"Кот\" - зверь..."));
+    QCOMPARE(rig_->work.Monsters[0].Text_Rus_Female, A(u"кошка"));
+    QCOMPARE(rig_->work.Monsters[2].Text_Rus_Female, A(u"* пункт"));
+    QCOMPARE(rig_->work.Monsters[FixedMonster].Text_Rus_Male, A(u"— игра"));
+    QCOMPARE(rig_->work.Note(), A(u"Перевод - я..."));
     // Saved texts stay: the changes are unsaved, as after Accept.
-    QCOMPARE(Monsters[0].Saved_Rus_Male, A(u"«Кот» — зверь…"));
-    QVERIFY(Work().IsModified());
+    QCOMPARE(rig_->work.Monsters[0].Saved_Rus_Male, A(u"«Кот» — зверь…"));
+    QVERIFY(rig_->work.IsModified());
     QCOMPARE(texts.size(), 1);  // one step
     QCOMPARE(note.size(), 1);
-    QCOMPARE(view_.panes[int(Pane::RusMale)], A(u"\"Кот\" - зверь..."));  // the current monster shown again
-    QCOMPARE(unheld_.ReplaceAll(), 0);  // nothing left
+    QCOMPARE(rig_->view.panes[int(Pane::RusMale)], A(u"\"Кот\" - зверь..."));  // the current monster shown again
+    QCOMPARE(rig_->unheld.ReplaceAll(), 0);  // nothing left
   }
 
   void undoPutsBackExactlyThroughReplacesUndo() {
     RecordingMessages messages;
-    const WorkSnapshot before = Work().Snapshot();
-    QCOMPARE(unheld_.ReplaceAll(), 7);
-    QVERIFY(find_.CanUndoReplace());
-    find_.UndoReplace();
-    QVERIFY(Work().Snapshot() == before);
-    QCOMPARE(view_.panes[int(Pane::RusMale)], A(u"«Кот» — зверь…"));
-    QVERIFY(!find_.CanUndoReplace());
+    const WorkSnapshot before = rig_->work.Snapshot();
+    QCOMPARE(rig_->unheld.ReplaceAll(), 7);
+    QVERIFY(rig_->find.CanUndoReplace());
+    rig_->find.UndoReplace();
+    QVERIFY(rig_->work.Snapshot() == before);
+    QCOMPARE(rig_->view.panes[int(Pane::RusMale)], A(u"«Кот» — зверь…"));
+    QVERIFY(!rig_->find.CanUndoReplace());
 
     // A note typed after it ends the undo, as a text accepted does.
-    QCOMPARE(unheld_.ReplaceAll(), 7);
-    Work().SetNote(A(u"другой"));
-    QVERIFY(!find_.CanUndoReplace());
+    QCOMPARE(rig_->unheld.ReplaceAll(), 7);
+    rig_->work.SetNote(A(u"другой"));
+    QVERIFY(!rig_->find.CanUndoReplace());
   }
 
   // The last replacement of either command is the one undone, once.
   void replaceAllAfterItTakesTheUndo() {
     RecordingMessages messages;
-    QCOMPARE(unheld_.ReplaceAll(), 7);
-    const WorkSnapshot replaced = Work().Snapshot();
-    QCOMPARE(find_.ReplaceAll(QStringLiteral("кошка"), QStringLiteral("кот")), 1);
-    find_.UndoReplace();
-    QVERIFY(Work().Snapshot() == replaced);
-    QVERIFY(!find_.CanUndoReplace());
+    QCOMPARE(rig_->unheld.ReplaceAll(), 7);
+    const WorkSnapshot replaced = rig_->work.Snapshot();
+    QCOMPARE(rig_->find.ReplaceAll(QStringLiteral("кошка"), QStringLiteral("кот")), 1);
+    rig_->find.UndoReplace();
+    QVERIFY(rig_->work.Snapshot() == replaced);
+    QVERIFY(!rig_->find.CanUndoReplace());
   }
 
   void nothingToReplaceNoOrEditing_data() {
@@ -114,23 +119,23 @@ class UnheldReplaceTest : public QObject {
     QFETCH(QString, case_);
     RecordingMessages messages;
     if (case_ == "nothing") {
-      Work().Clear();
+      rig_->work.Clear();
     } else if (case_ == "no") {
       messages.answers = {false};
     } else if (case_ == "editing") {
-      view_.editing = true;
+      rig_->view.editing = true;
     } else if (case_ == "limit") {
-      Work().Accept(9, AnsiString(DescriptionLimit - 2, 'a') + A(u"…"), "");
+      rig_->work.Accept(9, AnsiString(DescriptionLimit - 2, 'a') + A(u"…"), "");
     } else {
-      Work().SetNote(AnsiString(CopyrightLimit - 1, 'a') + A(u"…"));
+      rig_->work.SetNote(AnsiString(CopyrightLimit - 1, 'a') + A(u"…"));
     }
-    const WorkSnapshot before = Work().Snapshot();
-    QCOMPARE(unheld_.ReplaceAll(), 0);
-    QVERIFY(Work().Snapshot() == before);
-    QVERIFY(!find_.CanUndoReplace());
+    const WorkSnapshot before = rig_->work.Snapshot();
+    QCOMPARE(rig_->unheld.ReplaceAll(), 0);
+    QVERIFY(rig_->work.Snapshot() == before);
+    QVERIFY(!rig_->find.CanUndoReplace());
     if (case_ == "nothing") {
       QVERIFY(messages.entries.isEmpty());
-      QCOMPARE(navigation_.notices,
+      QCOMPARE(rig_->navigation.notices,
                QStringList{QStringLiteral("Знаков не для файла в описаниях и строке «От автора» нет")});
     } else if (case_ == "editing") {
       QVERIFY(messages.entries.isEmpty());

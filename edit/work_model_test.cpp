@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 #include <functional>
 #include <map>
 #include <optional>
@@ -43,6 +44,13 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
 
 const QByteArray PoHeader = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
 
+void SetUpGame(WorkModel& work) {
+  for (int i = 0; i < MonsterCount; ++i) {
+    const AnsiString n = AnsiString::number(i);
+    work.SetGameTexts(i, "monster " + n, A("монстр ") + n, "He " + n, "She " + n);
+  }
+}
+
 // The editor, its commands and its journal over the fake view, as the main
 // window puts them together.
 struct Bench {
@@ -52,15 +60,21 @@ struct Bench {
   explicit Bench(const QString& root)
       : root_(root.isEmpty() ? folder.path() : root),
         keeper(view, editor, root_ + QStringLiteral("/game"), root_ + QStringLiteral("/data")) {
+    SetUpGame(work);
     view.editor = &editor;
+    // As the window: a move through the history shows the texts it left.
+    QObject::connect(&work, &WorkModel::historyMoved, &work, [this] {
+      if (!view.editing) editor.ShowMonster(view.monster);
+    });
     keeper.Begin();
   }
   QString File(const char* name) const { return root_ + QLatin1Char('/') + QString::fromLatin1(name); }
 
   QTemporaryDir folder;  // a journal of its own
   QString root_;
+  WorkModel work;  // the session's own document
   FakeView view;
-  Editor editor{view};
+  Editor editor{work, view};
   Navigation navigation;
   FindReplace find{editor, view, navigation};
   PoCommands po{editor, view};
@@ -84,8 +98,8 @@ struct Seen {
   bool operator==(const Seen&) const = default;
 };
 
-Seen SeenOf(const FakeView& view) {
-  Seen s{Work().Snapshot(), view.editing, {}, {}, view.monster};
+Seen SeenOf(const WorkModel& work, const FakeView& view) {
+  Seen s{work.Snapshot(), view.editing, {}, {}, view.monster};
   if (view.editing) {
     s.typedMale = view.panes[int(Pane::RusMale)];
     s.typedFemale = view.panes[int(Pane::RusFemale)];
@@ -109,18 +123,10 @@ Seen SeenIn(const JournalState& state) {
 
 // The state a journal brings back, restored into the model the way a restart does.
 Seen Recovered(Bench& bench, const JournalState& state) {
-  Work().Clear();
+  bench.work.Clear();
   bench.view.editing = false;
   bench.keeper.Apply(state);
-  return SeenOf(bench.view);
-}
-
-void SetUpGame() {
-  Work().Clear();
-  for (int i = 0; i < MonsterCount; ++i) {
-    const AnsiString n = AnsiString::number(i);
-    Work().SetGameTexts(i, "monster " + n, A("монстр ") + n, "He " + n, "She " + n);
-  }
+  return SeenOf(bench.work, bench.view);
 }
 
 }  // namespace
@@ -129,8 +135,6 @@ class WorkModelTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void init() { SetUpGame(); }
-
   // Each command that changes the work: the event it raises, and after it
   // the journal on disk (as a kill -9 would leave it) brings back the state.
   void everyCommandReachesTheJournal_data() {
@@ -157,13 +161,13 @@ class WorkModelTest : public QObject {
     const QString po = bench.File("work.po");
     QVERIFY(WriteFile(po, PoHeader + "msgctxt \"monster 2 male\"\nmsgid \"He 2\"\nmsgstr \"Пёс\"\n"));
     // A saved file with monster 4's texts; then monster 5 accepted.
-    Work().Accept(4, A("кот"), A("кошка"));
-    QVERIFY(StoreTranslations(translation).isEmpty());
-    Work().Accept(5, A("волк"), "");
+    bench.work.Accept(4, A("кот"), A("кошка"));
+    QVERIFY(StoreTranslations(bench.work, translation).isEmpty());
+    bench.work.Accept(5, A("волк"), "");
 
-    QSignalSpy texts(&Work(), &WorkModel::textsChanged);
-    QSignalSpy note(&Work(), &WorkModel::noteChanged);
-    QSignalSpy saved(&Work(), &WorkModel::savedStateChanged);
+    QSignalSpy texts(&bench.work, &WorkModel::textsChanged);
+    QSignalSpy note(&bench.work, &WorkModel::noteChanged);
+    QSignalSpy saved(&bench.work, &WorkModel::savedStateChanged);
     FakeView& view = bench.view;
     if (command == "accept" || command == "restore and accept") {
       view.monster = 4;
@@ -181,7 +185,7 @@ class WorkModelTest : public QObject {
       bench.editor.Save();
     } else if (command == "note") {
       bench.keeper.TypingTimer().setInterval(0);
-      CurrentCopyright().SetCopyrightText(A("Перевод: я"));
+      bench.work.SetNote(A("Перевод: я"));
       QTRY_VERIFY(!bench.keeper.TypingTimer().isActive());
     } else if (command == "replace all" || command == "undo replace") {
       QCOMPARE(bench.find.ReplaceAll(QStringLiteral("кот"), QStringLiteral("кит")), 1);
@@ -194,7 +198,7 @@ class WorkModelTest : public QObject {
       if (command == "po import editing") bench.editor.Edit();
       view.dialogAnswers = {{true, po}};
       bench.po.ImportPo();
-      QCOMPARE(Monsters[2].Text_Rus_Male, A("Пёс"));
+      QCOMPARE(bench.work.Monsters[2].Text_Rus_Male, A("Пёс"));
     } else if (command == "recovery") {
       JournalState state;
       QVERIFY(bench.ReadBack(state));
@@ -203,23 +207,23 @@ class WorkModelTest : public QObject {
       bench.keeper.Apply(state);
     } else if (command == "reopen closed") {
       bench.keeper.Closed();  // the close was answered Yes
-      Work().Clear();
+      bench.work.Clear();
       texts.clear();
       QVERIFY(bench.keeper.RestoreClosed());
-      QCOMPARE(Monsters[5].Text_Rus_Male, A("волк"));
+      QCOMPARE(bench.work.Monsters[5].Text_Rus_Male, A("волк"));
     } else if (command == "replace unheld" || command == "undo unheld") {
-      Work().Accept(6, A("кот…"), A("«кошка»"));
-      CurrentCopyright().SetCopyrightText(A("Перевод — я"));
+      bench.work.Accept(6, A("кот…"), A("«кошка»"));
+      bench.work.SetNote(A("Перевод — я"));
       texts.clear();
       note.clear();
       QCOMPARE(bench.unheld.ReplaceAll(), 4);
-      QCOMPARE(Monsters[6].Text_Rus_Female, A("\"кошка\""));
+      QCOMPARE(bench.work.Monsters[6].Text_Rus_Female, A("\"кошка\""));
       if (command == "undo unheld") {
         texts.clear();
         note.clear();
         QVERIFY(bench.find.CanUndoReplace());
         bench.find.UndoReplace();
-        QCOMPARE(Monsters[6].Text_Rus_Male, A("кот…"));
+        QCOMPARE(bench.work.Monsters[6].Text_Rus_Male, A("кот…"));
       }
       QCOMPARE(note.size(), 1);
     } else if (command == "bring back cancelled") {
@@ -235,7 +239,7 @@ class WorkModelTest : public QObject {
     if (event == "note") QCOMPARE(note.size(), 1);
     if (event == "saved") QCOMPARE(saved.size(), 1);
 
-    const Seen before = SeenOf(view);
+    const Seen before = SeenOf(bench.work, view);
     JournalState state;
     const bool journal = bench.ReadBack(state);
     QCOMPARE(journal, bench.editor.Unsaved() != Editor::NothingUnsaved);
@@ -251,8 +255,8 @@ class WorkModelTest : public QObject {
   void replaceAllIsJournalled() {
     RecordingMessages messages;
     Bench bench;
-    Work().Accept(7, A("старый кот"), "");
-    Work().MarkSaved();
+    bench.work.Accept(7, A("старый кот"), "");
+    bench.work.MarkSaved();
     bench.keeper.Changed();
     JournalState state;
     QVERIFY(!bench.ReadBack(state));
@@ -278,7 +282,7 @@ class WorkModelTest : public QObject {
   void bareLineBreaksAloneAreNotUnsaved() {
     RecordingMessages messages;
     Bench bench;
-    Work().Load([] {
+    bench.work.Load([] {
       TranslationTexts t;
       t.note = AnsiString();
       t.Set(0, "one\ntwo", "three\rfour");
@@ -297,36 +301,39 @@ class WorkModelTest : public QObject {
   }
 
   void poImportWarnsOfWhatTheFileHolds() {
+    WorkModel work;
+    SetUpGame(work);
     // The bullet is in code page 1251 but the file holds a square for it,
     // as the marks on the panes say.
     QTemporaryDir dir;
     const QString po = dir.filePath(QStringLiteral("bullet.po"));
     QVERIFY(WriteFile(po, PoHeader + "msgctxt \"monster 1 male\"\nmsgid \"He 1\"\nmsgstr \"• пункт\"\n"));
     PoTexts texts;
-    const PoReport report = ImportPo(po, texts);
+    const PoReport report = ImportPo(work, po, texts);
     QVERIFY(!report.HasErrors());
     QCOMPARE(report.issues.size(), 1);
     QVERIFY2(report.issues[0].text.endsWith(QStringLiteral("• → ■")), qPrintable(report.issues[0].text));
   }
 
   void modelEventsAndRevisions() {
-    QSignalSpy texts(&Work(), &WorkModel::textsChanged);
-    QSignalSpy current(&Work(), &WorkModel::currentChanged);
-    const quint64 revision = Work().Revision();
-    const quint64 textsRevision = Work().TextsRevision();
-    Work().Accept(9, "a", "b");
+    WorkModel work;
+    QSignalSpy texts(&work, &WorkModel::textsChanged);
+    QSignalSpy current(&work, &WorkModel::currentChanged);
+    const quint64 revision = work.Revision();
+    const quint64 textsRevision = work.TextsRevision();
+    work.Accept(9, "a", "b");
     QCOMPARE(texts.takeFirst().at(0).toInt(), 9);
-    Work().Accept(9, "a", "b");  // the same again: an event, no change of the texts
-    QCOMPARE(Work().TextsRevision(), textsRevision + 1);
-    Work().MarkSaved();
-    QCOMPARE(Work().TextsRevision(), textsRevision + 1);
-    QVERIFY(Work().Revision() > revision);
-    Work().SetCurrent(12, false);
-    Work().SetCurrent(12, false);
+    work.Accept(9, "a", "b");  // the same again: an event, no change of the texts
+    QCOMPARE(work.TextsRevision(), textsRevision + 1);
+    work.MarkSaved();
+    QCOMPARE(work.TextsRevision(), textsRevision + 1);
+    QVERIFY(work.Revision() > revision);
+    work.SetCurrent(12, false);
+    work.SetCurrent(12, false);
     QCOMPARE(current.size(), 1);
     QCOMPARE(current[0].at(0).toInt(), 12);
-    QCOMPARE(Work().MalePage(), false);
-    Work().SetCurrent(0, true);
+    QCOMPARE(work.MalePage(), false);
+    work.SetCurrent(0, true);
   }
 
   // Random sequences of the editor's commands against a plain reference of
@@ -357,6 +364,14 @@ class WorkModelTest : public QObject {
     QTest::newRow("note typed over an unheld replacement") << QList<int>{0, 1, 2, 12, 16, 12, 9};
     QTest::newRow("cancel, unheld replaced, bring back") << QList<int>{0, 1, 2, 0, 1, 3, 16, 13};
     QTest::newRow("unheld replaced, closed, brought back, undo") << QList<int>{0, 1, 2, 12, 16, 14, 15, 9};
+    // The history: undo and redo over accepts, a replacement and the note;
+    // a save in the middle is the clean state; new and open start afresh.
+    QTest::newRow("accept twice, undo, redo, save, undo") << QList<int>{0, 1, 2, 11, 0, 1, 2, 17, 17, 18, 7, 17, 18};
+    QTest::newRow("replace, undo by history, redo, undo replace") << QList<int>{0, 1, 2, 8, 17, 18, 9, 18};
+    QTest::newRow("note typed twice is one step, after a save two") << QList<int>{12, 12, 17, 12, 7, 12, 17, 17};
+    QTest::newRow("undo past a save, new step cuts the saved one") << QList<int>{0, 1, 2, 7, 17, 0, 1, 2, 19};
+    QTest::newRow("go to steps, open, new") << QList<int>{0, 1, 2, 12, 8, 19, 19, 7, 6, 17, 5, 18};
+    QTest::newRow("cancelled text after an undo") << QList<int>{0, 1, 2, 0, 1, 3, 17, 13};
   }
 
   void randomSequences() {
@@ -398,8 +413,9 @@ class WorkModelTest : public QObject {
   // 6 open, 7 save, 8 replace, 9 undo replace, 10 import, 11 move to another
   // monster, 12 note, 13 bring back cancelled text, 14 close (answered Yes)
   // and start again in the same folders, 15 bring back the closed work,
-  // 16 replace the characters the file cannot hold.
-  static constexpr int StepKinds = 17;
+  // 16 replace the characters the file cannot hold, 17 undo, 18 redo,
+  // 19 go to a step of the history (as a click in its panel).
+  static constexpr int StepKinds = 20;
 
   // The reference: what each monster's current and saved texts must be.
   struct Reference {
@@ -408,9 +424,69 @@ class WorkModelTest : public QObject {
     bool editing = false;
     AnsiString typed[2];
     int monster = 0;
-    std::vector<std::pair<int, std::array<AnsiString, 2>>> undo;
-    std::optional<AnsiString> undoNote;  // when the last replacement changed the note
-    bool canUndo = false;
+    // The undo history as it must be: the current texts and note after each
+    // step (0: where it began), the step the work stands at, the clean one
+    // (Save; -1 once cut off), and which steps are replacements (serials).
+    struct State {
+      std::map<int, std::array<AnsiString, 2>> texts;  // text male, text female
+      AnsiString note;
+      bool noteStep = false;
+      int replacement = 0;
+    };
+    std::vector<State> history{State{}};
+    int at = 0, clean = 0;
+    int replacements = 0, lastReplacement = 0;
+
+    State Now() const {
+      State s;
+      for (const auto& [i, r] : records)
+        if (!r[0].isEmpty() || !r[2].isEmpty()) s.texts[i] = {r[0], r[2]};
+      s.note = note;
+      return s;
+    }
+    // A step made (the texts are already the new ones): a keystroke of the
+    // note merges into a note step on top, unless that one is the saved state.
+    void Push(bool noteStep, int replacement = 0) {
+      State s = Now();
+      s.noteStep = noteStep;
+      s.replacement = replacement;
+      history.resize(size_t(at) + 1);
+      if (clean > at) clean = -1;
+      if (noteStep && at > 0 && history[size_t(at)].noteStep && at != clean) {
+        history[size_t(at)].texts = s.texts;
+        history[size_t(at)].note = s.note;
+        return;
+      }
+      history.push_back(s);
+      ++at;
+    }
+    void Fresh() {
+      history = {Now()};
+      at = clean = 0;
+      lastReplacement = 0;
+    }
+    // Undo or redo to step index, as the history does it one step at a time.
+    void GoTo(int index) {
+      for (int k = at; k != index; k += index < at ? -1 : 1) {
+        const int next = index < at ? k - 1 : k + 1;
+        if (history[size_t(k)].texts != history[size_t(next)].texts) ++textsChanges;
+      }
+      at = index;
+      const State& s = history[size_t(index)];
+      for (auto& [i, r] : records) {
+        const auto it = s.texts.find(i);
+        r[0] = it == s.texts.end() ? AnsiString() : it->second[0];
+        r[2] = it == s.texts.end() ? AnsiString() : it->second[1];
+      }
+      for (const auto& [i, t] : s.texts) {
+        At(i)[0] = t[0];
+        At(i)[2] = t[1];
+      }
+      note = s.note;
+    }
+    bool CanUndoReplace() const {
+      return lastReplacement != 0 && history[size_t(at)].replacement == lastReplacement;
+    }
     // Counts the steps that changed a current text (Open and New always do).
     int textsChanges = 0;
     // What the last Cancel threw away, while it may come back.
@@ -443,8 +519,6 @@ class WorkModelTest : public QObject {
   };
 
   bool RunSequence(const QList<int>& steps, QString& failure) {
-    SetUpGame();
-    Work().SetNote({});
     RecordingMessages messages;  // every question answered Yes
     // The editor runs in root's folders; a restart (step 14) ends it and
     // starts a new one in the same storage, which bench then names.
@@ -482,10 +556,15 @@ class WorkModelTest : public QObject {
           if (!ref.editing) break;
           bench.editor.Accept();
           ref.editing = false;
-          if (ref.At(ref.monster)[0] != ref.typed[0] || ref.At(ref.monster)[2] != ref.typed[1]) ref.canUndo = false;
-          if (ref.At(ref.monster)[0] != ref.typed[0] || ref.At(ref.monster)[2] != ref.typed[1]) ++ref.textsChanges;
-          ref.At(ref.monster)[0] = ref.typed[0];
-          ref.At(ref.monster)[2] = ref.typed[1];
+          {
+            const bool changes = ref.At(ref.monster)[0] != ref.typed[0] || ref.At(ref.monster)[2] != ref.typed[1];
+            ref.At(ref.monster)[0] = ref.typed[0];
+            ref.At(ref.monster)[2] = ref.typed[1];
+            if (changes) {
+              ++ref.textsChanges;
+              ref.Push(false);
+            }
+          }
           break;
         case 3:
           if (!ref.editing) break;
@@ -503,7 +582,7 @@ class WorkModelTest : public QObject {
           bench.editor.New();
           ref.records.clear();
           ref.note = ref.savedNote = {};
-          ref.canUndo = false;
+          ref.Fresh();
           ++ref.textsChanges;
           break;
         case 6:
@@ -522,7 +601,7 @@ class WorkModelTest : public QObject {
                 ref.records[i] = {*texts.texts[size_t(i)][0], *texts.texts[size_t(i)][0], *texts.texts[size_t(i)][1],
                                   *texts.texts[size_t(i)][1]};
           }
-          ref.canUndo = false;
+          ref.Fresh();
           ++ref.textsChanges;
           break;
         case 7:
@@ -534,17 +613,16 @@ class WorkModelTest : public QObject {
             r[1] = r[0];
             r[3] = r[2];
           }
+          ref.clean = ref.at;
           break;
         case 8: {
           if (ref.editing) break;
           int replaced = 0;
-          decltype(ref.undo) undo;
           for (auto& [i, r] : ref.records) {
             if (i == FixedMonster) continue;
             const AnsiString male = QByteArray(r[0]).replace(A("кот"), A("кит"));
             const AnsiString female = QByteArray(r[2]).replace(A("кот"), A("кит"));
             if (male == r[0] && female == r[2]) continue;
-            undo.push_back({i, {r[0], r[2]}});
             r[0] = male;
             r[2] = female;
             ++replaced;
@@ -554,9 +632,8 @@ class WorkModelTest : public QObject {
             return false;
           }
           if (replaced > 0) {
-            ref.undo = undo;
-            ref.undoNote.reset();
-            ref.canUndo = true;
+            ref.lastReplacement = ++ref.replacements;
+            ref.Push(false, ref.lastReplacement);
             ++ref.textsChanges;
           }
           break;
@@ -565,17 +642,15 @@ class WorkModelTest : public QObject {
           if (ref.editing) break;
           const AnsiString ellipsis = A("…");
           int replaced = 0;
-          decltype(ref.undo) undo;
+          int texts = 0;
           for (auto& [i, r] : ref.records) {
             if (i == FixedMonster || (!r[0].contains(ellipsis) && !r[2].contains(ellipsis))) continue;
-            undo.push_back({i, {r[0], r[2]}});
+            ++texts;
             r[0] = QByteArray(r[0]).replace(ellipsis, "...");
             r[2] = QByteArray(r[2]).replace(ellipsis, "...");
             ++replaced;
           }
-          std::optional<AnsiString> undoNote;
           if (ref.note.contains(ellipsis)) {
-            undoNote = ref.note;
             ref.note = QByteArray(ref.note).replace(ellipsis, "...");
             ++replaced;
           }
@@ -584,35 +659,31 @@ class WorkModelTest : public QObject {
             return false;
           }
           if (replaced > 0) {
-            ref.undo = undo;
-            ref.undoNote = undoNote;
-            ref.canUndo = true;
-            if (!undo.empty()) ++ref.textsChanges;
+            ref.lastReplacement = ++ref.replacements;
+            ref.Push(false, ref.lastReplacement);
+            if (texts > 0) ++ref.textsChanges;
           }
           break;
         }
         case 9:
-          if (bench.find.CanUndoReplace() != (ref.canUndo && !ref.editing)) {
+          if (bench.find.CanUndoReplace() != (ref.CanUndoReplace() && !ref.editing)) {
             failure = QStringLiteral("step %1: undo offered %2").arg(n).arg(bench.find.CanUndoReplace());
             return false;
           }
           bench.find.UndoReplace();
-          if (ref.canUndo && !ref.editing) {
-            for (const auto& [i, texts] : ref.undo) {
-              ref.At(i)[0] = texts[0];
-              ref.At(i)[2] = texts[1];
-            }
-            if (ref.undoNote) ref.note = *ref.undoNote;
-            ref.canUndo = false;
-            if (!ref.undo.empty()) ++ref.textsChanges;
+          if (ref.CanUndoReplace() && !ref.editing) {
+            ref.lastReplacement = 0;
+            ref.GoTo(ref.at - 1);
           }
           break;
         case 10:
           view.dialogAnswers = {{true, po}};
           bench.po.ImportPo();
-          if (ref.At(1)[0] != A("ёж кот")) ref.canUndo = false;
-          if (ref.At(1)[0] != A("ёж кот")) ++ref.textsChanges;
-          ref.At(1)[0] = A("ёж кот");
+          if (ref.At(1)[0] != A("ёж кот")) {
+            ++ref.textsChanges;
+            ref.At(1)[0] = A("ёж кот");
+            ref.Push(false);
+          }
           // The import leaves edit mode as Cancel does, against the texts it set.
           if (ref.editing) ref.Cancel();
           break;
@@ -623,9 +694,11 @@ class WorkModelTest : public QObject {
           ref.cancelled.reset();  // another monster
           break;
         case 12:
-          CurrentCopyright().SetCopyrightText(word);
-          if (ref.undoNote && word != ref.note) ref.canUndo = false;  // the note the replacement left is gone
-          ref.note = word;
+          bench.work.SetNote(word);
+          if (word != ref.note) {
+            ref.note = word;
+            ref.Push(true);
+          }
           break;
         case 13: {
           const bool can = ref.cancelled && !ref.editing && ref.cancelled->monster == ref.monster &&
@@ -647,7 +720,7 @@ class WorkModelTest : public QObject {
             failure = QStringLiteral("step %1: the close was refused").arg(n);
             return false;
           }
-          const Seen closing = SeenOf(view);
+          const Seen closing = SeenOf(bench.work, view);
           bench.keeper.Closed();
           if (ref.Unsaved()) closedWork = ref;
           JournalState closed;
@@ -659,11 +732,35 @@ class WorkModelTest : public QObject {
           }
           // A new editor in the same folders, with nothing of the old one's.
           session.reset();
-          Work().Clear();
           session.emplace(root.path());
           const int changes = ref.textsChanges + 1;
           ref = Reference();
           ref.textsChanges = changes;
+          break;
+        }
+        case 17:
+        case 18:
+        case 19: {
+          // The window's undo and redo work in view mode only.
+          if (ref.editing) break;
+          QUndoStack& history = bench.work.History();
+          if (history.count() != int(ref.history.size()) - 1 || history.index() != ref.at ||
+              history.cleanIndex() != ref.clean) {
+            failure = QStringLiteral("step %1 (%2): history %3 at %4 clean %5, reference %6 at %7 clean %8")
+                          .arg(n).arg(step).arg(history.count()).arg(history.index()).arg(history.cleanIndex())
+                          .arg(ref.history.size() - 1).arg(ref.at).arg(ref.clean);
+            return false;
+          }
+          const int to = step == 17   ? qMax(0, ref.at - 1)
+                         : step == 18 ? qMin(int(ref.history.size()) - 1, ref.at + 1)
+                                      : typedCount % int(ref.history.size());
+          if (step == 17)
+            history.undo();
+          else if (step == 18)
+            history.redo();
+          else
+            history.setIndex(to);
+          ref.GoTo(to);
           break;
         }
         case 15: {
@@ -677,9 +774,7 @@ class WorkModelTest : public QObject {
             const auto cancelled = ref.cancelled;
             const int changes = ref.textsChanges + 1;
             ref = *closedWork;
-            ref.canUndo = false;
-            ref.undo.clear();
-            ref.undoNote.reset();
+            ref.Fresh();
             ref.cancelled = cancelled;
             ref.textsChanges = changes;
             closedWork.reset();
@@ -696,7 +791,7 @@ class WorkModelTest : public QObject {
       // delay (or the next change): write now, as the delay would. Every
       // other step must have reached the journal by itself.
       if (step == 0 || step == 1 || step == 4 || step == 11 || step == 12) bench.keeper.Changed();
-      const Seen before = SeenOf(view);
+      const Seen before = SeenOf(bench.work, view);
       for (int i = 0; i < MonsterCount; ++i) {
         const auto it = ref.records.find(i);
         const WorkSnapshot::Texts want = it == ref.records.end()

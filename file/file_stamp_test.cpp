@@ -6,7 +6,7 @@
 #include <QTest>
 #include <sys/stat.h>
 
-#include "data/monster_table.h"
+#include "data/work_model.h"
 #include "file/file_stamp.h"
 #include "file/translation_file.h"
 
@@ -35,11 +35,10 @@ class FileStampTest : public QObject {
   void readerAndWriterAgree() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("t.dat"));
-    ClearTranslations();
-    Monsters[3].Text_Rus_Male = "male";
-    Monsters[3].Text_Rus_Female = AnsiString(DescriptionLimit, '\xE0');
+    WorkModel work;
+    work.Accept(3, "male", AnsiString(DescriptionLimit, '\xE0'));
     FileStamp written;
-    QVERIFY(StoreTranslations(path, &written).isEmpty());
+    QVERIFY(StoreTranslations(work, path, &written).isEmpty());
     TranslationTexts texts;
     FileStamp read;
     QCOMPARE(ReadTranslations(path, texts, &read).kind, ReadOutcome::Kind::Whole);
@@ -48,7 +47,6 @@ class FileStampTest : public QObject {
     QCOMPARE(read.hash.size(), 8);
     QVERIFY(StampStillHolds(path, read));
     QVERIFY(StampStillHolds(path, Settled(read)));
-    ClearTranslations();
   }
 
   // Bytes past the end marker are part of the file and of its stamp.

@@ -29,10 +29,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "data/monster_table.h"
+#include "data/work_model.h"
 #include "file/translation_file.h"
+#include "tests/support/work_texts.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/system_faults.h"
+
+// Each test's own document, made afresh before it (init).
+static std::unique_ptr<WorkModel> testWork = std::make_unique<WorkModel>();
+static WorkModel& TheWork() { return *testWork; }
 
 namespace {
 
@@ -50,15 +55,15 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
 
 // A saved translation of two monsters: what lies on disk before the save.
 QByteArray OldFile() {
-  ClearTranslations();
-  CurrentCopyright().SetCopyrightText("old note");
-  Monsters[1].Text_Rus_Male = "old male";
-  Monsters[2].Text_Rus_Female = "old female";
+  ClearTranslations(TheWork());
+  TheWork().SetNote("old note");
+  SetField(TheWork(), 1, &MonsterRecord::Text_Rus_Male, "old male");
+  SetField(TheWork(), 2, &MonsterRecord::Text_Rus_Female, "old female");
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  WriteTranslations(buffer);
-  ClearTranslations();
+  WriteTranslations(TheWork(), buffer);
+  ClearTranslations(TheWork());
   return bytes;
 }
 
@@ -66,18 +71,18 @@ QByteArray OldFile() {
 // descriptions at their longest, about 6.8 MB to write. Small: one letter
 // each, about 4.6 KB, well inside a file's write buffer.
 void FillUnsavedTable(bool large) {
-  ClearTranslations();
-  CurrentCopyright().SetCopyrightText(AnsiString(CopyrightLimit, 'n'));
+  ClearTranslations(TheWork());
+  TheWork().SetNote(AnsiString(CopyrightLimit, 'n'));
   for (int i = 0; i < MonsterCount; ++i) {
-    Monsters[i].Text_Rus_Male = AnsiString(large ? DescriptionLimit : 1, char('a' + i % 26));
-    Monsters[i].Text_Rus_Female = large ? AnsiString(DescriptionLimit, char('A' + i % 26)) : AnsiString();
+    SetField(TheWork(), i, &MonsterRecord::Text_Rus_Male, AnsiString(large ? DescriptionLimit : 1, char('a' + i % 26)));
+    SetField(TheWork(), i, &MonsterRecord::Text_Rus_Female, large ? AnsiString(DescriptionLimit, char('A' + i % 26)) : AnsiString());
   }
 }
 
 qint64 WrittenSize() {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
-  WriteTranslations(buffer);
+  WriteTranslations(TheWork(), buffer);
   return buffer.size();
 }
 
@@ -89,7 +94,7 @@ mode_t CurrentUmask() {
 
 int ModifiedCount() {
   int count = 0;
-  for (const MonsterRecord& m : Monsters) count += StateOf(m) == RecordState::Modified;
+  for (const MonsterRecord& m : TheWork().Monsters) count += StateOf(m) == RecordState::Modified;
   return count;
 }
 
@@ -118,10 +123,11 @@ Outcome SaveAndLook(const QString& dir, const QString& ignore = QString()) {
   const QString path = QDir(dir).filePath(QStringLiteral("Monsters.dat"));
   {
     RecordingMessages messages;
-    SaveTranslations(path);
+    // As the editor's Save: the work is marked saved only when it was.
+    if (SaveTranslations(TheWork(), path)) TheWork().MarkSaved();
     o.messages = messages.texts();
   }
-  o.modified = IsModified();
+  o.modified = IsModified(TheWork());
   o.modifiedCount = ModifiedCount();
   o.target = FileBytes(path);
   o.entries = Entries(dir);
@@ -205,7 +211,7 @@ class SaveFaultsTest : public QObject {
     FillUnsavedTable(large);
     QVERIFY(large ? WrittenSize() > 6'000'000 : WrittenSize() < 16 * 1024);
   }
-  void cleanupTestCase() { ClearTranslations(); }
+  void cleanupTestCase() { ClearTranslations(TheWork()); }
 
   // The real path against a disk that fills up: in the middle of the large
   // write, or before the first byte of the small one.
@@ -307,7 +313,7 @@ class SaveFaultsTest : public QObject {
     QByteArray expected;
     QBuffer buffer(&expected);
     buffer.open(QIODevice::WriteOnly);
-    QVERIFY(WriteTranslations(buffer));
+    QVERIFY(WriteTranslations(TheWork(), buffer));
     QCOMPARE(FileBytes(real), expected);
     QCOMPARE(Entries(dir.filePath(QStringLiteral("work"))), QStringList{QStringLiteral("real.dat")});
     struct stat st {};
@@ -364,7 +370,7 @@ class SaveFaultsTest : public QObject {
     QCOMPARE(o.entries, QStringList{QStringLiteral("Monsters.dat")});
     QBuffer expected;
     expected.open(QIODevice::WriteOnly);
-    QVERIFY(WriteTranslations(expected));
+    QVERIFY(WriteTranslations(TheWork(), expected));
     QCOMPARE(o.target, expected.data());
     struct stat after {};
     QCOMPARE(stat(file.constData(), &after), 0);
@@ -399,9 +405,9 @@ class SaveFaultsTest : public QObject {
     QCOMPARE(lstat(name.constData(), &before), 0);
 
     RecordingMessages messages;
-    SaveTranslations(path);  // not read back: reading the FIFO would wait
+    SaveTranslations(TheWork(), path);  // not read back: reading the FIFO would wait
     QCOMPARE(messages.texts(), QStringList{CannotSave});
-    QVERIFY(IsModified());
+    QVERIFY(IsModified(TheWork()));
     QCOMPARE(ModifiedCount(), MonsterCount);
     QStringList entries = Entries(dir.path());
     entries.removeAll(QStringLiteral("fifo"));

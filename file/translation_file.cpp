@@ -218,15 +218,15 @@ ReadOutcome LoadFrom(Source& file, TranslationTexts& out) {
 }
 
 // The old interface: the outcome's message shown, what was read loaded.
-int LoadShown(const ReadOutcome& outcome, const TranslationTexts& texts) {
+int LoadShown(WorkModel& work, const ReadOutcome& outcome, const TranslationTexts& texts) {
   if (!outcome.message.isEmpty()) ShowError(outcome.message);
   if (outcome.kind == ReadOutcome::Kind::Unreadable) {
     // As the reader always did: a file refused at or after its note leaves
     // what was read of it as the saved note (the caller clears the table).
-    if (texts.note) Work().SetSavedNote(*texts.note);
+    if (texts.note) work.SetSavedNote(*texts.note);
     return 0;
   }
-  Work().Load(texts);
+  work.Load(texts);
   return 1;
 }
 
@@ -270,25 +270,25 @@ ReadOutcome ReadTranslations(QIODevice& file, TranslationTexts& out) {
   return LoadFrom(source, out);
 }
 
-int LoadTranslations(const QString& path) {
+int LoadTranslations(WorkModel& work, const QString& path) {
   TranslationTexts texts;
   const ReadOutcome outcome = ReadTranslations(path, texts);
-  return LoadShown(outcome, texts);
+  return LoadShown(work, outcome, texts);
 }
 
-int LoadTranslations(QIODevice& file) {
+int LoadTranslations(WorkModel& work, QIODevice& file) {
   TranslationTexts texts;
   const ReadOutcome outcome = ReadTranslations(file, texts);
-  return LoadShown(outcome, texts);
+  return LoadShown(work, outcome, texts);
 }
 
-bool WriteTranslations(QIODevice& file) {
+bool WriteTranslations(const WorkModel& work, QIODevice& file) {
   char version[4];
   qToLittleEndian(FileVersion, version);
   bool ok = file.write(Magic, 4) == 4 && file.write(version, 4) == 4 &&
-            WriteCodedString(file, CurrentCopyright().CopyrightText());
+            WriteCodedString(file, work.Note());
   for (int i = 0; ok && i < MonsterCount; ++i) {
-    const MonsterRecord& m = Monsters[i];
+    const MonsterRecord& m = work.Monsters[size_t(i)];
     if (m.Text_Rus_Male.isEmpty() && m.Text_Rus_Female.isEmpty()) continue;
     ok = WriteInt16(file, qint16(i)) && WriteInt16(file, 0) && WriteCodedString(file, m.Text_Rus_Male) &&
          WriteCodedString(file, m.Text_Rus_Female);
@@ -296,23 +296,23 @@ bool WriteTranslations(QIODevice& file) {
   return ok && WriteInt16(file, 0) && WriteInt16(file, 1);
 }
 
-bool SaveTranslations(const QString& path) {
+bool SaveTranslations(const WorkModel& work, const QString& path) {
   QSaveFile file(path);
-  return SaveTranslations(file);
+  return SaveTranslations(work, file);
 }
 
-bool SaveTranslations(QSaveFile& file) {
-  const QString error = StoreTranslations(file);
+bool SaveTranslations(const WorkModel& work, QSaveFile& file) {
+  const QString error = StoreTranslations(work, file);
   if (!error.isEmpty()) ShowError(error);
   return error.isEmpty();
 }
 
-QString StoreTranslations(const QString& path, FileStamp* written) {
+QString StoreTranslations(const WorkModel& work, const QString& path, FileStamp* written) {
   QSaveFile file(path);
-  return StoreTranslations(file, written);
+  return StoreTranslations(work, file, written);
 }
 
-QString StoreTranslations(QSaveFile& file, FileStamp* written) {
+QString StoreTranslations(const WorkModel& work, QSaveFile& file, FileStamp* written) {
   // Written beside the target and put in its place only when every write
   // succeeded, so a full disk or a failing device leaves the old file whole
   // and the work still marked unsaved.
@@ -322,7 +322,7 @@ QString StoreTranslations(QSaveFile& file, FileStamp* written) {
   // commit(), whose flush failure does not stop the rename over the target.
   QBuffer bytes;
   bytes.open(QIODevice::WriteOnly);
-  const bool built = WriteTranslations(bytes);
+  const bool built = WriteTranslations(work, bytes);
   const QByteArray& data = bytes.data();
   // Never put an ordinary file in the place of a FIFO or a device node.
   // Where the folder may not be written but the file may (a shared folder),
@@ -339,6 +339,5 @@ QString StoreTranslations(QSaveFile& file, FileStamp* written) {
     hasher.Add(data.constData(), data.size());
     *written = FinishStamp(StatStamp(file.fileName()), hasher);
   }
-  Work().MarkSaved();
   return {};
 }

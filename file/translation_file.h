@@ -66,31 +66,28 @@ struct ReadOutcome {
 ReadOutcome ReadTranslations(const QString& path, TranslationTexts& out, FileStamp* seen = nullptr);
 ReadOutcome ReadTranslations(QIODevice& file, TranslationTexts& out);
 
-// Reads a translation file into the monster table and the current author's
-// note (WorkModel::Load), reporting each failure through Messages(). Only a regular file (or a
+// Reads a translation file into work's records and note (WorkModel::Load), reporting each failure through Messages(). Only a regular file (or a
 // link to one) is read; anything else cannot be opened. Returns 0 when nothing
 // usable was loaded (the caller clears the table again), 1 when the file was
 // read to its end marker or through 415 records, or up to an error already
 // reported, with everything read so far in the table.
-int LoadTranslations(const QString& path);
-int LoadTranslations(QIODevice& file);
+int LoadTranslations(WorkModel& work, const QString& path);
+int LoadTranslations(WorkModel& work, QIODevice& file);
 
-// Writes the table and the current author's note to path, atomically: the old
+// Writes work's texts and author's note to path, atomically: the old
 // file is replaced only when every byte was written. The one exception is a
 // file the user may write in a folder the user may not: it is written in
-// place. On success the saved
-// texts (Saved_Copyright, Saved_Rus_*) become the current ones; on failure
-// "Не могу сохранить файл." is shown and nothing changes. A target that
+// place. The work is not marked saved: the command that saved does that
+// (WorkModel::MarkSaved). On failure "Не могу сохранить файл." is shown. A target that
 // exists and is not a regular file (or a link to one) is a failure. True
 // when saved.
-bool SaveTranslations(const QString& path);
+bool SaveTranslations(const WorkModel& work, const QString& path);
 // The same through a save file already named but not yet open (tests hand in
 // one whose writes fail).
-bool SaveTranslations(QSaveFile& file);
+bool SaveTranslations(const WorkModel& work, QSaveFile& file);
 // The same without a message: empty when saved, else the message to show.
 // When saved and written is given, it gets the stamp of the bytes written.
-QString StoreTranslations(const QString& path, FileStamp* written = nullptr);
-QString StoreTranslations(QSaveFile& file, FileStamp* written = nullptr);
-// Writes the whole file to an open device; false when a write failed. Changes
-// no saved state.
-bool WriteTranslations(QIODevice& file);
+QString StoreTranslations(const WorkModel& work, const QString& path, FileStamp* written = nullptr);
+QString StoreTranslations(const WorkModel& work, QSaveFile& file, FileStamp* written = nullptr);
+// Writes the whole file to an open device; false when a write failed.
+bool WriteTranslations(const WorkModel& work, QIODevice& file);

@@ -9,8 +9,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "data/monster_table.h"
+#include "data/work_model.h"
 #include "platform/code_page.h"
+#include "tests/support/work_texts.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/translation_bytes.h"
@@ -19,6 +20,10 @@
 #include <sys/stat.h>
 
 #include "tests/support/in_child.h"
+
+// Each test's own document, made afresh before it (init).
+static std::unique_ptr<WorkModel> testWork = std::make_unique<WorkModel>();
+static WorkModel& TheWork() { return *testWork; }
 #endif
 
 namespace {
@@ -48,7 +53,7 @@ char* toString(const Rec& r) {
 Recs Table() {
   Recs recs;
   for (int i = 0; i < MonsterCount; ++i) {
-    const MonsterRecord& m = Monsters[i];
+    const MonsterRecord& m = TheWork().Monsters[i];
     if (!m.Text_Rus_Male.isEmpty() || !m.Text_Rus_Female.isEmpty())
       recs.append({i, m.Text_Rus_Male, m.Text_Rus_Female});
   }
@@ -57,8 +62,8 @@ Recs Table() {
 
 void Fill(const Recs& recs) {
   for (const Rec& r : recs) {
-    Monsters[r.index].Text_Rus_Male = r.male;
-    Monsters[r.index].Text_Rus_Female = r.female;
+    SetField(TheWork(), r.index, &MonsterRecord::Text_Rus_Male, r.male);
+    SetField(TheWork(), r.index, &MonsterRecord::Text_Rus_Female, r.female);
   }
 }
 
@@ -77,13 +82,13 @@ int Load(const QByteArray& bytes) {
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
-  return LoadTranslations(buffer);
+  return LoadTranslations(TheWork(), buffer);
 }
 
 QByteArray Written() {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
-  if (!WriteTranslations(buffer)) return "write failed";
+  if (!WriteTranslations(TheWork(), buffer)) return "write failed";
   return buffer.data();
 }
 
@@ -147,7 +152,7 @@ class TranslationFileTest : public QObject {
   }
 
  private Q_SLOTS:
-  void init() { ClearTranslations(); }
+  void init() { testWork = std::make_unique<WorkModel>(); }
 
   void emptyFileIsFifteenBytes() {
     const QByteArray expected = QByteArray::fromHex("234B4D44" "0F000000" "0100" "00" "0000" "0100");
@@ -156,38 +161,38 @@ class TranslationFileTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Monsters.dat"));
     RecordingMessages messages;
-    SaveTranslations(path);
+    SaveTranslations(TheWork(), path);
     QCOMPARE(FileBytes(path), expected);
 
-    CurrentCopyright().SetCopyrightText("old");
-    Monsters[5].Text_Rus_Male = "kept by the caller";
-    QCOMPARE(LoadTranslations(path), 1);
+    TheWork().SetNote("old");
+    SetField(TheWork(), 5, &MonsterRecord::Text_Rus_Male, "kept by the caller");
+    QCOMPARE(LoadTranslations(TheWork(), path), 1);
     QCOMPARE(messages.texts(), QStringList());
-    QCOMPARE(CurrentCopyright().CopyrightText(), AnsiString());
-    QCOMPARE(Saved_Copyright, AnsiString());
+    QCOMPARE(TheWork().Note(), AnsiString());
+    QCOMPARE(TheWork().Saved_Copyright, AnsiString());
     QCOMPARE(Table(), (Recs{{5, "kept by the caller", ""}}));
   }
 
   void fixtureBothWays() {
-    CurrentCopyright().SetCopyrightText("Ab");
+    TheWork().SetNote("Ab");
     Fill(FixtureRecs());
     QCOMPARE(Written().toHex(' '), Fixture().toHex(' '));
 
-    ClearTranslations();
+    ClearTranslations(TheWork());
     RecordingMessages messages;
     QCOMPARE(Load(Fixture()), 1);
     QCOMPARE(messages.texts(), QStringList());
-    QCOMPARE(Saved_Copyright, AnsiString("Ab"));
-    QCOMPARE(CurrentCopyright().CopyrightText(), AnsiString("Ab"));
+    QCOMPARE(TheWork().Saved_Copyright, AnsiString("Ab"));
+    QCOMPARE(TheWork().Note(), AnsiString("Ab"));
     QCOMPARE(Table(), FixtureRecs());
-    QVERIFY(!IsModified());
+    QVERIFY(!IsModified(TheWork()));
   }
 
   void readerErrors_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("message");  // empty: none
-    QTest::addColumn<AnsiString>("saved");    // Saved_Copyright afterwards
+    QTest::addColumn<AnsiString>("saved");    // TheWork().Saved_Copyright afterwards
     QTest::addColumn<AnsiString>("current");  // the current note afterwards
     QTest::addColumn<Recs>("kept");
 
@@ -271,7 +276,7 @@ class TranslationFileTest : public QObject {
     QFETCH(AnsiString, current);
     QFETCH(Recs, kept);
 
-    CurrentCopyright().SetCopyrightText("old note");
+    TheWork().SetNote("old note");
     RecordingMessages messages;
     QCOMPARE(Load(file), result);
     QCOMPARE(messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
@@ -279,20 +284,20 @@ class TranslationFileTest : public QObject {
       QCOMPARE(e.icon, MessageIcon::Error);
       QVERIFY(!e.question);
     }
-    QCOMPARE(Saved_Copyright, saved);
-    QCOMPARE(CurrentCopyright().CopyrightText(), current);
+    QCOMPARE(TheWork().Saved_Copyright, saved);
+    QCOMPARE(TheWork().Note(), current);
     QCOMPARE(Table(), kept);
     for (const Rec& r : kept) {
-      QCOMPARE(Monsters[r.index].Saved_Rus_Male, r.male);
-      QCOMPARE(Monsters[r.index].Saved_Rus_Female, r.female);
+      QCOMPARE(TheWork().Monsters[r.index].Saved_Rus_Male, r.male);
+      QCOMPARE(TheWork().Monsters[r.index].Saved_Rus_Female, r.female);
     }
   }
 
   void cannotOpen() {
     QTemporaryDir dir;
     RecordingMessages messages;
-    QCOMPARE(LoadTranslations(dir.filePath(QStringLiteral("missing.dat"))), 0);
-    QCOMPARE(LoadTranslations(dir.path()), 0);
+    QCOMPARE(LoadTranslations(TheWork(), dir.filePath(QStringLiteral("missing.dat"))), 0);
+    QCOMPARE(LoadTranslations(TheWork(), dir.path()), 0);
     QCOMPARE(messages.texts(), (QStringList{CannotOpen, CannotOpen}));
   }
 
@@ -326,7 +331,7 @@ class TranslationFileTest : public QObject {
     // In a child, so that a reader that waits fails the test instead of hanging it.
     const int code = ExitCodeInChild([&] {
       RecordingMessages messages;
-      const int got = LoadTranslations(path);
+      const int got = LoadTranslations(TheWork(), path);
       return got != result ? 1 : messages.texts() != (message.isEmpty() ? QStringList() : QStringList{message}) ? 2 : 0;
     });
     QCOMPARE(code, 0);
@@ -336,11 +341,11 @@ class TranslationFileTest : public QObject {
   void scrambleKeyCharacterReadBackWhole() {
     // OEM 'е' is 0xA5, the key: every one of its bytes is zero in the file.
     const AnsiString text = Ansi(QStringLiteral("еее, всё ещё где-то есть"));
-    Monsters[0].Text_Rus_Male = text;
-    Monsters[0].Text_Rus_Female = Ansi(QStringLiteral("е"));
+    SetField(TheWork(), 0, &MonsterRecord::Text_Rus_Male, text);
+    SetField(TheWork(), 0, &MonsterRecord::Text_Rus_Female, Ansi(QStringLiteral("е")));
     const QByteArray bytes = Written();
     QVERIFY(bytes.contains(QByteArray::fromHex("1900" "000000")));
-    ClearTranslations();
+    ClearTranslations(TheWork());
     RecordingMessages messages;
     QCOMPARE(Load(bytes), 1);
     QCOMPARE(messages.texts(), QStringList());
@@ -376,9 +381,9 @@ class TranslationFileTest : public QObject {
     const QString path = dir.filePath(QStringLiteral("Monsters.dat"));
     QVERIFY(WriteFile(path, bytes));
     RecordingMessages messages;
-    QCOMPARE(LoadTranslations(path), 1);
+    QCOMPARE(LoadTranslations(TheWork(), path), 1);
     QCOMPARE(Table(), expected);
-    ClearTranslations();
+    ClearTranslations(TheWork());
     QCOMPARE(Load(bytes), 1);
     QCOMPARE(Table(), expected);
     QCOMPARE(messages.texts(), QStringList());
@@ -425,13 +430,13 @@ class TranslationFileTest : public QObject {
     const QByteArray full = b.End().data;
 
     for (qsizetype length = 0; length < full.size(); ++length) {
-      ClearTranslations();
+      ClearTranslations(TheWork());
       RecordingMessages messages;
       const int result = Load(full.left(length));
       QCOMPARE(messages.entries.size(), 1);
       QCOMPARE(result, length < noteEnd ? 0 : 1);
       QCOMPARE(messages.texts().first(), result == 0 ? WrongFormat : DataError);
-      if (result == 1) QCOMPARE(Saved_Copyright, Ansi(QStringLiteral("Автор")));
+      if (result == 1) QCOMPARE(TheWork().Saved_Copyright, Ansi(QStringLiteral("Автор")));
       Recs expected;
       for (int i = 0; i < recs.size(); ++i)
         if (ends[i] <= length) expected.append(recs[i]);
@@ -449,48 +454,51 @@ class TranslationFileTest : public QObject {
     recs.append({FixedMonster, "", Ansi(QStringLiteral("Только самка"))});
     recs.append({414, AnsiString(8191, 'y'), AnsiString(8191, '\xE5')});
     std::sort(recs.begin(), recs.end(), [](const Rec& a, const Rec& b) { return a.index < b.index; });
-    CurrentCopyright().SetCopyrightText(note);
+    TheWork().SetNote(note);
     Fill(recs);
-    QVERIFY(IsModified());
+    QVERIFY(IsModified(TheWork()));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Monsters.dat"));
     RecordingMessages messages;
-    SaveTranslations(path);
-    QVERIFY(!IsModified());
-    QCOMPARE(Saved_Copyright, note);
+    QVERIFY(SaveTranslations(TheWork(), path));
+    // Writing leaves the work as it was: the command that saved marks it.
+    QVERIFY(IsModified(TheWork()));
+    TheWork().MarkSaved();
+    QVERIFY(!IsModified(TheWork()));
+    QCOMPARE(TheWork().Saved_Copyright, note);
 
-    ClearTranslations();
-    QCOMPARE(LoadTranslations(path), 1);
+    ClearTranslations(TheWork());
+    QCOMPARE(LoadTranslations(TheWork(), path), 1);
     QCOMPARE(messages.texts(), QStringList());
-    QCOMPARE(CurrentCopyright().CopyrightText(), note);
+    QCOMPARE(TheWork().Note(), note);
     QCOMPARE(Table(), recs);
-    QVERIFY(!IsModified());
+    QVERIFY(!IsModified(TheWork()));
   }
 
   void charactersCp866LacksComeBackAsStandIns() {
     // « » — of code page 1251 have no place in 866.
-    Monsters[1].Text_Rus_Male = Ansi(QStringLiteral("«Орк» — зелёный"));
-    CurrentCopyright().SetCopyrightText(Ansi(QStringLiteral("— автор")));
+    SetField(TheWork(), 1, &MonsterRecord::Text_Rus_Male, Ansi(QStringLiteral("«Орк» — зелёный")));
+    TheWork().SetNote(Ansi(QStringLiteral("— автор")));
     const QByteArray bytes = Written();
-    ClearTranslations();
+    ClearTranslations(TheWork());
     RecordingMessages messages;
     QCOMPARE(Load(bytes), 1);
-    QCOMPARE(Monsters[1].Text_Rus_Male, Ansi(QStringLiteral("<Орк> - зелёный")));
-    QCOMPARE(Saved_Copyright, Ansi(QStringLiteral("- автор")));
-    QVERIFY(!IsModified());
+    QCOMPARE(TheWork().Monsters[1].Text_Rus_Male, Ansi(QStringLiteral("<Орк> - зелёный")));
+    QCOMPARE(TheWork().Saved_Copyright, Ansi(QStringLiteral("- автор")));
+    QVERIFY(!IsModified(TheWork()));
   }
 
   void writerReportsEveryFailedWrite() {
-    CurrentCopyright().SetCopyrightText("Ab");
+    TheWork().SetNote("Ab");
     Fill(FixtureRecs());
     const QByteArray full = Written();
     FailingDevice counter(0);
-    QVERIFY(WriteTranslations(counter));
+    QVERIFY(WriteTranslations(TheWork(), counter));
     QCOMPARE(counter.data, full);
     for (int n = 1; n <= counter.writes; ++n) {
       FailingDevice device(n);
-      QVERIFY2(!WriteTranslations(device), qPrintable(QString::number(n)));
+      QVERIFY2(!WriteTranslations(TheWork(), device), qPrintable(QString::number(n)));
       QCOMPARE(device.writes, n);  // stops at the failure
     }
   }
@@ -534,14 +542,14 @@ class TranslationFileTest : public QObject {
       QVERIFY(WriteFile(oldPath, oldBytes));
     }
     QVERIFY(Load(oldBytes) == 1);
-    Monsters[2].Text_Rus_Male = "changed";
-    Monsters[100].Text_Rus_Female = "new";
-    CurrentCopyright().SetCopyrightText("new note");
+    SetField(TheWork(), 2, &MonsterRecord::Text_Rus_Male, "changed");
+    SetField(TheWork(), 100, &MonsterRecord::Text_Rus_Female, "new");
+    TheWork().SetNote("new note");
 
     const QString path = target.isEmpty() ? QString() : dir.filePath(target);
     RecordingMessages messages;
     if (failAt == 0) {
-      SaveTranslations(path);
+      SaveTranslations(TheWork(), path);
     } else {
       HookedSaveFile file(path, failAt, [&] {
         if (!breakCommit) return false;
@@ -549,15 +557,15 @@ class TranslationFileTest : public QObject {
         QFile::remove(oldPath);
         return QDir(dir.path()).mkpath(QStringLiteral("Monsters.dat/inner"));
       });
-      SaveTranslations(file);
+      SaveTranslations(TheWork(), file);
     }
     QCOMPARE(messages.texts(), QStringList{CannotSave});
     QCOMPARE(messages.entries.first().icon, MessageIcon::Error);
 
-    QCOMPARE(Saved_Copyright, AnsiString("Ab"));
-    QCOMPARE(Monsters[2].Saved_Rus_Male, Ansi(QStringLiteral("Я\r\n")));
-    QCOMPARE(Monsters[100].Saved_Rus_Female, AnsiString());
-    QVERIFY(IsModified());
+    QCOMPARE(TheWork().Saved_Copyright, AnsiString("Ab"));
+    QCOMPARE(TheWork().Monsters[2].Saved_Rus_Male, Ansi(QStringLiteral("Я\r\n")));
+    QCOMPARE(TheWork().Monsters[100].Saved_Rus_Female, AnsiString());
+    QVERIFY(IsModified(TheWork()));
     if (directoryTarget || breakCommit) {
       QVERIFY(QFileInfo(oldPath).isDir());
     } else {
@@ -573,13 +581,12 @@ class TranslationFileTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Monsters.dat"));
     QVERIFY(WriteFile(path, QByteArray(4000, 'o')));
-    CurrentCopyright().SetCopyrightText("Ab");
+    TheWork().SetNote("Ab");
     Fill(FixtureRecs());
     RecordingMessages messages;
-    SaveTranslations(path);
+    QVERIFY(SaveTranslations(TheWork(), path));
     QCOMPARE(messages.texts(), QStringList());
     QCOMPARE(FileBytes(path), Fixture());
-    QVERIFY(!IsModified());
   }
 };
 

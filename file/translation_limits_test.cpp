@@ -7,11 +7,16 @@
 #include <QTest>
 #include <QtEndian>
 
-#include "data/monster_table.h"
+#include "data/work_model.h"
 #include "file/file_stamp.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
+#include "tests/support/work_texts.h"
 #include "tests/support/recording_messages.h"
+
+// Each test's own document, made afresh before it (init).
+static std::unique_ptr<WorkModel> testWork = std::make_unique<WorkModel>();
+static WorkModel& TheWork() { return *testWork; }
 
 namespace {
 
@@ -102,36 +107,35 @@ class TranslationLimitsTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void init() { ClearTranslations(); }
-  void cleanupTestCase() { ClearTranslations(); }
+  void init() { testWork = std::make_unique<WorkModel>(); }
+  void cleanupTestCase() { ClearTranslations(TheWork()); }
 
   // 415 records, both descriptions of 8191 characters, a note of 127: the
   // largest file the writer makes, saved and read back whole.
   void fullTableAtTheLimits() {
     const AnsiString note = Cycling(CopyrightLimit, 1000);
-    CurrentCopyright().SetCopyrightText(note);
+    TheWork().SetNote(note);
     for (int i = 0; i < MonsterCount; ++i) {
-      Monsters[i].Text_Rus_Male = Cycling(DescriptionLimit, 2 * i);
-      Monsters[i].Text_Rus_Female = Cycling(DescriptionLimit, 2 * i + 1);
+      SetField(TheWork(), i, &MonsterRecord::Text_Rus_Male, Cycling(DescriptionLimit, 2 * i));
+      SetField(TheWork(), i, &MonsterRecord::Text_Rus_Female, Cycling(DescriptionLimit, 2 * i + 1));
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Monsters.dat"));
     RecordingMessages messages;
-    SaveTranslations(path);
+    QVERIFY(SaveTranslations(TheWork(), path));
     QCOMPARE(messages.texts(), QStringList());
-    QVERIFY(!IsModified());
     QCOMPARE(QFileInfo(path).size(),
              8 + (2 + CopyrightLimit + 1) + MonsterCount * (4 + 2 * (2 + DescriptionLimit + 1)) + 4);
 
-    ClearTranslations();
-    QCOMPARE(LoadTranslations(path), 1);
+    ClearTranslations(TheWork());
+    QCOMPARE(LoadTranslations(TheWork(), path), 1);
     QCOMPARE(messages.texts(), QStringList());
-    QCOMPARE(CurrentCopyright().CopyrightText(), note);
+    QCOMPARE(TheWork().Note(), note);
     for (int i = 0; i < MonsterCount; ++i) {
-      QCOMPARE(Monsters[i].Text_Rus_Male, Cycling(DescriptionLimit, 2 * i));
-      QCOMPARE(Monsters[i].Text_Rus_Female, Cycling(DescriptionLimit, 2 * i + 1));
+      QCOMPARE(TheWork().Monsters[i].Text_Rus_Male, Cycling(DescriptionLimit, 2 * i));
+      QCOMPARE(TheWork().Monsters[i].Text_Rus_Female, Cycling(DescriptionLimit, 2 * i + 1));
     }
-    QVERIFY(!IsModified());
+    QVERIFY(!IsModified(TheWork()));
   }
 
   // Past the largest file the writer makes: 414 records at the limits, then
@@ -216,20 +220,20 @@ class TranslationLimitsTest : public QObject {
 
     {
       RecordingMessages messages;
-      QCOMPARE(LoadTranslations(file), result);
+      QCOMPARE(LoadTranslations(TheWork(), file), result);
       QCOMPARE(messages.texts(), expected);
     }
     QVERIFY2(file.pos() <= readAtMost, qPrintable(QStringLiteral("read %1 bytes").arg(file.pos())));
-    if (result == 1) QCOMPARE(CurrentCopyright().CopyrightText(), AnsiString("note"));
-    QCOMPARE(Monsters[monster].Text_Rus_Male, male);
+    if (result == 1) QCOMPARE(TheWork().Note(), AnsiString("note"));
+    QCOMPARE(TheWork().Monsters[monster].Text_Rus_Male, male);
 
     // By name, as Open reads it (ahead through a buffer of its own).
-    ClearTranslations();
+    ClearTranslations(TheWork());
     RecordingMessages messages;
-    QCOMPARE(LoadTranslations(path), result);
+    QCOMPARE(LoadTranslations(TheWork(), path), result);
     QCOMPARE(messages.texts(), expected);
-    if (result == 1) QCOMPARE(CurrentCopyright().CopyrightText(), AnsiString("note"));
-    QCOMPARE(Monsters[monster].Text_Rus_Male, male);
+    if (result == 1) QCOMPARE(TheWork().Note(), AnsiString("note"));
+    QCOMPARE(TheWork().Monsters[monster].Text_Rus_Male, male);
   }
 };
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "data/game_catalogue.h"
-#include "data/monster_table.h"
+#include "data/work_model.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/game_input.h"
 #include "platform/code_page.h"
@@ -86,11 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray& adom = adomFile.Update(input.mid(4, split));
   const QByteArray& kelva = kelvaFile.Update(input.mid(4 + split));
 
-  FUZZ_CHECK(LoadGameNames(Scratch().path()));
+  WorkModel work;
+  FUZZ_CHECK(LoadGameNames(work, Scratch().path()));
   FUZZ_CHECK(FuzzMessages().shown == 0);
   for (int i = 0; i < MonsterCount; ++i) {
     const qint64 entry = GameTableOffset + qint64(i) * GameEntrySize;
-    const MonsterRecord& m = Monsters[i];
+    const MonsterRecord& m = work.Record(i);
     FUZZ_CHECK(m.Name_Eng == StringAt(adom, qint64(PointerAt(adom, entry)) - 2048));
     FUZZ_CHECK(m.Text_Eng_Male == StringAt(adom, qint64(PointerAt(adom, entry + 128)) - 2048));
     FUZZ_CHECK(m.Text_Eng_Female == StringAt(adom, qint64(PointerAt(adom, entry + 132)) - 2048));

@@ -8,8 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <memory>
 
-#include "data/monster_table.h"
+#include "data/work_model.h"
 #include "file/translation_file.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/code_page.h"
@@ -26,16 +27,19 @@ struct Snapshot {
   bool operator==(const Snapshot&) const = default;
 };
 
+// The document of the input being read, fresh for each.
+std::unique_ptr<WorkModel> work;
+
 Snapshot Take(int result) {
   const CountingMessages& messages = FuzzMessages();
-  Snapshot s{result, messages.shown, messages.last, CurrentCopyright().CopyrightText(), Saved_Copyright, {}};
-  for (const MonsterRecord& m : Monsters)
+  Snapshot s{result, messages.shown, messages.last, work->Note(), work->Saved_Copyright, {}};
+  for (const MonsterRecord& m : work->Monsters)
     s.texts << m.Text_Rus_Male << m.Saved_Rus_Male << m.Text_Rus_Female << m.Saved_Rus_Female;
   return s;
 }
 
 void Reset() {
-  ClearTranslations();
+  work = std::make_unique<WorkModel>();
   FuzzMessages().Reset();
 }
 
@@ -61,14 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reset();
   QBuffer input(&bytes);
   input.open(QIODevice::ReadOnly);
-  const Snapshot fromDevice = Take(LoadTranslations(input));
+  const Snapshot fromDevice = Take(LoadTranslations(*work, input));
 
   Reset();
   {
     QFile file(ScratchFile());
     FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
   }
-  const Snapshot fromPath = Take(LoadTranslations(ScratchFile()));
+  const Snapshot fromPath = Take(LoadTranslations(*work, ScratchFile()));
   FUZZ_CHECK(fromPath == fromDevice);
 
   FUZZ_CHECK(fromPath.result == 0 || fromPath.result == 1);
@@ -78,10 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
 
-  FUZZ_CHECK(Saved_Copyright == CurrentCopyright().CopyrightText());
-  FUZZ_CHECK(Saved_Copyright.size() <= CopyrightLimit);
-  FUZZ_CHECK(!IsModified());
-  for (const MonsterRecord& m : Monsters) {
+  FUZZ_CHECK(work->Saved_Copyright == work->Note());
+  FUZZ_CHECK(work->Saved_Copyright.size() <= CopyrightLimit);
+  FUZZ_CHECK(!IsModified(*work));
+  for (const MonsterRecord& m : work->Monsters) {
     FUZZ_CHECK(m.Text_Rus_Male.size() <= DescriptionLimit && m.Text_Rus_Female.size() <= DescriptionLimit);
     FUZZ_CHECK(!m.Text_Rus_Male.contains('\0') && !m.Text_Rus_Female.contains('\0'));
   }
@@ -96,11 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QByteArray written;
   QBuffer output(&written);
   output.open(QIODevice::WriteOnly);
-  FUZZ_CHECK(WriteTranslations(output));
+  FUZZ_CHECK(WriteTranslations(*work, output));
   output.close();
   Reset();
   output.open(QIODevice::ReadOnly);
-  FUZZ_CHECK(Take(LoadTranslations(output)) == expected);
+  FUZZ_CHECK(Take(LoadTranslations(*work, output)) == expected);
   // Read to the end marker, or through 415 records with the marker left unread.
   FUZZ_CHECK(output.pos() >= written.size() - 4);
   return 0;

@@ -10,7 +10,7 @@
 #include <QByteArray>
 #include <QList>
 
-#include "data/monster_table.h"
+#include "data/work_model.h"
 #include "file/translation_file.h"
 #include "fuzz/fuzz_support.h"
 #include "interchange/po_mapping.h"
@@ -41,19 +41,20 @@ QList<PoEntry> Entries(const QByteArray& bytes) {
 }
 
 // A few English texts to map against, with line breaks at their edges.
-bool SetUp() {
-  Monsters[0].Text_Eng_Male = "\r\nA rat.\r\n";
-  Monsters[0].Text_Eng_Female = "A rat.";
-  Monsters[1].Text_Eng_Male = "\r\nTwo";
-  Monsters[2].Text_Eng_Female = "Three\r\n";
-  return true;
+const WorkModel& GameTexts() {
+  static WorkModel* const work = [] {
+    auto* w = new WorkModel;
+    w->SetGameTexts(0, {}, {}, "\r\nA rat.\r\n", "A rat.");
+    w->SetGameTexts(1, {}, {}, "\r\nTwo", {});
+    w->SetGameTexts(2, {}, {}, {}, "Three\r\n");
+    return w;
+  }();
+  return *work;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = SetUp();
-  (void)ready;
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   const qsizetype lineCount = bytes.count('\n') + 1;
 
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QList<PoEntry> entries = Entries(bytes);
   PoTexts texts;
   PoReport report;
-  MapPoEntries(entries, msgidLines, texts, report);
+  MapPoEntries(GameTexts(), entries, msgidLines, texts, report);
   for (const PoIssue& issue : report.issues) FUZZ_CHECK(issue.text.size() <= 400);
   if (texts.note) FUZZ_CHECK(texts.note->size() <= CopyrightLimit && !texts.note->contains('\0'));
   for (int i = 0; i < MonsterCount; ++i)

@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "data/game_catalogue.h"
-#include "data/monster_table.h"
+#include "data/work_model.h"
 #include "file/journal_file.h"
 #include "file/translation_file.h"
 #include "fuzz/fuzz_support.h"
@@ -54,11 +54,11 @@ QByteArray Le32(qint32 value) {
 }
 
 // The translation file of the table as it stands.
-QByteArray Written() {
+QByteArray Written(const WorkModel& work) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  WriteTranslations(buffer);
+  WriteTranslations(work, buffer);
   return bytes;
 }
 
@@ -67,14 +67,17 @@ bool TranslationSeeds(const QString& dir) {
   const QByteArray end = Le16(0) + Le16(1);
   QList<QPair<QString, QByteArray>> seeds;
 
-  ClearTranslations();
-  seeds.append({"empty", Written()});
-  CurrentCopyright().SetCopyrightText(UnicodeToAnsi(QStringLiteral("Перевод: Иван")));
-  Monsters[0].Text_Rus_Male = UnicodeToAnsi(QStringLiteral("Серая крыса.\r\nЖивёт в норах."));
-  Monsters[0].Text_Rus_Female = UnicodeToAnsi(QStringLiteral("Крыса-самка."));
-  Monsters[414].Text_Rus_Female = "\xA5\xFF\x01 key and high bytes";
-  Monsters[373].Text_Rus_Male = "fixed";
-  seeds.append({"records", Written()});
+  {
+    WorkModel work;
+    seeds.append({"empty", Written(work)});
+    TranslationTexts texts;
+    texts.note = UnicodeToAnsi(QStringLiteral("Перевод: Иван"));
+    texts.Set(0, UnicodeToAnsi(QStringLiteral("Серая крыса.\r\nЖивёт в норах.")), UnicodeToAnsi(QStringLiteral("Крыса-самка.")));
+    texts.texts[414][1] = "\xA5\xFF\x01 key and high bytes";
+    texts.texts[373][0] = "fixed";
+    work.ApplyTexts(texts, QString());
+    seeds.append({"records", Written(work)});
+  }
   const QByteArray records = seeds.last().second;
   seeds.append({"cut-after-note", header + Coded("note")});
   seeds.append({"cut-in-record", records.left(records.size() - 9)});
@@ -93,10 +96,13 @@ bool TranslationSeeds(const QString& dir) {
                                         Coded("") + end});
   seeds.append({"description-8192", header + Coded("") + Le16(5) + Le16(0) + Coded(AnsiString(8192, 'd')) +
                                         Coded("") + end});
-  ClearTranslations();
-  for (int i = 0; i < MonsterCount; ++i) Monsters[i].Text_Rus_Male = AnsiString(1 + i % 3, char('a' + i % 26));
-  seeds.append({"all-415", Written()});
-  ClearTranslations();
+  {
+    WorkModel work;
+    TranslationTexts texts;
+    for (int i = 0; i < MonsterCount; ++i) texts.texts[size_t(i)][0] = AnsiString(1 + i % 3, char('a' + i % 26));
+    work.ApplyTexts(texts, QString());
+    seeds.append({"all-415", Written(work)});
+  }
 
   for (const auto& [name, bytes] : seeds)
     if (!Save(dir, name, bytes)) return false;
@@ -122,7 +128,7 @@ bool CodedStringSeeds(const QString& dir) {
 // descriptions in the string area, pointers to them in the table. KELVA.exe's
 // names go after the table when high is set, reached through its second
 // pointer rule.
-QByteArray SampleInput(int count, bool high, quint8 extraFlags) {
+QByteArray SampleInput(const WorkModel& work, int count, bool high, quint8 extraFlags) {
   QByteArray adomTable(count * GameEntrySize, '\0');
   QByteArray kelvaTable(count * GameEntrySize, '\0');
   QByteArray adomStrings, kelvaStrings;
@@ -130,7 +136,7 @@ QByteArray SampleInput(int count, bool high, quint8 extraFlags) {
     qToLittleEndian(pointer, table.data() + monster * GameEntrySize + int(field));
   };
   for (int i = 0; i < count; ++i) {
-    const MonsterRecord& m = Monsters[i];
+    const MonsterRecord& m = work.Record(i);
     for (const auto& [field, text] : {std::pair{GameField::Name, &m.Name_Eng},
                                       {GameField::Male, &m.Text_Eng_Male},
                                       {GameField::Female, &m.Text_Eng_Female}}) {
@@ -148,15 +154,16 @@ QByteArray SampleInput(int count, bool high, quint8 extraFlags) {
 
 bool CatalogueSeeds(const QString& dir) {
   QTemporaryDir game;
-  if (!game.isValid() || !WriteSampleGame(game.path()) || !LoadGameNames(game.path())) return false;
+  WorkModel work;
+  if (!game.isValid() || !WriteSampleGame(game.path()) || !LoadGameNames(work, game.path())) return false;
   using namespace game_input;
   const QList<QPair<QString, QByteArray>> seeds = {
       {"nothing", QByteArray()},
-      {"sample-3", SampleInput(3, false, 0)},
-      {"sample-3-high", SampleInput(3, true, 0)},
-      {"sample-8-endless", SampleInput(8, false, EndlessBackground)},
-      {"sample-8-cut", SampleInput(8, false, CutAfterTable)},
-      {"sample-415", SampleInput(MonsterCount, true, 0)},
+      {"sample-3", SampleInput(work, 3, false, 0)},
+      {"sample-3-high", SampleInput(work, 3, true, 0)},
+      {"sample-8-endless", SampleInput(work, 8, false, EndlessBackground)},
+      {"sample-8-cut", SampleInput(work, 8, false, CutAfterTable)},
+      {"sample-415", SampleInput(work, MonsterCount, true, 0)},
       // A string running into the end of the file, unterminated.
       {"unterminated-at-end",
        MakeInput(MakePart(StringsAtEnd, Le32(AdomPointer(GameImageSize)), "runs to the end"), {})},

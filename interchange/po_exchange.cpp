@@ -251,7 +251,7 @@ QString PoReport::Lines(const QString& path) const {
   return out;
 }
 
-QByteArray ExportPoBytes(QString* error, int* descriptions, const ReviewMarks* marks) {
+QByteArray ExportPoBytes(const WorkModel& work, QString* error, int* descriptions, const ReviewMarks* marks) {
   QList<PoEntry> entries;
   auto add = [&](std::optional<QByteArray> context, QByteArray msgid, QByteArray msgstr, QByteArray comment) {
     PoEntry e;
@@ -262,13 +262,13 @@ QByteArray ExportPoBytes(QString* error, int* descriptions, const ReviewMarks* m
     entries.append(std::move(e));
   };
   add(std::nullopt, QByteArray(""), QByteArray(Header), {});
-  add(QByteArray(NoteContext), NoteMsgid, ToPo(CurrentCopyright().CopyrightText()), "От автора");
+  add(QByteArray(NoteContext), NoteMsgid, ToPo(work.Note()), "От автора");
   for (int i = 0; i < MonsterCount; ++i) {
     bool noteWritten = false;
     // The game keeps this monster's description to itself; Edit refuses it,
     // so it is not offered for translation either.
     if (i == FixedMonster) continue;
-    const MonsterRecord& m = Monsters[i];
+    const MonsterRecord& m = work.Record(i);
     const AnsiString* eng[2] = {&m.Text_Eng_Male, &m.Text_Eng_Female};
     const AnsiString* rus[2] = {&m.Text_Rus_Male, &m.Text_Rus_Female};
     for (int page = 0; page < 2; ++page) {
@@ -306,14 +306,14 @@ QByteArray ExportPoBytes(QString* error, int* descriptions, const ReviewMarks* m
   return written.readAll();
 }
 
-QString ExportPo(const QString& path, int* descriptions, const ReviewMarks* marks) {
+QString ExportPo(const WorkModel& work, const QString& path, int* descriptions, const ReviewMarks* marks) {
   QString error;
-  const QByteArray bytes = ExportPoBytes(&error, descriptions, marks);
+  const QByteArray bytes = ExportPoBytes(work, &error, descriptions, marks);
   if (bytes.isEmpty()) return error;
   return WriteFileAtomically(path, bytes);
 }
 
-PoReport ImportPo(const QString& path, PoTexts& out, PoReview* review) {
+PoReport ImportPo(const WorkModel& work, const QString& path, PoTexts& out, PoReview* review) {
   PoReport report;
   auto fail = [&](int line, const QString& text) { report.issues.append({PoIssue::Kind::Error, line, text}); };
   out = PoTexts();
@@ -362,11 +362,11 @@ PoReport ImportPo(const QString& path, PoTexts& out, PoReview* review) {
     if (!report.HasErrors()) fail(0, QStringLiteral("libgettextpo не смог прочитать файл"));
     return report;
   }
-  MapPoEntries(entries, MsgidLines(bytes), out, report, review);
+  MapPoEntries(work, entries, MsgidLines(bytes), out, report, review);
   return report;
 }
 
-void MapPoEntries(const QList<PoEntry>& entries, const QList<int>& msgidLines, PoTexts& out, PoReport& report,
+void MapPoEntries(const WorkModel& work, const QList<PoEntry>& entries, const QList<int>& msgidLines, PoTexts& out, PoReport& report,
                   PoReview* review) {
   auto warn = [&](int line, const QString& text) { report.issues.append({PoIssue::Kind::Warning, line, text}); };
   auto fail = [&](int line, const QString& text) { report.issues.append({PoIssue::Kind::Error, line, text}); };
@@ -420,7 +420,7 @@ void MapPoEntries(const QList<PoEntry>& entries, const QList<int>& msgidLines, P
       index = match.captured(1).toInt();
       page = match.captured(2) == QLatin1String("male") ? 0 : 1;
       target = &out.texts[index][page];
-      english = page == 0 ? &Monsters[index].Text_Eng_Male : &Monsters[index].Text_Eng_Female;
+      english = page == 0 ? &work.Record(index).Text_Eng_Male : &work.Record(index).Text_Eng_Female;
       what = QStringLiteral("описание");
     } else {
       warn(line, m.msgctxt ? QStringLiteral("msgctxt %1 не называет ни одного монстра; запись пропущена").arg(Quoted(context))
@@ -498,4 +498,15 @@ void ApplyPoReview(const PoReview& review, ReviewMarks& marks) {
   }
 }
 
-void ApplyPoTexts(const PoTexts& texts) { Work().ApplyTexts(texts); }
+QString PoImportStepName(int count) {
+  const int tens = count % 100, units = count % 10;
+  const char* word = tens >= 11 && tens <= 14 ? "описаний" : units == 1 ? "описание" : units >= 2 && units <= 4 ? "описания" : "описаний";
+  return QStringLiteral("Импорт из PO: %1 %2").arg(count).arg(QString::fromUtf8(word));
+}
+
+int ApplyPoTexts(WorkModel& work, const PoTexts& texts) {
+  int count = 0;
+  for (const auto& pages : texts.texts)
+    for (const auto& text : pages) count += text.has_value();
+  return work.ApplyTexts(texts, PoImportStepName(count));
+}

@@ -92,11 +92,11 @@ using PoTexts = TranslationTexts;
 // the number of description entries (the note not counted).
 // With marks, descriptions "Требует проверки" are fuzzy and the notes are
 // written.
-QByteArray ExportPoBytes(QString* error, int* descriptions = nullptr, const ReviewMarks* marks = nullptr);
+QByteArray ExportPoBytes(const WorkModel& work, QString* error, int* descriptions = nullptr, const ReviewMarks* marks = nullptr);
 // Writes them to path atomically (the old file is replaced only when every
 // byte was written). Returns an empty string on success, else the reason
 // (without the path).
-QString ExportPo(const QString& path, int* descriptions = nullptr, const ReviewMarks* marks = nullptr);
+QString ExportPo(const WorkModel& work, const QString& path, int* descriptions = nullptr, const ReviewMarks* marks = nullptr);
 
 // The review side of a PO file: for each description whose translation was
 // taken, whether its entry is fuzzy; for each monster whose entries carry
@@ -120,7 +120,7 @@ inline constexpr char ListRowComment[] = "Строка списка: ";
 // most room in a PO) is 81.5 MB, 77.7 MiB; the limit leaves room above that.
 inline constexpr qint64 PoFileLimit = qint64(128) << 20;
 
-// Reads path against the English texts in Monsters. Errors: the file cannot
+// Reads path against the English texts in work. Errors: the file cannot
 // be read, is not a regular file or is larger than PoFileLimit, a NUL in it (raw or escaped), its syntax
 // (with libgettextpo's line and words), a charset other than UTF-8, a
 // description of DescriptionLimit + 1 characters or more, a note of
@@ -132,8 +132,11 @@ inline constexpr qint64 PoFileLimit = qint64(128) << 20;
 // plural or obsolete entry (ignored), a msgid that is not the game's English
 // text (taken all the same), characters the translation file cannot hold. out is filled even when the
 // report has errors; the caller must not apply it then.
-PoReport ImportPo(const QString& path, PoTexts& out, PoReview* review = nullptr);
+PoReport ImportPo(const WorkModel& work, const QString& path, PoTexts& out, PoReview* review = nullptr);
 
 // Puts texts into the current Russian texts and the current author's note,
-// as Accept would (WorkModel::ApplyTexts); saved texts are not touched.
-void ApplyPoTexts(const PoTexts& texts);
+// as Accept would (WorkModel::ApplyTexts), as one step "Импорт из PO: N
+// описаний"; saved texts are not touched. Returns the records changed.
+int ApplyPoTexts(WorkModel& work, const PoTexts& texts);
+// The step's name for count descriptions.
+QString PoImportStepName(int count);

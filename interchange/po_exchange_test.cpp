@@ -5,13 +5,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "data/monster_table.h"
+#include "data/work_model.h"
 #include "file/translation_file.h"
 #include "interchange/po_exchange.h"
 #include "platform/code_page.h"
+#include "tests/support/work_texts.h"
 #include "tests/support/in_child.h"
 
 #include <sys/stat.h>
+
+// Each test's own document, made afresh before it (init).
+static std::unique_ptr<WorkModel> testWork = std::make_unique<WorkModel>();
+static WorkModel& TheWork() { return *testWork; }
 
 namespace {
 
@@ -33,13 +38,10 @@ AnsiString A(const char* utf8) { return UnicodeToAnsi(QString::fromUtf8(utf8)); 
 // A small game: monster 0 with both English texts, 1 whose English male text
 // is empty (its female one too), 2 with English texts only.
 void SetUpTable() {
-  ClearTranslations();
-  for (MonsterRecord& m : Monsters) m = MonsterRecord();
-  Monsters[0] = {.Name_Eng = "orc", .Name_Rus = A("орк"), .Text_Eng_Male = "A green orc.\r\n\r\nIt bites.",
-                 .Text_Eng_Female = "She bites."};
-  Monsters[1] = {.Name_Eng = "ghost", .Name_Rus = A("призрак")};
-  Monsters[2] = {.Name_Eng = "rat", .Name_Rus = A("крыса"), .Text_Eng_Male = "A rat.",
-                 .Text_Eng_Female = "A \"big\" rat."};
+  testWork = std::make_unique<WorkModel>();
+  TheWork().SetGameTexts(0, "orc", A("орк"), "A green orc.\r\n\r\nIt bites.", "She bites.");
+  TheWork().SetGameTexts(1, "ghost", A("призрак"), {}, {});
+  TheWork().SetGameTexts(2, "rat", A("крыса"), "A rat.", "A \"big\" rat.");
 }
 
 QByteArray Po(const QByteArray& entries) { return QByteArray(HeaderBytes) + "\n" + entries; }
@@ -61,11 +63,11 @@ class PoExchangeTest : public QObject {
   // The documented mapping, byte for byte: header, the note first, then the
   // descriptions that have an English or a Russian text in table order.
   void exportMapping() {
-    CurrentCopyright().SetCopyrightText(A("Перевод: Иван"));
-    Monsters[0].Text_Rus_Male = A("Зелёный орк.\r\n\r\nКусается.");
-    Monsters[1].Text_Rus_Female = A("Призрачная.");
+    TheWork().SetNote(A("Перевод: Иван"));
+    SetField(TheWork(), 0, &MonsterRecord::Text_Rus_Male, A("Зелёный орк.\r\n\r\nКусается."));
+    SetField(TheWork(), 1, &MonsterRecord::Text_Rus_Female, A("Призрачная."));
     QString error;
-    const QByteArray bytes = ExportPoBytes(&error);
+    const QByteArray bytes = ExportPoBytes(TheWork(), &error);
     QCOMPARE(error, QString());
     const QByteArray expected = Po(
         "#. От автора\n"
@@ -116,11 +118,11 @@ class PoExchangeTest : public QObject {
   // whatever the comments say (or whether they are there at all, as in
   // files exported before).
   void listRowStandsInTheComment() {
-    Monsters[MonsterCount - 1] = {.Name_Eng = "wolf", .Name_Rus = A("волк"), .Text_Eng_Male = "A wolf.",
-                                  .Text_Rus_Male = A("Волк.")};
+    TheWork().SetGameTexts(MonsterCount - 1, "wolf", A("волк"), "A wolf.", {});
+    TheWork().Accept(MonsterCount - 1, A("Волк."), {});
     QString error;
     int descriptions = -1;
-    const QByteArray bytes = ExportPoBytes(&error, &descriptions);
+    const QByteArray bytes = ExportPoBytes(TheWork(), &error, &descriptions);
     QCOMPARE(error, QString());
     QCOMPARE(descriptions, int(bytes.count("msgctxt \"monster ")));
     QCOMPARE(descriptions, 5);
@@ -141,7 +143,7 @@ class PoExchangeTest : public QObject {
       file.write(po);
       file.close();
       PoTexts texts;
-      const PoReport report = ImportPo(path, texts);
+      const PoReport report = ImportPo(TheWork(), path, texts);
       QCOMPARE(report.Lines(path), QString());
       QCOMPARE(texts.texts[MonsterCount - 1][0], std::optional<AnsiString>(A("Волк.")));
       QVERIFY(!texts.texts[0][0]);
@@ -149,19 +151,19 @@ class PoExchangeTest : public QObject {
   }
 
   void exportThenImportRestoresTexts() {
-    CurrentCopyright().SetCopyrightText(A("Заметка"));
-    Monsters[0].Text_Rus_Male = A("Строка\r\n\r\nещё \"одна\", с кавычками");
-    Monsters[1].Text_Rus_Male = A("Без английского текста");
+    TheWork().SetNote(A("Заметка"));
+    SetField(TheWork(), 0, &MonsterRecord::Text_Rus_Male, A("Строка\r\n\r\nещё \"одна\", с кавычками"));
+    SetField(TheWork(), 1, &MonsterRecord::Text_Rus_Male, A("Без английского текста"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("work.po"));
-    QCOMPARE(ExportPo(path), QString());
+    QCOMPARE(ExportPo(TheWork(), path), QString());
 
     PoTexts texts;
-    const PoReport report = ImportPo(path, texts);
+    const PoReport report = ImportPo(TheWork(), path, texts);
     QCOMPARE(report.Lines(path), QString());
     QCOMPARE(texts.note, std::optional<AnsiString>(A("Заметка")));
-    QCOMPARE(texts.texts[0][0], std::optional<AnsiString>(Monsters[0].Text_Rus_Male));
-    QCOMPARE(texts.texts[1][0], std::optional<AnsiString>(Monsters[1].Text_Rus_Male));
+    QCOMPARE(texts.texts[0][0], std::optional<AnsiString>(TheWork().Monsters[0].Text_Rus_Male));
+    QCOMPARE(texts.texts[1][0], std::optional<AnsiString>(TheWork().Monsters[1].Text_Rus_Male));
     // Empty msgstr: the text is left as it was.
     QVERIFY(!texts.texts[0][1]);
     QVERIFY(!texts.texts[2][0]);
@@ -172,7 +174,7 @@ class PoExchangeTest : public QObject {
   // import gives back the same texts. Every text of 'a' and line breaks up to
   // four long, against English texts with and without breaks at either end.
   void edgeLineBreaksSurviveAndPassMsgfmt() {
-    for (MonsterRecord& m : Monsters) m = MonsterRecord();
+    testWork = std::make_unique<WorkModel>();
     const AnsiString englishes[4] = {"E", "\r\nE", "E\r\n", "\r\nE\r\n"};
     QList<AnsiString> russians;
     for (int length = 1; length <= 4; ++length)
@@ -184,14 +186,14 @@ class PoExchangeTest : public QObject {
     int n = 0;
     for (const AnsiString& english : englishes)
       for (const AnsiString& russian : russians) {
-        Monsters[n / 2].Text_Eng_Male = Monsters[n / 2].Text_Eng_Female = english;
-        (n % 2 ? Monsters[n / 2].Text_Rus_Female : Monsters[n / 2].Text_Rus_Male) = russian;
+        SetField(TheWork(), n / 2, &MonsterRecord::Text_Eng_Male, english); SetField(TheWork(), n / 2, &MonsterRecord::Text_Eng_Female, english);
+        SetField(TheWork(), n / 2, n % 2 ? &MonsterRecord::Text_Rus_Female : &MonsterRecord::Text_Rus_Male, russian);
         ++n;
       }
     QVERIFY(n / 2 < MonsterCount);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("edges.po"));
-    QCOMPARE(ExportPo(path), QString());
+    QCOMPARE(ExportPo(TheWork(), path), QString());
 
     QProcess msgfmt;
     msgfmt.start(QStringLiteral("msgfmt"), {QStringLiteral("-c"), QStringLiteral("-o"), QStringLiteral("/dev/null"), path});
@@ -199,16 +201,16 @@ class PoExchangeTest : public QObject {
     QVERIFY2(msgfmt.exitCode() == 0, msgfmt.readAllStandardError().constData());
 
     PoTexts texts;
-    QCOMPARE(ImportPo(path, texts).Lines(path), QString());
+    QCOMPARE(ImportPo(TheWork(), path, texts).Lines(path), QString());
     for (int k = 0; k < n; ++k) {
-      const MonsterRecord& m = Monsters[k / 2];
+      const MonsterRecord& m = TheWork().Monsters[k / 2];
       QCOMPARE(texts.texts[k / 2][k % 2].value_or("<none>"), k % 2 ? m.Text_Rus_Female : m.Text_Rus_Male);
     }
   }
 
   void exportToUnwritablePathFails() {
     QTemporaryDir dir;
-    QVERIFY(!ExportPo(dir.filePath(QStringLiteral("missing/work.po"))).isEmpty());
+    QVERIFY(!ExportPo(TheWork(), dir.filePath(QStringLiteral("missing/work.po"))).isEmpty());
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing/work.po"))));
   }
 
@@ -304,7 +306,7 @@ class PoExchangeTest : public QObject {
     f.close();
 
     PoTexts texts;
-    const PoReport result = ImportPo(path, texts);
+    const PoReport result = ImportPo(TheWork(), path, texts);
     QCOMPARE(result.Lines(path).replace(path, QStringLiteral("x.po")), report);
     if (!result.HasErrors()) {
       if (ratMale == QLatin1String("-"))
@@ -325,7 +327,7 @@ class PoExchangeTest : public QObject {
     f.write(Po("msgctxt \"" + context + "\"\nmsgid \"x\"\nmsgstr \"y\"\n"));
     f.close();
     PoTexts texts;
-    const PoReport report = ImportPo(path, texts);
+    const PoReport report = ImportPo(TheWork(), path, texts);
     QCOMPARE(report.issues.size(), 1);
     QVERIFY2(report.issues[0].text.size() < 200, qPrintable(QString::number(report.issues[0].text.size())));
     QVERIFY(report.issues[0].text.contains(QStringLiteral("«ccc")));
@@ -335,36 +337,36 @@ class PoExchangeTest : public QObject {
   // and import byte for byte, in translations, notes and English texts, at
   // a text's edges and inside it, up to the longest text; msgfmt -c passes.
   void loneLineBreaksSurvive() {
-    for (MonsterRecord& m : Monsters) m = MonsterRecord();
+    testWork = std::make_unique<WorkModel>();
     const AnsiString russians[] = {"\r", "\n", "a\rb", "a\nb", "\r\n\r", "\n\r", "\r\r\n\n", "a\r", "\na",
                                    "\r\na\n", AnsiString(DescriptionLimit - 1, 'x') + "\n", "\r" + AnsiString(DescriptionLimit - 1, 'y')};
     const AnsiString englishes[] = {"E", "\r\nE\r\n", "E\n", "\rE"};
     int n = 0;
     for (const AnsiString& english : englishes)
       for (const AnsiString& russian : russians) {
-        Monsters[n].Text_Eng_Male = english;
-        Monsters[n].Text_Rus_Male = russian;
+        SetField(TheWork(), n, &MonsterRecord::Text_Eng_Male, english);
+        SetField(TheWork(), n, &MonsterRecord::Text_Rus_Male, russian);
         ++n;
       }
-    CurrentCopyright().SetCopyrightText("note\rwith\na lone CR and LF");
+    TheWork().SetNote("note\rwith\na lone CR and LF");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("lone.po"));
-    QCOMPARE(ExportPo(path), QString());
+    QCOMPARE(ExportPo(TheWork(), path), QString());
     QProcess msgfmt;
     msgfmt.start(QStringLiteral("msgfmt"), {QStringLiteral("-c"), QStringLiteral("-o"), QStringLiteral("/dev/null"), path});
     QVERIFY(msgfmt.waitForFinished(30000));
     QVERIFY2(msgfmt.exitCode() == 0, msgfmt.readAllStandardError().constData());
     PoTexts texts;
-    QCOMPARE(ImportPo(path, texts).Lines(path), QString());  // the English matches too
-    QCOMPARE(texts.note.value_or("<none>"), CurrentCopyright().CopyrightText());
-    for (int k = 0; k < n; ++k) QCOMPARE(texts.texts[k][0].value_or("<none>"), Monsters[k].Text_Rus_Male);
+    QCOMPARE(ImportPo(TheWork(), path, texts).Lines(path), QString());  // the English matches too
+    QCOMPARE(texts.note.value_or("<none>"), TheWork().Note());
+    for (int k = 0; k < n; ++k) QCOMPARE(texts.texts[k][0].value_or("<none>"), TheWork().Monsters[k].Text_Rus_Male);
   }
 
   void fixedMonsterIsNotExported() {
-    Monsters[FixedMonster].Text_Eng_Male = "Fixed.";
-    Monsters[FixedMonster].Text_Rus_Male = A("Неизменный.");
+    SetField(TheWork(), FixedMonster, &MonsterRecord::Text_Eng_Male, "Fixed.");
+    SetField(TheWork(), FixedMonster, &MonsterRecord::Text_Rus_Male, A("Неизменный."));
     QString error;
-    const QByteArray bytes = ExportPoBytes(&error);
+    const QByteArray bytes = ExportPoBytes(TheWork(), &error);
     QVERIFY(!bytes.isEmpty());
     QVERIFY(!bytes.contains("monster 373"));
     QVERIFY(bytes.contains("monster 2 female"));
@@ -378,7 +380,7 @@ class PoExchangeTest : public QObject {
     QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     QCOMPARE(ExitCodeInChild([&] {
                PoTexts texts;
-               const PoReport report = ImportPo(path, texts);
+               const PoReport report = ImportPo(TheWork(), path, texts);
                return report.HasErrors() && report.Lines(path).contains(QStringLiteral("не обычный файл")) ? 0 : 3;
              }),
              0);
@@ -386,22 +388,22 @@ class PoExchangeTest : public QObject {
 
   void importOfMissingFileIsAnError() {
     PoTexts texts;
-    const PoReport report = ImportPo(QStringLiteral("/nonexistent/x.po"), texts);
+    const PoReport report = ImportPo(TheWork(), QStringLiteral("/nonexistent/x.po"), texts);
     QVERIFY(report.HasErrors());
   }
 
   void applyActsAsAccept() {
-    Monsters[0].Text_Rus_Male = Monsters[0].Saved_Rus_Male = "old";
-    Monsters[0].Text_Rus_Female = Monsters[0].Saved_Rus_Female = "kept";
+    SetField(TheWork(), 0, &MonsterRecord::Text_Rus_Male, "old"); SetField(TheWork(), 0, &MonsterRecord::Saved_Rus_Male, "old");
+    SetField(TheWork(), 0, &MonsterRecord::Text_Rus_Female, "kept"); SetField(TheWork(), 0, &MonsterRecord::Saved_Rus_Female, "kept");
     PoTexts texts;
     texts.note = "note";
     texts.texts[0][0] = "new";
-    ApplyPoTexts(texts);
-    QCOMPARE(Monsters[0].Text_Rus_Male, AnsiString("new"));
-    QCOMPARE(Monsters[0].Saved_Rus_Male, AnsiString("old"));
-    QCOMPARE(Monsters[0].Text_Rus_Female, AnsiString("kept"));
-    QCOMPARE(CurrentCopyright().CopyrightText(), AnsiString("note"));
-    QVERIFY(IsModified());
+    ApplyPoTexts(TheWork(), texts);
+    QCOMPARE(TheWork().Monsters[0].Text_Rus_Male, AnsiString("new"));
+    QCOMPARE(TheWork().Monsters[0].Saved_Rus_Male, AnsiString("old"));
+    QCOMPARE(TheWork().Monsters[0].Text_Rus_Female, AnsiString("kept"));
+    QCOMPARE(TheWork().Note(), AnsiString("note"));
+    QVERIFY(IsModified(TheWork()));
   }
 };
 

@@ -5,11 +5,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "tests/support/work_texts.h"
 #include "data/game_catalogue.h"
-#include "data/monster_table.h"
+#include "data/work_model.h"
 #include "file/translation_file.h"
 #include "interchange/po_exchange.h"
 #include "tests/support/in_child.h"
+
+// Each test's own document, made afresh before it.
+static std::unique_ptr<WorkModel> testWork = std::make_unique<WorkModel>();
+static WorkModel& TheWork() { return *testWork; }
 
 class PoLimitsTest : public QObject {
   Q_OBJECT
@@ -19,19 +24,17 @@ class PoLimitsTest : public QObject {
   // of UTF-8 ("…"): one such monster's share of the export, times all of
   // them, stays under the limit.
   void largestExportFitsUnderTheLimit() {
-    for (MonsterRecord& m : Monsters) m = MonsterRecord();
-    ClearTranslations();
+    testWork = std::make_unique<WorkModel>();
     QString error;
-    const qint64 empty = ExportPoBytes(&error).size();
+    const qint64 empty = ExportPoBytes(TheWork(), &error).size();
     QVERIFY2(empty > 0, qPrintable(error));
-    MonsterRecord& m = Monsters[0];
-    m.Name_Eng = m.Name_Rus = m.Text_Eng_Male = m.Text_Eng_Female = AnsiString(GameStringLimit, '\x85');
-    m.Text_Rus_Male = m.Text_Rus_Female = AnsiString(DescriptionLimit, '\x85');
-    const qint64 one = ExportPoBytes(&error).size();
+    const AnsiString longest(GameStringLimit, '\x85');
+    TheWork().SetGameTexts(0, longest, longest, longest, longest);
+    TheWork().Accept(0, AnsiString(DescriptionLimit, '\x85'), AnsiString(DescriptionLimit, '\x85'));
+    const qint64 one = ExportPoBytes(TheWork(), &error).size();
     QVERIFY(one > empty + 4 * GameStringLimit * 3);
     const qint64 largest = empty + (one - empty) * MonsterCount;
     QVERIFY2(largest < PoFileLimit * 2 / 3, qPrintable(QString::number(largest)));
-    m = MonsterRecord();
   }
 
   // A file of gigabytes (sparse, so made at once) is refused by its size,
@@ -46,7 +49,7 @@ class PoLimitsTest : public QObject {
       file.close();
       QCOMPARE(ExitCodeInChild([&] {
                  PoTexts texts;
-                 const PoReport report = ImportPo(path, texts);
+                 const PoReport report = ImportPo(TheWork(), path, texts);
                  return report.issues.size() == 1 && report.issues[0].text.contains(QStringLiteral("больше 128 МиБ"))
                             ? 0
                             : 3;

@@ -40,9 +40,9 @@ QList<int> MsgidLines(const QByteArray& bytes);
 QList<int> NulLines(const QByteArray& bytes);
 
 // Maps entries read from a PO file (msgidLines: MsgidLines of its bytes)
-// onto out against the English texts in Monsters, adding to report what
+// onto out against the English texts in work, adding to report what
 // ImportPo documents.
-void MapPoEntries(const QList<PoEntry>& entries, const QList<int>& msgidLines, PoTexts& out, PoReport& report,
+void MapPoEntries(const WorkModel& work, const QList<PoEntry>& entries, const QList<int>& msgidLines, PoTexts& out, PoReport& report,
                   PoReview* review = nullptr);
 
 // text shortened for a report: at most ReportedTextLimit characters, an

@@ -3,10 +3,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "data/monster_table.h"
+#include "data/work_model.h"
+#include "tests/support/work_texts.h"
 #include "file/translation_file.h"
 #include "interchange/po_exchange.h"
 #include "platform/code_page.h"
+
+// Each test's own document, made afresh before it.
+static std::unique_ptr<WorkModel> testWork = std::make_unique<WorkModel>();
+static WorkModel& TheWork() { return *testWork; }
 
 namespace {
 
@@ -14,16 +19,15 @@ AnsiString A(const char* utf8) { return UnicodeToAnsi(QString::fromUtf8(utf8)); 
 
 // The game's English texts break their paragraphs with a lone LF.
 void SetUpTable() {
-  ClearTranslations();
-  for (MonsterRecord& m : Monsters) m = MonsterRecord();
-  Monsters[0].Name_Eng = "orc";
-  Monsters[0].Text_Eng_Male = "A green orc.\n\nIt bites.";
-  Monsters[0].Text_Rus_Male = A("Зелёный орк.\r\n\r\nКусается.");
-  Monsters[0].Text_Eng_Female = "She bites.\n";
-  Monsters[0].Text_Rus_Female = A("Кусается.");
-  Monsters[1].Name_Eng = "rat";
-  Monsters[1].Text_Eng_Male = "\nA rat.\r\nSmall.";
-  Monsters[1].Text_Rus_Male = A("Крыса,\nодин перевод строки.");
+  testWork = std::make_unique<WorkModel>();
+  SetField(TheWork(), 0, &MonsterRecord::Name_Eng, "orc");
+  SetField(TheWork(), 0, &MonsterRecord::Text_Eng_Male, "A green orc.\n\nIt bites.");
+  SetField(TheWork(), 0, &MonsterRecord::Text_Rus_Male, A("Зелёный орк.\r\n\r\nКусается."));
+  SetField(TheWork(), 0, &MonsterRecord::Text_Eng_Female, "She bites.\n");
+  SetField(TheWork(), 0, &MonsterRecord::Text_Rus_Female, A("Кусается."));
+  SetField(TheWork(), 1, &MonsterRecord::Name_Eng, "rat");
+  SetField(TheWork(), 1, &MonsterRecord::Text_Eng_Male, "\nA rat.\r\nSmall.");
+  SetField(TheWork(), 1, &MonsterRecord::Text_Rus_Male, A("Крыса,\nодин перевод строки."));
 }
 
 QString Run(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
@@ -48,7 +52,7 @@ class PoParagraphsTest : public QObject {
   void englishLineBreaksAreNewlines() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("work.po"));
-    QCOMPARE(ExportPo(path), QString());
+    QCOMPARE(ExportPo(TheWork(), path), QString());
 
     // polib, not libgettextpo: what another program sees in the msgids.
     const QString script = QStringLiteral(
@@ -71,10 +75,10 @@ class PoParagraphsTest : public QObject {
     QCOMPARE(exitCode, 0);
 
     PoTexts texts;
-    QCOMPARE(ImportPo(path, texts).Lines(path), QString());
-    QCOMPARE(texts.texts[0][0].value_or("<none>"), Monsters[0].Text_Rus_Male);
-    QCOMPARE(texts.texts[0][1].value_or("<none>"), Monsters[0].Text_Rus_Female);
-    QCOMPARE(texts.texts[1][0].value_or("<none>"), Monsters[1].Text_Rus_Male);
+    QCOMPARE(ImportPo(TheWork(), path, texts).Lines(path), QString());
+    QCOMPARE(texts.texts[0][0].value_or("<none>"), TheWork().Monsters[0].Text_Rus_Male);
+    QCOMPARE(texts.texts[0][1].value_or("<none>"), TheWork().Monsters[0].Text_Rus_Female);
+    QCOMPARE(texts.texts[1][0].value_or("<none>"), TheWork().Monsters[1].Text_Rus_Male);
   }
 
   // A file exported before, with the stand-in in its msgid, is the same
@@ -89,7 +93,7 @@ class PoParagraphsTest : public QObject {
             "msgctxt \"monster 1 male\"\nmsgid \"A rat.\"\nmsgstr \"Крыса.\"\n");
     f.close();
     PoTexts texts;
-    const PoReport report = ImportPo(path, texts);
+    const PoReport report = ImportPo(TheWork(), path, texts);
     QCOMPARE(report.issues.size(), 1);
     QVERIFY2(report.issues[0].text.startsWith(QStringLiteral("monster 1 male: английский текст не совпадает")),
              qPrintable(report.issues[0].text));

@@ -6,24 +6,28 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "data/monster_table.h"
+#include "data/work_model.h"
+#include "tests/support/work_texts.h"
 #include "interchange/po_exchange.h"
 #include "platform/code_page.h"
+
+// Each test's own document, made afresh before it.
+static std::unique_ptr<WorkModel> testWork = std::make_unique<WorkModel>();
+static WorkModel& TheWork() { return *testWork; }
 
 namespace {
 
 AnsiString A(const char* utf8) { return UnicodeToAnsi(QString::fromUtf8(utf8)); }
 
 void SetUpTable() {
-  ClearTranslations();
-  for (MonsterRecord& m : Monsters) m = MonsterRecord();
-  Monsters[0] = {.Name_Eng = "orc", .Name_Rus = A("орк"), .Text_Eng_Male = "A green orc.", .Text_Eng_Female = "She bites."};
-  Monsters[1] = {.Name_Eng = "ghost", .Name_Rus = A("призрак"), .Text_Eng_Female = "Boo."};
-  Monsters[2] = {.Name_Eng = "rat", .Name_Rus = A("крыса"), .Text_Eng_Male = "A rat.", .Text_Eng_Female = "A rat."};
-  Monsters[0].Text_Rus_Male = A("Зелёный орк.");
-  Monsters[0].Text_Rus_Female = A("Кусается.");
-  Monsters[1].Text_Rus_Female = A("Бу.");
-  Monsters[2].Text_Rus_Male = A("Крыса.");
+  testWork = std::make_unique<WorkModel>();
+  TheWork().SetGameTexts(0, "orc", A("орк"), "A green orc.", "She bites.");
+  TheWork().SetGameTexts(1, "ghost", A("призрак"), {}, "Boo.");
+  TheWork().SetGameTexts(2, "rat", A("крыса"), "A rat.", "A rat.");
+  SetField(TheWork(), 0, &MonsterRecord::Text_Rus_Male, A("Зелёный орк."));
+  SetField(TheWork(), 0, &MonsterRecord::Text_Rus_Female, A("Кусается."));
+  SetField(TheWork(), 1, &MonsterRecord::Text_Rus_Female, A("Бу."));
+  SetField(TheWork(), 2, &MonsterRecord::Text_Rus_Male, A("Крыса."));
 }
 
 ReviewMarks Marks() {
@@ -48,7 +52,7 @@ class PoReviewTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("work.po"));
     const ReviewMarks marks = Marks();
-    QCOMPARE(ExportPo(path, nullptr, &marks), QString());
+    QCOMPARE(ExportPo(TheWork(), path, nullptr, &marks), QString());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -85,10 +89,10 @@ class PoReviewTest : public QObject {
     // Our own import gives the marks back; a reviewed text stays reviewed.
     PoTexts texts;
     PoReview review;
-    const PoReport report = ImportPo(path, texts, &review);
+    const PoReport report = ImportPo(TheWork(), path, texts, &review);
     QVERIFY2(report.issues.isEmpty(), qPrintable(report.Lines(path)));
-    QCOMPARE(texts.texts[0][0], std::optional(Monsters[0].Text_Rus_Male));
-    QCOMPARE(texts.texts[1][1], std::optional(Monsters[1].Text_Rus_Female));
+    QCOMPARE(texts.texts[0][0], std::optional(TheWork().Monsters[0].Text_Rus_Male));
+    QCOMPARE(texts.texts[1][1], std::optional(TheWork().Monsters[1].Text_Rus_Female));
     ReviewMarks back;
     back.SetState(0, true, ReviewState::Reviewed);
     ApplyPoReview(review, back);
@@ -96,7 +100,7 @@ class PoReviewTest : public QObject {
 
     // A caller that keeps no marks skips the fuzzy entries, as it always did.
     PoTexts plain;
-    const PoReport skipped = ImportPo(path, plain);
+    const PoReport skipped = ImportPo(TheWork(), path, plain);
     QCOMPARE(skipped.issues.size(), 2);
     QVERIFY(!plain.texts[0][0]);
   }
@@ -107,7 +111,7 @@ class PoReviewTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("work.po"));
     const ReviewMarks marks = Marks();
-    QCOMPARE(ExportPo(path, nullptr, &marks), QString());
+    QCOMPARE(ExportPo(TheWork(), path, nullptr, &marks), QString());
     QProcess polib;
     polib.start(QStringLiteral("/usr/bin/python3"),
                 {QStringLiteral("-c"),
@@ -121,7 +125,7 @@ class PoReviewTest : public QObject {
     QVERIFY2(polib.exitCode() == 0, polib.readAllStandardError().constData());
     PoTexts texts;
     PoReview review;
-    QVERIFY(!ImportPo(path, texts, &review).HasErrors());
+    QVERIFY(!ImportPo(TheWork(), path, texts, &review).HasErrors());
     ReviewMarks back = marks;
     ApplyPoReview(review, back);
     QCOMPARE(back.State(0, false), ReviewState::Draft);

@@ -8,8 +8,13 @@
 #include <QThreadPool>
 #include <atomic>
 
-#include "data/monster_table.h"
+#include "data/work_model.h"
+#include "tests/support/work_texts.h"
 #include "interchange/po_exchange.h"
+
+// Each test's own document, made afresh before it.
+static std::unique_ptr<WorkModel> testWork = std::make_unique<WorkModel>();
+static WorkModel& TheWork() { return *testWork; }
 
 namespace {
 
@@ -39,22 +44,22 @@ class PoThreadsTest : public QObject {
     QVERIFY(file.open(QIODevice::WriteOnly));
     QVERIFY(file.write(ManyEntries()) > 0);
     file.close();
-    for (MonsterRecord& m : Monsters) m = MonsterRecord();
-    Monsters[0].Text_Eng_Male = "A rat.";
-    Monsters[0].Text_Rus_Male = "\xCA\xF0\xFB\xF1\xE0.";  // "Крыса." in code page 1251
+    testWork = std::make_unique<WorkModel>();
+    SetField(TheWork(), 0, &MonsterRecord::Text_Eng_Male, "A rat.");
+    SetField(TheWork(), 0, &MonsterRecord::Text_Rus_Male, "\xCA\xF0\xFB\xF1\xE0.");  // "Крыса." in code page 1251
 
     std::atomic<int> wrong = 0;
     const auto reader = [&] {
       for (int n = 0; n < 6; ++n) {
         PoTexts texts;
-        const PoReport report = ImportPo(path, texts);
+        const PoReport report = ImportPo(TheWork(), path, texts);
         if (report.HasErrors() || !texts.texts[MonsterCount - 1][1]) ++wrong;
       }
     };
     const auto writer = [&] {
       for (int n = 0; n < 30; ++n) {
         QString error;
-        if (!ExportPoBytes(&error).contains("msgstr \"\xD0\x9A\xD1\x80\xD1\x8B\xD1\x81\xD0\xB0.\"")) ++wrong;
+        if (!ExportPoBytes(TheWork(), &error).contains("msgstr \"\xD0\x9A\xD1\x80\xD1\x8B\xD1\x81\xD0\xB0.\"")) ++wrong;
       }
     };
     QThreadPool pool;

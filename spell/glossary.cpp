@@ -3,7 +3,7 @@
 #include <QHash>
 #include <algorithm>
 
-#include "data/monster_table.h"
+#include "data/work_model.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -33,9 +33,9 @@ Glossary::Glossary(const QList<GlossaryEntry>& entries) {
                      [this](int a, int b) { return entries_[a].english.size() > entries_[b].english.size(); });
 }
 
-Glossary Glossary::FromMonsters() {
+Glossary Glossary::FromMonsters(const WorkModel& work) {
   QList<GlossaryEntry> entries;
-  for (const MonsterRecord& monster : Monsters)
+  for (const MonsterRecord& monster : work.Monsters)
     entries.append({AnsiToUnicode(monster.Name_Eng), AnsiToUnicode(monster.Name_Rus)});
   return Glossary(entries);
 }

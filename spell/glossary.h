@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+class WorkModel;
+
 // The game's own glossary: each monster's English name with its Russian one,
 // found where an English text names a monster.
 struct GlossaryEntry {
@@ -25,7 +27,7 @@ class Glossary {
   // Entries with an empty name on either side are left out.
   explicit Glossary(const QList<GlossaryEntry>& entries);
   // From the names of the monster table.
-  static Glossary FromMonsters();
+  static Glossary FromMonsters(const WorkModel& work);
 
   // The names text mentions, in text order, none overlapping another: a
   // name matches as whole words (no letter or digit right before or after),

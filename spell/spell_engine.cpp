@@ -9,7 +9,7 @@
 #include <QStringEncoder>
 #include <tuple>
 
-#include "data/monster_table.h"
+#include "data/work_model.h"
 #include "platform/code_page.h"
 #include "spell/text_words.h"
 #include "spell/word_list.h"
@@ -408,9 +408,9 @@ QStringList SpellEngine::Stems(const QString& word) {
   return result;
 }
 
-QStringList MonsterRussianNames() {
+QStringList MonsterRussianNames(const WorkModel& work) {
   QStringList names;
   names.reserve(MonsterCount);
-  for (const MonsterRecord& monster : Monsters) names += AnsiToUnicode(monster.Name_Rus);
+  for (const MonsterRecord& monster : work.Monsters) names += AnsiToUnicode(monster.Name_Rus);
   return names;
 }

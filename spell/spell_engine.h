@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+class WorkModel;
+
 class Hunspell;
 class QStringDecoder;
 class QStringEncoder;
@@ -134,4 +136,4 @@ class SpellEngine {
 };
 
 // The Russian names of the game's monsters, as the monster table holds them.
-QStringList MonsterRussianNames();
+QStringList MonsterRussianNames(const WorkModel& work);

@@ -23,7 +23,7 @@ QString commandName = QStringLiteral("kmd");  // "kmd dump" once a subcommand ru
 
 struct Command {
   const char* name;
-  int (*run)(const QStringList& args);
+  int (*run)(WorkModel& work, const QStringList& args);
   const char* arguments;  // as the usage line shows them
   const char* summary;    // one line or more, for the list of commands
 };
@@ -134,8 +134,8 @@ ReadOutcome ReadTranslationFile(const QString& path, TranslationTexts& texts) {
   return outcome;
 }
 
-bool StoreTranslationFile(const QString& path) {
-  const QString error = StoreTranslations(path);
+bool StoreTranslationFile(const WorkModel& work, const QString& path) {
+  const QString error = StoreTranslations(work, path);
   if (!error.isEmpty()) PrintFileError(path, error);
   return error.isEmpty();
 }
@@ -186,7 +186,9 @@ int main(int argc, char** argv) {
     return PrintOut(QByteArrayLiteral("kmd " KMD_VERSION "\n")) ? 0 : 2;
   if (const Command* command = FindCommand(name)) {
     commandName = QStringLiteral("kmd ") + name;
-    return command->run(args);
+    // The one document of the run, handed to the command.
+    WorkModel work;
+    return command->run(work, args);
   }
   PrintError(QStringLiteral("kmd: неизвестная команда «%1»").arg(name));
   return Usage(2);

@@ -279,7 +279,7 @@ QStringList LostInBuild(const BuildSource& source) {
   return lines;
 }
 
-int RunBuild(const QStringList& args) {
+int RunBuild(WorkModel& work, const QStringList& args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Записывает файл перевода из JSON того же вида, что выводит kmd dump:\n"
@@ -318,16 +318,15 @@ int RunBuild(const QStringList& args) {
   const QString gameDir = parser.value(QStringLiteral("game"));
   if (source.hasReview) {
     MessageCounter messages(FilePrefix(gameDir));
-    if (!LoadGameNames(gameDir)) return 2;
+    if (!LoadGameNames(work, gameDir)) return 2;
   }
 
-  Work().Clear();
-  Work().ApplyTexts(source.file);
-  if (!StoreTranslationFile(outPath)) return 2;
+  work.ApplyTexts(source.file, QStringLiteral("Сборка из JSON"));
+  if (!StoreTranslationFile(work, outPath)) return 2;
   if (source.hasReview) {
     const ReviewKeys keys = ReviewKeysOf(
-        [](int i, bool female) { return female ? Work().Record(i).Text_Eng_Female : Work().Record(i).Text_Eng_Male; },
-        [](int i) { return Work().Record(i).Name_Eng; });
+        [&work](int i, bool female) { return female ? work.Record(i).Text_Eng_Female : work.Record(i).Text_Eng_Male; },
+        [&work](int i) { return work.Record(i).Name_Eng; });
     const QString sidePath = ReviewPathFor(outPath);
     if (const QString error = SaveReviewFile(sidePath, source.review, keys); !error.isEmpty()) {
       PrintFileError(sidePath, QStringLiteral("файл перевода записан, а файл пометок - нет: %1").arg(error));

@@ -8,7 +8,7 @@
 #include "platform/code_page.h"
 #include "tools/kmd_commands.h"
 
-int RunCatalog(const QStringList& args) {
+int RunCatalog(WorkModel& work, const QStringList& args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Выводит в JSON названия и описания монстров из ADOM.exe и KELVA.exe в КАТАЛОГЕ\n"
@@ -27,11 +27,11 @@ int RunCatalog(const QStringList& args) {
   // The reader names the game file it missed; the folder comes first.
   const QString dir = positional.isEmpty() ? QStringLiteral(".") : positional[0];
   MessageCounter messages(FilePrefix(dir));
-  if (!LoadGameNames(dir)) return 2;
+  if (!LoadGameNames(work, dir)) return 2;
 
   QJsonArray list;
   for (int i = 0; i < MonsterCount; ++i) {
-    const MonsterRecord& m = Monsters[i];
+    const MonsterRecord& m = work.Record(i);
     list.append(QJsonObject{
         {QStringLiteral("index"), i},
         {QStringLiteral("name_eng"), AnsiToUnicode(m.Name_Eng)},

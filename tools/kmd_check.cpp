@@ -39,11 +39,11 @@ bool IsBuildJson(const QString& path) {
 // file. The one place that knows how the readers are called.
 // With review, the marks of the side file beside path are read into it,
 // checked against the game; a side file refused makes the work Unreadable.
-WorkRead ReadWork(const QString& gameDir, const QString& path, WorkTexts& work, ReviewMarks* review = nullptr,
+WorkRead ReadWork(WorkModel& document, const QString& gameDir, const QString& path, WorkTexts& work, ReviewMarks* review = nullptr,
                   TranslationTexts* read = nullptr) {
   {
     MessageCounter messages(FilePrefix(gameDir));
-    if (!LoadGameNames(gameDir)) return WorkRead::Unreadable;
+    if (!LoadGameNames(document, gameDir)) return WorkRead::Unreadable;
   }
   if (IsBuildJson(path)) {
     // The texts as given, before the file replaces what it cannot hold:
@@ -55,7 +55,7 @@ WorkRead ReadWork(const QString& gameDir, const QString& path, WorkTexts& work, 
     work.note = source.note;
     work.monsters.clear();
     for (int i = 0; i < MonsterCount; ++i) {
-      const MonsterRecord& m = Work().Record(i);
+      const MonsterRecord& m = document.Record(i);
       const std::array<QString, 2> given = source.texts.value(i);
       work.monsters.append({AnsiToUnicode(m.Name_Eng), AnsiToUnicode(m.Name_Rus), AnsiToUnicode(m.Text_Eng_Male),
                             given[0], AnsiToUnicode(m.Text_Eng_Female), given[1]});
@@ -68,7 +68,7 @@ WorkRead ReadWork(const QString& gameDir, const QString& path, WorkTexts& work, 
   work.note = AnsiToUnicode(texts.note.value_or(AnsiString()));
   work.monsters.clear();
   for (int i = 0; i < MonsterCount; ++i) {
-    const MonsterRecord& m = Work().Record(i);
+    const MonsterRecord& m = document.Record(i);
     work.monsters.append({AnsiToUnicode(m.Name_Eng), AnsiToUnicode(m.Name_Rus), AnsiToUnicode(m.Text_Eng_Male),
                           AnsiToUnicode(texts.texts[i][0].value_or(AnsiString())), AnsiToUnicode(m.Text_Eng_Female),
                           AnsiToUnicode(texts.texts[i][1].value_or(AnsiString()))});
@@ -79,8 +79,10 @@ WorkRead ReadWork(const QString& gameDir, const QString& path, WorkTexts& work, 
     const ReviewRead side = ReadReviewFile(
         sidePath,
         ReviewKeysOf(
-            [](int i, bool female) { return female ? Work().Record(i).Text_Eng_Female : Work().Record(i).Text_Eng_Male; },
-            [](int i) { return Work().Record(i).Name_Eng; }));
+            [&document](int i, bool female) {
+              return female ? document.Record(i).Text_Eng_Female : document.Record(i).Text_Eng_Male;
+            },
+            [&document](int i) { return document.Record(i).Name_Eng; }));
     if (side.kind == ReviewRead::Kind::Damaged || side.kind == ReviewRead::Kind::OtherGame) {
       PrintFileError(sidePath, side.kind == ReviewRead::Kind::Damaged
                                    ? QStringLiteral("файл пометок повреждён")
@@ -116,7 +118,7 @@ bool ParseChecks(const QString& list, const char* option, QList<CheckId>& checks
 
 }  // namespace
 
-int RunCheck(const QStringList& args) {
+int RunCheck(WorkModel& document, const QStringList& args) {
   QCommandLineParser parser;
   // The ids, wrapped as the rest of the help is.
   QString ids;
@@ -211,7 +213,7 @@ int RunCheck(const QStringList& args) {
   ReviewMarks review;
   TranslationTexts texts;
   const WorkRead read =
-      ReadWork(parser.value(QStringLiteral("game")), positional[0], work, state ? &review : nullptr, &texts);
+      ReadWork(document, parser.value(QStringLiteral("game")), positional[0], work, state ? &review : nullptr, &texts);
   if (read == WorkRead::Unreadable) return 2;
 
   // The case forms of names come from the system's dictionary when it has

@@ -14,14 +14,14 @@ class QCommandLineParser;
 // Subcommands of kmd. Each takes the arguments after its own name, prints its
 // result as UTF-8 on stdout and its messages on stderr, and returns the exit
 // code.
-int RunCatalog(const QStringList& args);
+int RunCatalog(WorkModel& work, const QStringList& args);
 // dump FILE: the translation file as JSON. 0: read whole; 1: read up to an
 // error already reported, the JSON showing what was kept; 2: nothing usable.
-int RunDump(const QStringList& args);
+int RunDump(WorkModel& work, const QStringList& args);
 // build JSON OUT: writes a translation file from JSON of dump's shape,
 // naming on stderr each character the file cannot keep. 0: written; 1:
 // written, characters replaced; 2: refused or the save failed, nothing written.
-int RunBuild(const QStringList& args);
+int RunBuild(WorkModel& work, const QStringList& args);
 
 // The JSON build reads: the texts as given and as the file will hold them.
 struct BuildSource {
@@ -38,26 +38,26 @@ bool ReadBuildJson(const QString& path, BuildSource& source);
 QStringList LostInBuild(const BuildSource& source);
 // export-po [--game DIR] [--from FILE] OUT.po: the work as a PO file. 0:
 // written; 1: written, the translation file read only in part; 2: nothing written.
-int RunExportPo(const QStringList& args);
+int RunExportPo(WorkModel& work, const QStringList& args);
 // import-po [--game DIR] [--base FILE] [--strict] IN.po OUT: a translation
 // file from a PO file. 0: written; 1: written with warnings; 2: errors (with
 // --strict, warnings too), nothing written.
-int RunImportPo(const QStringList& args);
+int RunImportPo(WorkModel& work, const QStringList& args);
 // check [--game DIR] [--only IDS] [--skip IDS] FILE: the quality checks'
 // findings as JSON; FILE a translation file or build's JSON. 0: none; 1: findings; 2: a file not read (or only in
 // part), a bad option.
-int RunCheck(const QStringList& args);
+int RunCheck(WorkModel& work, const QStringList& args);
 // glossary [--game DIR] import|export FILE: the translator's glossary of the
 // game folder from a TBX or CSV file, or to a TBX file. 0: done; 1: imported,
 // some entries left out; 2: nothing done.
-int RunGlossary(const QStringList& args);
+int RunGlossary(WorkModel& work, const QStringList& args);
 // The glossary check --glossary names (file, a TBX or CSV), or without one
 // the user's glossary of gameDir. False after reporting that it was not read.
 bool ReadGlossaryForCheck(const QString& file, const QString& gameDir, QList<TermEntry>& entries);
 // similar [--game DIR] [--memory FILE]... FILE INDEX male|female [--sentences]:
 // the similar-texts rows (or sentence rows) of one description as JSON. 0:
 // printed; 2: a file not read (or only in part), a bad argument.
-int RunSimilar(const QStringList& args);
+int RunSimilar(WorkModel& work, const QStringList& args);
 
 // Parses the arguments of subcommand name with parser (its options and
 // positional arguments already added, --help among them). Returns -1 when the
@@ -92,7 +92,7 @@ void PrintFileError(const QString& path, const QString& text);
 ReadOutcome ReadTranslationFile(const QString& path, TranslationTexts& texts);
 // Writes the table to path; false, after printing the writer's message, when
 // it failed.
-bool StoreTranslationFile(const QString& path);
+bool StoreTranslationFile(const WorkModel& work, const QString& path);
 
 // Counts the messages shown while it is installed and passes each on to the
 // sink in force before it (stderr in kmd), prefix first: the readers and the

@@ -9,7 +9,7 @@
 #include "platform/code_page.h"
 #include "tools/kmd_commands.h"
 
-int RunDump(const QStringList& args) {
+int RunDump(WorkModel&, const QStringList& args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Выводит в JSON файл перевода: строку «От автора» и русские описания монстров,\n"

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-#include "data/monster_table.h"
+#include "data/work_model.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
 #include "tests/support/file_bytes.h"
@@ -87,17 +87,18 @@ class KmdFileTest : public QObject {
     QVERIFY(built.out.isEmpty());
 
     // Exactly the editor's bytes for the same table; line breaks as given.
-    ClearTranslations();
-    CurrentCopyright().SetCopyrightText(UnicodeToAnsi(note));
+    WorkModel work;
+    TranslationTexts texts;
+    texts.note = UnicodeToAnsi(note);
     for (const QJsonValue& v : monsters) {
       const QJsonObject m = v.toObject();
-      MonsterRecord& r = Monsters[m[QStringLiteral("index")].toInt()];
-      r.Text_Rus_Male = UnicodeToAnsi(m[QStringLiteral("male")].toString());
-      r.Text_Rus_Female = UnicodeToAnsi(m[QStringLiteral("female")].toString());
+      texts.Set(m[QStringLiteral("index")].toInt(), UnicodeToAnsi(m[QStringLiteral("male")].toString()),
+                UnicodeToAnsi(m[QStringLiteral("female")].toString()));
     }
+    work.Load(texts);
     QBuffer expected;
     expected.open(QIODevice::WriteOnly);
-    QVERIFY(WriteTranslations(expected));
+    QVERIFY(WriteTranslations(work, expected));
     QCOMPARE(FileBytes(out), expected.data());
 
     const Result dumped = Kmd({QStringLiteral("dump"), out});

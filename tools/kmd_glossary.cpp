@@ -29,7 +29,7 @@ bool ReadGlossaryForCheck(const QString& file, const QString& gameDir, QList<Ter
   return true;
 }
 
-int RunGlossary(const QStringList& args) {
+int RunGlossary(WorkModel&, const QStringList& args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Глоссарий переводчика для игры в КАТАЛОГЕ (--game, по умолчанию текущий) -\n"

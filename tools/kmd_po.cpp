@@ -17,17 +17,17 @@ QCommandLineOption GameOption() {
 
 // Loads the catalogue and, when path is set, a translation file into the
 // table, printing the readers' messages. False: nothing to go on.
-bool LoadWork(const QString& gameDir, const QString& path, bool& damaged) {
+bool LoadWork(WorkModel& work, const QString& gameDir, const QString& path, bool& damaged) {
   {
     MessageCounter messages(FilePrefix(gameDir));
-    if (!LoadGameNames(gameDir)) return false;
+    if (!LoadGameNames(work, gameDir)) return false;
   }
-  Work().Clear();
+  work.Clear();
   if (path.isEmpty()) return true;
   TranslationTexts texts;
   const ReadOutcome outcome = ReadTranslationFile(path, texts);
   if (outcome.kind == ReadOutcome::Kind::Unreadable) return false;
-  Work().Load(texts);
+  work.Load(texts);
   damaged = outcome.kind == ReadOutcome::Kind::Partial;
   return true;
 }
@@ -40,7 +40,7 @@ QStringList GameFiles(const QString& gameDir) {
 
 }  // namespace
 
-int RunExportPo(const QStringList& args) {
+int RunExportPo(WorkModel& work, const QStringList& args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Записывает работу в файл PO (gettext) для Poedit и других программ переводчиков:\n"
@@ -69,15 +69,15 @@ int RunExportPo(const QStringList& args) {
   const QString gameDir = parser.value(QStringLiteral("game"));
   if (OutputIsAnInput(positional[0], GameFiles(gameDir) << parser.value(QStringLiteral("from")))) return 2;
   bool damaged = false;
-  if (!LoadWork(gameDir, parser.value(QStringLiteral("from")), damaged)) return 2;
-  if (const QString error = ExportPo(positional[0]); !error.isEmpty()) {
+  if (!LoadWork(work, gameDir, parser.value(QStringLiteral("from")), damaged)) return 2;
+  if (const QString error = ExportPo(work, positional[0]); !error.isEmpty()) {
     PrintFileError(positional[0], error);
     return 2;
   }
   return damaged ? 1 : 0;
 }
 
-int RunImportPo(const QStringList& args) {
+int RunImportPo(WorkModel& work, const QStringList& args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Записывает файл перевода ФАЙЛ из файла PO: тексты основы (--base ФАЙЛ; без\n"
@@ -111,10 +111,10 @@ int RunImportPo(const QStringList& args) {
   if (OutputIsAnInput(positional[1], GameFiles(gameDir) << positional[0] << parser.value(QStringLiteral("base"))))
     return 2;
   bool damaged = false;
-  if (!LoadWork(gameDir, parser.value(QStringLiteral("base")), damaged)) return 2;
+  if (!LoadWork(work, gameDir, parser.value(QStringLiteral("base")), damaged)) return 2;
 
   PoTexts texts;
-  const PoReport report = ImportPo(positional[0], texts);
+  const PoReport report = ImportPo(work, positional[0], texts);
   for (const QString& line : report.Lines(positional[0]).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
     PrintError(CommandName() + QStringLiteral(": ") + line);
   const bool strict = parser.isSet(QStringLiteral("strict"));
@@ -123,7 +123,7 @@ int RunImportPo(const QStringList& args) {
                                       .arg(report.HasErrors() ? QString() : QStringLiteral(" (--strict)")));
     return 2;
   }
-  ApplyPoTexts(texts);
-  if (!StoreTranslationFile(positional[1])) return 2;
+  ApplyPoTexts(work, texts);
+  if (!StoreTranslationFile(work, positional[1])) return 2;
   return report.HasWarnings() || damaged ? 1 : 0;
 }

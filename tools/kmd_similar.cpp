@@ -24,7 +24,7 @@ double Rounded(double score) { return std::round(score * 1000) / 1000; }
 
 }  // namespace
 
-int RunSimilar(const QStringList& args) {
+int RunSimilar(WorkModel& document, const QStringList& args) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Выводит в JSON то, что панель «Похожие тексты» показывает для описания\n"
@@ -70,7 +70,7 @@ int RunSimilar(const QStringList& args) {
 
   {
     MessageCounter messages(FilePrefix(parser.value(QStringLiteral("game"))));
-    if (!LoadGameNames(parser.value(QStringLiteral("game")))) return 2;
+    if (!LoadGameNames(document, parser.value(QStringLiteral("game")))) return 2;
   }
   TranslationTexts texts;
   const ReadOutcome outcome = ReadTranslationFile(positional[0], texts);
@@ -79,12 +79,12 @@ int RunSimilar(const QStringList& args) {
   PageTexts english;
   TextMemory work;
   for (int i = 0; i < MonsterCount; ++i) {
-    english[size_t(i)] = {Work().Record(i).Text_Eng_Male, Work().Record(i).Text_Eng_Female};
+    english[size_t(i)] = {document.Record(i).Text_Eng_Male, document.Record(i).Text_Eng_Female};
     for (int p = 0; p < 2; ++p) work.russian[size_t(i)][size_t(p)] = texts.texts[size_t(i)][size_t(p)].value_or(AnsiString());
   }
   QList<TextMemory> memories;
   for (const QString& path : parser.values(QStringLiteral("memory"))) {
-    MemoryRead read = ReadMemory(path);
+    MemoryRead read = ReadMemory(document, path);
     if (!read.problem.isEmpty()) PrintFileError(path, read.problem);
     if (!read.memory) return 2;
     whole = whole && read.problem.isEmpty();

@@ -23,6 +23,7 @@
 #include <QTextLayout>
 #include <QTextDocument>
 #include <QTimer>
+#include <QUndoStack>
 #include <QToolButton>
 
 #include "data/monster_table.h"
@@ -45,6 +46,7 @@
 #include "edit/gender_version.h"
 #include "ui/file_dialogs.h"
 #include "ui/find_dialog.h"
+#include "ui/history_panel.h"
 #include "ui/term_dialogs.h"
 #include "ui/glyphs.h"
 #include "ui/key_router.h"
@@ -194,10 +196,10 @@ void UsePaneLayout(QPlainTextEdit* memo) {
 
 }  // namespace
 
-TForm_Main::TForm_Main(QWidget* parent)
+TForm_Main::TForm_Main(WorkModel& work, QWidget* parent)
     : QMainWindow(parent),
       dialogs_(std::make_unique<FileDialogs>(this)),
-      editor_(*this),
+      editor_(work, *this),
       po_(editor_, *this),
       find_(editor_, *this, *this),
       unheld_(editor_, *this, *this) {
@@ -207,7 +209,8 @@ TForm_Main::TForm_Main(QWidget* parent)
   CreateControls();
   CreateMenus();
   terms_ = new UserTerms(TermFilePath(JournalKeeper::DefaultFolder(), QDir::currentPath()), this);
-  marks_ = new TextMarks({.window = this,
+  marks_ = new TextMarks({.work = &Document(),
+                          .window = this,
                           .memos = {Memo_Eng_Male, Memo_Rus_Male, Memo_Eng_Female, Memo_Rus_Female},
                           .spellingItem = MenuItem_Spelling,
                           .showNotice = [this](const QString& text) { ShowNotice(text); },
@@ -218,6 +221,13 @@ TForm_Main::TForm_Main(QWidget* parent)
   checks_ = new ChecksPanel(*this);
   panels_->AddPanel(checks_, QStringLiteral("checks"));
   similar_ = AddSimilarPanel(*this);
+  history_ = new HistoryPanel(Document().History(), this);
+  {
+    QAction* toggle = panels_->AddPanel(history_, QStringLiteral("history"));
+    MenuItem_History->setCheckable(true);
+    MenuItem_History->setChecked(toggle->isChecked());
+    connect(toggle, &QAction::toggled, MenuItem_History, &QAction::setChecked);
+  }
   panels_->dockingChanged = [this] { KeepClientBesidePanels(); };
   panels_->floated = [this](QDockWidget* panel) { PlaceFloatingPanel(panel); };
   // A panel left shown last time is docked before the window is first
@@ -251,14 +261,14 @@ TForm_Main::~TForm_Main() {
 }
 
 void TForm_Main::ConnectModel() {
-  WorkModel& work = Work();
+  WorkModel& work = Document();
   // Edit_Copyright mirrors the model's note both ways; what the user types
   // is the note as the file would take it.
   ShowNote();
   connect(Edit_Copyright, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (mirroringNote_) return;
     mirroringNote_ = true;
-    Work().SetNote(TypedUnicodeToAnsi(text));
+    Document().SetNote(TypedUnicodeToAnsi(text));
     mirroringNote_ = false;
   });
   connect(&work, &WorkModel::noteChanged, this, &TForm_Main::ShowNote);
@@ -271,12 +281,27 @@ void TForm_Main::ConnectModel() {
   };
   connect(&work, &WorkModel::textsChanged, this, textsChanged);
   connect(&work, &WorkModel::savedStateChanged, this, textsChanged);
-  connect(Pages, &QTabWidget::currentChanged, this, [this] { Work().SetCurrent(Work().CurrentMonster(), MalePageActive()); });
+  // A move through the history (undo, redo, a click in "История правок")
+  // shows the texts it left; the menu items name the steps they take.
+  QUndoStack& history = work.History();
+  connect(&work, &WorkModel::historyMoved, this, [this] {
+    if (!IsEditMode()) editor_.ShowMonster(CurrentMonster());
+  });
+  const auto nameSteps = [this, &history] {
+    const QString undo = history.undoText(), redo = history.redoText();
+    MenuItem_Undo->setText(undo.isEmpty() ? QStringLiteral("Отменить правку")
+                                          : QStringLiteral("Отменить правку «%1»").arg(QString(undo).replace(u'&', QStringLiteral("&&"))));
+    MenuItem_Redo->setText(redo.isEmpty() ? QStringLiteral("Повторить правку")
+                                          : QStringLiteral("Повторить правку «%1»").arg(QString(redo).replace(u'&', QStringLiteral("&&"))));
+  };
+  connect(&history, &QUndoStack::undoTextChanged, this, nameSteps);
+  connect(&history, &QUndoStack::redoTextChanged, this, nameSteps);
+  connect(Pages, &QTabWidget::currentChanged, this, [this] { Document().SetCurrent(Document().CurrentMonster(), MalePageActive()); });
 }
 
 void TForm_Main::ShowNote() {
   if (mirroringNote_) return;
-  const QString shown = AnsiToUnicode(Work().Note());
+  const QString shown = AnsiToUnicode(Document().Note());
   if (Edit_Copyright->text() == shown) return;
   mirroringNote_ = true;
   Edit_Copyright->setText(shown);
@@ -323,7 +348,7 @@ void TForm_Main::CreateControls() {
   Label_Copyright->setBuddy(Edit_Copyright);
   clientAnchors_->Add(Edit_Copyright, QRect(100, 40, 237, 24), AnchorLeftTop);
 
-  Grid = new MonsterGrid(client);
+  Grid = new MonsterGrid(Document(), client);
   Grid->setObjectName(QStringLiteral("Grid"));
   Grid->setAccessibleName(QStringLiteral("Список монстров"));
   Grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -692,6 +717,18 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
   // change with it.
   if (watched == this && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
     HoldMinimumWindowSize(this, heldFrame_, heldLeast_, panelsLeast_);
+  // A docked panel whose least size grew (its contents made after the
+  // first paint, a list added) gets its room as when it was docked.
+  if (watched == this && type == QEvent::LayoutRequest && !panelsLeast_.isEmpty() && !panelsRoomPending_) {
+    panelsRoomPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          panelsRoomPending_ = false;
+          if (!panelsLeast_.isEmpty() && layout()->minimumSize() != panelsLeast_) KeepClientBesidePanels();
+        },
+        Qt::QueuedConnection);
+  }
   if (type == QEvent::Resize && watched == menuBar())
     // Not from inside the layout that resized the menu bar: the window's
     // geometry is being set there.
@@ -702,12 +739,28 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
   QWidget* focus = QApplication::focusWidget();
   if (!focus || watched != focus || focus->window() != this) return false;
   auto* key = static_cast<QKeyEvent*>(event);
-  // Redo has Ctrl+Y beside Ctrl+Shift+Z in the panes, on every platform.
-  if (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier &&
-      (focus == Memo_Rus_Male || focus == Memo_Rus_Female)) {
-    event->accept();
-    if (type == QEvent::KeyPress) static_cast<QPlainTextEdit*>(focus)->redo();
-    return true;
+  // A text field with the focus keeps its own undo and redo (Ctrl+Z,
+  // Ctrl+Shift+Z, Ctrl+Y); elsewhere they are the work's.
+  const bool undoKey = key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_Z || key->key() == Qt::Key_Y);
+  const bool redoKey = (key->modifiers() == Qt::ControlModifier && key->key() == Qt::Key_Y) ||
+                       (key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && key->key() == Qt::Key_Z);
+  if (undoKey || redoKey) {
+    const auto* line = qobject_cast<const QLineEdit*>(focus);
+    const auto* memo = qobject_cast<const QPlainTextEdit*>(focus);
+    if ((line && !line->isReadOnly()) || (memo && !memo->isReadOnly())) {
+      // Redo has Ctrl+Y beside Ctrl+Shift+Z in the panes, on every platform.
+      if (memo && key->key() == Qt::Key_Y) {
+        event->accept();
+        if (type == QEvent::KeyPress) static_cast<QPlainTextEdit*>(focus)->redo();
+        return true;
+      }
+      return false;
+    }
+    if (key->key() == Qt::Key_Y) {
+      event->accept();
+      if (type == QEvent::KeyPress && MenuItem_Redo->isEnabled()) MenuItem_Redo->trigger();
+      return true;
+    }
   }
   if (QAction* item = MenuShortcut(*key)) {
     // Claimed at ShortcutOverride so that neither a text control nor Qt's
@@ -749,7 +802,7 @@ void TForm_Main::StartJournal(const QString& dataFolder) {
 
 void TForm_Main::SetStatus(const QString& text) { status_->SetMode(text); }
 
-void TForm_Main::UpdateProgress() { status_->ShowProgress(CountProgress()); }
+void TForm_Main::UpdateProgress() { status_->ShowProgress(CountProgress(Document())); }
 
 void TForm_Main::ShowJournalState(const QString& text) {
   status_->ShowJournalState(text, journal_ && journal_->Writing());
@@ -769,7 +822,7 @@ void TForm_Main::RunBusy(const std::function<void()>& work) {
 // --- Painting ---
 
 void TForm_Main::GridDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected) {
-  DrawMonsterCell(painter, Grid->palette(), column, row, rect, selected, Bmp_Modified, Bmp_Present);
+  DrawMonsterCell(Document(), painter, Grid->palette(), column, row, rect, selected, Bmp_Modified, Bmp_Present);
 }
 
 void TForm_Main::PagesDrawTab(QPainter& painter, int index, const QRect& rect, bool) {
@@ -804,6 +857,9 @@ void TForm_Main::MenuItem_SimilarClick() { similar_->toggleViewAction()->trigger
 void TForm_Main::MenuItem_TakeSimilar1Click() { TakeSimilar(0); }
 void TForm_Main::MenuItem_TakeSimilar2Click() { TakeSimilar(1); }
 void TForm_Main::MenuItem_TakeSimilar3Click() { TakeSimilar(2); }
+void TForm_Main::MenuItem_TakeSentence1Click() { TakeSentence(0); }
+void TForm_Main::MenuItem_TakeSentence2Click() { TakeSentence(1); }
+void TForm_Main::MenuItem_TakeSentence3Click() { TakeSentence(2); }
 void TForm_Main::MenuItem_AttachMemoryClick() { AttachMemories(*this, *similar_, dialogs_->ChooseMemories()); }
 void TForm_Main::MenuItem_DetachMemoryClick() { DetachMemories(*this, *similar_); }
 void TForm_Main::Edit_SearchChange() { editor_.Search(Edit_Search->text()); }
@@ -837,12 +893,16 @@ void TForm_Main::TakeSimilar(int place) {
   if (const std::optional<AnsiString> russian = similar_->Match(place)) TakeText(*this, *russian);
 }
 
+void TForm_Main::TakeSentence(int place) {
+  if (const std::optional<AnsiString> russian = similar_->SentenceMatch(place)) InsertText(*this, *russian);
+}
+
 void TForm_Main::MenuItem_NextUntranslatedClick() {
-  status_->RunNoticeCommand([this] { GoToUntranslated(*this, *this, true); });
+  status_->RunNoticeCommand([this] { GoToUntranslated(Document(), *this, *this, true); });
 }
 
 void TForm_Main::MenuItem_PreviousUntranslatedClick() {
-  status_->RunNoticeCommand([this] { GoToUntranslated(*this, *this, false); });
+  status_->RunNoticeCommand([this] { GoToUntranslated(Document(), *this, *this, false); });
 }
 
 void TForm_Main::MenuItem_FindClick() {
@@ -882,6 +942,28 @@ void TForm_Main::MenuItem_UndoReplaceClick() {
       ShowNotice(QStringLiteral("Нет замены, которую можно отменить"));
   });
 }
+
+void TForm_Main::MenuItem_UndoClick() {
+  if (IsEditMode()) return;
+  status_->RunNoticeCommand([this] {
+    if (Document().History().canUndo())
+      Document().History().undo();
+    else
+      ShowNotice(QStringLiteral("Нет правки, которую можно отменить"));
+  });
+}
+
+void TForm_Main::MenuItem_RedoClick() {
+  if (IsEditMode()) return;
+  status_->RunNoticeCommand([this] {
+    if (Document().History().canRedo())
+      Document().History().redo();
+    else
+      ShowNotice(QStringLiteral("Нет правки, которую можно повторить"));
+  });
+}
+
+void TForm_Main::MenuItem_HistoryClick() { history_->toggleViewAction()->trigger(); }
 
 void TForm_Main::MenuItem_BringBackCancelledClick() {
   status_->RunNoticeCommand([this] {
@@ -1029,6 +1111,21 @@ void TForm_Main::ReplacePaneText(Pane pane, const AnsiString& text) {
   memo->setTextCursor(cursor);
 }
 
+void TForm_Main::InsertPaneText(Pane pane, const AnsiString& text) {
+  QPlainTextEdit* memo = Memo(pane);
+  QTextCursor cursor = memo->textCursor();
+  QString shown = MemoTextFromAnsi(text);
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
+  const QString whole = memo->toPlainText();
+  const qsizetype at = cursor.position();
+  if (at > 0 && !whole[at - 1].isSpace()) shown.prepend(QLatin1Char(' '));
+  if (at < whole.size() && !whole[at].isSpace()) shown.append(QLatin1Char(' '));
+  cursor.insertText(shown);
+  cursor.endEditBlock();
+  memo->setTextCursor(cursor);
+}
+
 int TForm_Main::CurrentRow() const { return Grid->Row(); }
 
 void TForm_Main::MakeRowCurrent(int row) {
@@ -1054,6 +1151,7 @@ void TForm_Main::SetEditMode(bool editing) {
       commandControls_[i].SetEnabled(editing == (commands[i].mode == CommandMode::Editing));
   SetStatus(editing ? EditingText : ViewingText);
   if (findDialog_) findDialog_->SetEditMode(editing);
+  if (history_) history_->SetEditMode(editing);
   if (marks_) marks_->ScheduleCount();
 }
 

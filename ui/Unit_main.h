@@ -24,6 +24,7 @@ class PageControl;
 class PanelHost;
 class RecentFiles;
 class SimilarPanel;
+class HistoryPanel;
 class QAction;
 class QDockWidget;
 class QFileDialog;
@@ -56,7 +57,11 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   Q_OBJECT
 
  public:
-  explicit TForm_Main(QWidget* parent = nullptr);
+  // Edits work, which outlives the window.
+  explicit TForm_Main(WorkModel& work, QWidget* parent = nullptr);
+
+  // The document the window edits.
+  WorkModel& Document() const { return editor_.Document(); }
   ~TForm_Main() override;
 
   // Form events.
@@ -123,11 +128,17 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_FindPreviousClick();
   void MenuItem_ReplaceClick();
   void MenuItem_UndoReplaceClick();
+  void MenuItem_UndoClick();
+  void MenuItem_RedoClick();
+  void MenuItem_HistoryClick();
   void MenuItem_ChecksClick();
   void MenuItem_SimilarClick();
   void MenuItem_TakeSimilar1Click();
   void MenuItem_TakeSimilar2Click();
   void MenuItem_TakeSimilar3Click();
+  void MenuItem_TakeSentence1Click();
+  void MenuItem_TakeSentence2Click();
+  void MenuItem_TakeSentence3Click();
   void MenuItem_FemaleFromMaleClick();
   void MenuItem_MaleFromFemaleClick();
   void MenuItem_AttachMemoryClick();
@@ -157,6 +168,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   AnsiString PaneText(Pane pane) const override;
   void SetPaneText(Pane pane, const AnsiString& text) override;
   void ReplacePaneText(Pane pane, const AnsiString& text) override;
+  void InsertPaneText(Pane pane, const AnsiString& text) override;
   int CurrentMonster() const override;
   void MakeMonsterCurrent(int index) override;
   void SetEditMode(bool editing) override;
@@ -229,6 +241,9 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   QAction* MenuItem_FindPrevious;
   QAction* MenuItem_Replace;
   QAction* MenuItem_UndoReplace;
+  QAction* MenuItem_Undo;
+  QAction* MenuItem_Redo;
+  QAction* MenuItem_History;
   QAction* MenuItem_Spelling;
   QAction* Menu_About;
 
@@ -270,6 +285,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void KeepClientBesidePanels();
   // Takes the Russian text of the similar panel's match at place (0 the best).
   void TakeSimilar(int place);
+  void TakeSentence(int place);
   void GenderVersionOfPage(bool toFemale);
   // The journal keeper's state line (empty: written whole).
   void ShowJournalState(const QString& text);
@@ -284,6 +300,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   PanelHost* panels_ = nullptr;
   ChecksPanel* checks_ = nullptr;
   SimilarPanel* similar_ = nullptr;
+  HistoryPanel* history_ = nullptr;
   bool mirroringNote_ = false;
   // The window's size as last fitted to the menu bar; another size means
   // the user has resized it.
@@ -298,6 +315,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   int panelsHeightGrowth_ = 0;
   int panelsShift_ = 0;  // and how far it moved left to stay on the screen
   int panelsRise_ = 0;   // and up
+  bool panelsRoomPending_ = false;
   std::unique_ptr<FileDialogs> dialogs_;
   StatusPanel* status_ = nullptr;
   // The controls of each row of MainWindowCommands().

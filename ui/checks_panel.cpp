@@ -213,7 +213,7 @@ void ChecksPanel::Build() {
   const auto schedule = [this] {
     if (isVisible() && started_) pending_->start();
   };
-  WorkModel& work = Work();
+  WorkModel& work = window_.Document();
   connect(&work, &WorkModel::textsChanged, this, [this, schedule](int index) {
     if (index == WorkModel::AllRecords || index < 0 || index >= MonsterCount)
       allStale_ = true;
@@ -309,7 +309,7 @@ void ChecksPanel::YoDone() {
 }
 
 void ChecksPanel::ReadRecord(int index) {
-  const MonsterRecord& r = Work().Record(index);
+  const MonsterRecord& r = window_.Document().Record(index);
   MonsterTexts& m = work_.monsters[index];
   m.russianMale = AnsiToUnicode(r.Text_Rus_Male);
   m.russianFemale = AnsiToUnicode(r.Text_Rus_Female);
@@ -337,7 +337,7 @@ void ChecksPanel::CheckAll() {
   work_.monsters.resize(MonsterCount);
   englishWords_.assign(MonsterCount, {0, 0});
   for (int i = 0; i < MonsterCount; ++i) {
-    const MonsterRecord& r = Work().Record(i);
+    const MonsterRecord& r = window_.Document().Record(i);
     MonsterTexts& m = work_.monsters[i];
     m.englishName = AnsiToUnicode(r.Name_Eng);
     m.russianName = AnsiToUnicode(r.Name_Rus);
@@ -348,7 +348,7 @@ void ChecksPanel::CheckAll() {
     // whole check, summed on every change.
     englishWords_[size_t(i)] = {WordCount(m.englishMale), WordCount(m.englishFemale)};
   }
-  work_.note = AnsiToUnicode(Work().Note());
+  work_.note = AnsiToUnicode(window_.Document().Note());
   SpellEngine* engine = window_.Marks() ? window_.Marks()->Engine() : nullptr;
   const bool engineOn = engine && engine->IsOn();
   context_ = std::make_unique<CheckContext>(work_.monsters, engineOn ? engine : nullptr);
@@ -372,7 +372,7 @@ void ChecksPanel::Update() {
     CheckAll();
   } else {
     if (noteStale_) {
-      work_.note = AnsiToUnicode(Work().Note());
+      work_.note = AnsiToUnicode(window_.Document().Note());
       CheckSlot(0);
     }
     for (int index : std::as_const(staleRecords_)) {

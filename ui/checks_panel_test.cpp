@@ -24,11 +24,19 @@
 #include "platform/code_page.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/shown_window.h"
+#include "tests/support/work_texts.h"
 #include "tests/support/temporary_settings.h"
 #include "tools/sample_game.h"
 #include "ui/Unit_main.h"
 #include "ui/checks_panel.h"
 #include "ui/similar_panel.h"
+
+// Each test's own document, made afresh before it (init), with the sample
+// game's names and English texts (read once).
+static GameCatalogue testCatalogue;
+static std::unique_ptr<WorkModel> testWork = std::make_unique<WorkModel>();
+static WorkModel& TheWork() { return *testWork; }
+static void FreshWork() { testWork = std::make_unique<NamedWork>(testCatalogue); }
 
 namespace {
 
@@ -73,11 +81,13 @@ class ChecksPanelTest : public QObject {
     QVERIFY(gameDir_.isValid() && data_.isValid());
     QString error;
     QVERIFY2(WriteSampleGame(gameDir_.path(), &error), qPrintable(error));
-    QVERIFY(LoadGameNames(gameDir_.path()));
+    testCatalogue = ReadGameCatalogue(gameDir_.path());
+    QCOMPARE(testCatalogue.outcome, GameCatalogue::Outcome::Read);
+    FreshWork();
   }
   void init() {
     TemporarySettings::HidePanels();
-    ClearTranslations();
+    FreshWork();
     QFile::remove(ChecksPanelFile());
   }
 
@@ -87,8 +97,8 @@ class ChecksPanelTest : public QObject {
     // A stored line break is CR LF, two characters before the place; the
     // pane holds one.
     texts.Set(2, A(QStringLiteral("Строка.\r\n\r\nВторая  строка.")), A(QStringLiteral("Самка cтарая.")));
-    Work().ApplyTexts(texts);
-    ShownWindow shown;
+    TheWork().ApplyTexts(texts, QStringLiteral("test"));
+    ShownWindow shown(TheWork());
     TForm_Main& form = shown.form;
     ChecksPanel* panel = Open(form);
     QVERIFY(panel->isVisible());
@@ -135,9 +145,9 @@ class ChecksPanelTest : public QObject {
   void skipOutlivesTheWindowAndEndsWithTheText() {
     TranslationTexts texts;
     texts.Set(4, A(QStringLiteral("Серый  зверь.")), AnsiString());
-    Work().ApplyTexts(texts);
+    TheWork().ApplyTexts(texts, QStringLiteral("test"));
     {
-      ShownWindow shown;
+      ShownWindow shown(TheWork());
       ChecksPanel* panel = Open(shown.form);
       const int row = RowOf(panel, 4, Page::Male, CheckId::DoubleSpace);
       QVERIFY(row >= 0);
@@ -147,11 +157,11 @@ class ChecksPanelTest : public QObject {
       QCOMPARE(RowOf(panel, 4, Page::Male, CheckId::DoubleSpace), -1);
       QVERIFY(QFile::exists(panel->SkipListFile()));
     }
-    ShownWindow again;
+    ShownWindow again(TheWork());
     ChecksPanel* panel = Open(again.form);
     QCOMPARE(RowOf(panel, 4, Page::Male, CheckId::DoubleSpace), -1);
     texts.Set(4, A(QStringLiteral("Старый  зверь.")), AnsiString());
-    Work().ApplyTexts(texts);
+    TheWork().ApplyTexts(texts, QStringLiteral("test"));
     panel->Flush();
     QVERIFY(RowOf(panel, 4, Page::Male, CheckId::DoubleSpace) >= 0);
   }
@@ -159,7 +169,7 @@ class ChecksPanelTest : public QObject {
   void damagedSkipListIsSaidOnceAndKept() {
     TranslationTexts texts;
     texts.Set(4, A(QStringLiteral("Серый  зверь.")), AnsiString());
-    Work().ApplyTexts(texts);
+    TheWork().ApplyTexts(texts, QStringLiteral("test"));
     const QByteArray damaged("kmd-skip 1\nnot a line\n");
     {
       QFile file(ChecksPanelFile());
@@ -169,14 +179,14 @@ class ChecksPanelTest : public QObject {
     }
     RecordingMessages messages;
     messages.answers = {false};  // keep the damaged list
-    ShownWindow shown;
+    ShownWindow shown(TheWork());
     ChecksPanel* panel = Open(shown.form);
     QCOMPARE(messages.entries.size(), 1);
     QCOMPARE(messages.entries[0].icon, MessageIcon::Warning);
     QVERIFY(messages.entries[0].text.contains(QStringLiteral("не прочитан")));
     const int row = RowOf(panel, 4, Page::Male, CheckId::DoubleSpace);
     QVERIFY(row >= 0);
-    Work().Accept(5, A(QStringLiteral("Ещё  текст.")), AnsiString());
+    TheWork().Accept(5, A(QStringLiteral("Ещё  текст.")), AnsiString());
     panel->Flush();
     QCOMPARE(messages.entries.size(), 1);  // once
     QVERIFY(!panel->Skip(row));
@@ -195,7 +205,7 @@ class ChecksPanelTest : public QObject {
     QSettings().remove(QStringLiteral("panels"));
     QRect checksRoom, similarRoom, centre;
     {
-      ShownWindow shown;
+      ShownWindow shown(TheWork());
       TForm_Main& form = shown.form;
       QVERIFY(!form.Checks()->List);
       QVERIFY(!form.Similar()->List());
@@ -211,18 +221,21 @@ class ChecksPanelTest : public QObject {
     // As a run that closed with both shown left them.
     QSettings().setValue(QStringLiteral("panels/checks"), true);
     QSettings().setValue(QStringLiteral("panels/similar"), true);
-    TForm_Main form;
+    TForm_Main form(TheWork());
     QVERIFY(form.Checks()->isVisibleTo(&form) && form.Similar()->isVisibleTo(&form));
     QVERIFY(!form.Checks()->List && !form.Similar()->List());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY(form.Checks()->List && form.Similar()->List());
     QTRY_VERIFY(form.Similar()->IsReady());
+    // Filled as by their commands (start-up gives the data folder).
+    form.Checks()->SetDataFolder(data_.path());
+    form.Checks()->Flush();
     QCoreApplication::processEvents();
     // Beside the client as when shown by their commands. How the two share
     // the room depends on the order they were made in.
     QCOMPARE(form.Checks()->geometry().left(), checksRoom.left());
-    QCOMPARE(form.centralWidget()->geometry(), centre);
+    QTRY_COMPARE(form.centralWidget()->geometry(), centre);
     // Made after the paint, they may come back narrower than they were, never
     // below what they ask for at least.
     QVERIFY(form.Checks()->width() >= form.Checks()->minimumSizeHint().width());

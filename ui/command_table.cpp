@@ -51,6 +51,13 @@ const Command Commands[] = {
      .mode = Mode::Viewing},
     {.name = "LineBreak", .handler = &F::MenuItem_LineBreakClick, .caption = "Перевод &строки",
      .menu = Menu::Edit, .key = Qt::CTRL | Qt::Key_M, .mode = Mode::Editing},
+    {.name = "Undo", .handler = &F::MenuItem_UndoClick, .caption = "Отменить правку", .menu = Menu::Edit,
+     .separatorBefore = true, .key = Qt::CTRL | Qt::Key_Z, .mode = Mode::Viewing, .menuItem = &F::MenuItem_Undo},
+    // Ctrl+Y too, by the window's key filter.
+    {.name = "Redo", .handler = &F::MenuItem_RedoClick, .caption = "Повторить правку", .menu = Menu::Edit,
+     .key = Qt::CTRL | Qt::SHIFT | Qt::Key_Z, .mode = Mode::Viewing, .menuItem = &F::MenuItem_Redo},
+    {.name = "History", .handler = &F::MenuItem_HistoryClick, .caption = "История правок", .menu = Menu::Edit,
+     .key = Qt::CTRL | Qt::SHIFT | Qt::Key_Y, .menuItem = &F::MenuItem_History},
     {.name = "NextUntranslated", .handler = &F::MenuItem_NextUntranslatedClick,
      .caption = "Следующий &непереведённый", .menu = Menu::Edit, .separatorBefore = true,
      .key = Qt::CTRL | Qt::Key_J, .mode = Mode::Viewing, .menuItem = &F::MenuItem_NextUntranslated},
@@ -88,6 +95,13 @@ const Command Commands[] = {
      .menu = Menu::Edit, .key = Qt::CTRL | Qt::Key_2, .mode = Mode::Editing},
     {.name = "TakeSimilar3", .handler = &F::MenuItem_TakeSimilar3Click, .caption = "Взять похожий текст &3",
      .menu = Menu::Edit, .key = Qt::CTRL | Qt::Key_3, .mode = Mode::Editing},
+    // The Правка menu has no access keys to spare for three items more.
+    {.name = "TakeSentence1", .handler = &F::MenuItem_TakeSentence1Click, .caption = "Фраза &1",
+     .menu = Menu::Edit, .submenu = "Вставить похожую &фразу", .key = Qt::ALT | Qt::Key_1, .mode = Mode::Editing},
+    {.name = "TakeSentence2", .handler = &F::MenuItem_TakeSentence2Click, .caption = "Фраза &2",
+     .menu = Menu::Edit, .submenu = "Вставить похожую &фразу", .key = Qt::ALT | Qt::Key_2, .mode = Mode::Editing},
+    {.name = "TakeSentence3", .handler = &F::MenuItem_TakeSentence3Click, .caption = "Фраза &3",
+     .menu = Menu::Edit, .submenu = "Вставить похожую &фразу", .key = Qt::ALT | Qt::Key_3, .mode = Mode::Editing},
     {.name = "FemaleFromMale", .handler = &F::MenuItem_FemaleFromMaleClick, .caption = "&Женский вариант из мужского",
      .menu = Menu::Edit, .separatorBefore = true, .key = Qt::CTRL | Qt::Key_G, .mode = Mode::Editing},
     {.name = "MaleFromFemale", .handler = &F::MenuItem_MaleFromFemaleClick, .caption = "Мужской вариант по женскому образ&цу",
@@ -127,6 +141,7 @@ void CommandControls::SetIcon(const QIcon& icon) const {
 std::vector<CommandControls> MakeCommandControls(TForm_Main& form) {
   std::vector<CommandControls> made(std::size(Commands));
   std::vector<std::pair<int, size_t>> popupOrder;
+  QMenu* submenu = nullptr;
   for (size_t i = 0; i < std::size(Commands); ++i) {
     const Command& command = Commands[i];
     if (command.button) made[i].button = form.*command.button;
@@ -139,6 +154,13 @@ std::vector<CommandControls> MakeCommandControls(TForm_Main& form) {
     } else {
       QMenu* menu = command.menu == CommandMenu::File ? form.Menu_File : form.Menu_Edit;
       if (command.separatorBefore) menu->addSeparator();
+      if (!command.submenu) {
+        submenu = nullptr;
+      } else if (!submenu || submenu->title() != QString::fromUtf8(command.submenu)) {
+        submenu = menu->addMenu(QString::fromUtf8(command.submenu));
+        submenu->setObjectName(QStringLiteral("Menu_") + QLatin1String(command.name));
+      }
+      if (submenu) menu = submenu;
       item = menu->addAction(QString::fromUtf8(command.caption));
       item->setObjectName(QStringLiteral("MenuItem_") + QLatin1String(command.name));
     }

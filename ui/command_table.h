@@ -38,6 +38,9 @@ struct Command {
   // A menu's items stand in the order of their rows.
   CommandMenu menu = CommandMenu::None;
   bool separatorBefore = false;
+  // Neighbouring rows of the same text share a submenu of that caption
+  // ('&' before its access key) in place of items of their own.
+  const char* submenu = nullptr;
   // Taken by the window before any control sees it, even while the command
   // is disabled; so never a key that typing needs. Ctrl+<Latin letter> also
   // answers the Cyrillic letter on the same key cap. Needs a menu item.

@@ -16,6 +16,13 @@
 #include "tools/sample_game.h"
 #include "ui/Unit_main.h"
 
+// Each test's own document, made afresh before it (init), with the sample
+// game's names and English texts (read once).
+static GameCatalogue testCatalogue;
+static std::unique_ptr<WorkModel> testWork = std::make_unique<WorkModel>();
+static WorkModel& TheWork() { return *testWork; }
+static void FreshWork() { testWork = std::make_unique<NamedWork>(testCatalogue); }
+
 class EmptyClipboardTest : public QObject {
   Q_OBJECT
 
@@ -25,9 +32,11 @@ class EmptyClipboardTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(WriteSampleGame(gameDir_.path()));
-    QVERIFY(LoadGameNames(gameDir_.path()));
+    testCatalogue = ReadGameCatalogue(gameDir_.path());
+    QCOMPARE(testCatalogue.outcome, GameCatalogue::Outcome::Read);
+    FreshWork();
   }
-  void init() { ClearTranslations(); }
+  void init() { FreshWork(); }
 
   void pasteOfNothingInsertsNothing_data() {
     QTest::addColumn<int>("key");
@@ -39,7 +48,7 @@ class EmptyClipboardTest : public QObject {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     RecordingMessages messages;
-    ShownWindow shown;
+    ShownWindow shown(TheWork());
     TForm_Main& form = shown.form;
     form.Btn_EditClick();
     QVERIFY(form.IsEditMode());

@@ -29,8 +29,8 @@ void SetBase(QWidget* widget, const QColor& colour) {
   widget->setPalette(palette);
 }
 
-QString MatchName(const FindMatch& m) {
-  const MonsterRecord& r = Monsters[size_t(m.monster)];
+QString MatchName(const WorkModel& work, const FindMatch& m) {
+  const MonsterRecord& r = work.Record(m.monster);
   QString name = AnsiToUnicode(r.Name_Eng);
   if (!r.Name_Rus.isEmpty()) name += QStringLiteral(" / ") + AnsiToUnicode(r.Name_Rus);
   return name;
@@ -186,7 +186,7 @@ FindDialog::FindDialog(FindReplace& find, QWidget* parent) : QDialog(parent), fi
   });
   // Texts changed elsewhere: the replacing list is found again, the matches
   // unchecked before staying unchecked where they still are.
-  connect(&Work(), &WorkModel::textsChanged, this, [this] {
+  connect(&find_.Document(), &WorkModel::textsChanged, this, [this] {
     // A hidden window lists again when it opens.
     if (!replacing_ || !listed_ || relistPending_ || !isVisible()) return;
     relistPending_ = true;
@@ -200,7 +200,7 @@ FindDialog::FindDialog(FindReplace& find, QWidget* parent) : QDialog(parent), fi
 void FindDialog::Relist() {
   // In edit mode nothing is found: the list waits for the view mode. A list
   // of the texts as they stand is left as it is.
-  if (!replacing_ || !listed_ || !Edit_Find->isEnabled() || listedRevision_ == Work().TextsRevision()) return;
+  if (!replacing_ || !listed_ || !Edit_Find->isEnabled() || listedRevision_ == find_.Document().TextsRevision()) return;
   const std::vector<FindMatch> unchecked = Unchosen();
   List(false);
   Uncheck(unchecked);
@@ -282,7 +282,7 @@ void FindDialog::List(bool focus) {
     result = find_.Find(Edit_Find->text(), Scopes(), Options());
   }
   listed_ = !Edit_Find->text().isEmpty() && Edit_Find->isEnabled();
-  listedRevision_ = Work().TextsRevision();
+  listedRevision_ = find_.Document().TextsRevision();
   replaced_ = 0;
   shown_ = result.matches;
   List_Found->clear();
@@ -290,9 +290,9 @@ void FindDialog::List(bool focus) {
   for (const FindMatch& m : shown_) {
     auto* item = new QTreeWidgetItem;
     item->setText(0, QString::number(RowOfMonster(m.monster)));
-    item->setText(1, MatchName(m));
+    item->setText(1, MatchName(find_.Document(), m));
     item->setText(2, Where(m.field));
-    item->setText(3, TextFinder::ContextLine(m));
+    item->setText(3, TextFinder::ContextLine(find_.Document(), m));
     if (replacing_) {
       item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
       item->setCheckState(0, Qt::Checked);

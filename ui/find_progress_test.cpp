@@ -13,6 +13,7 @@
 #include "data/game_catalogue.h"
 #include "data/monster_table.h"
 #include "platform/code_page.h"
+#include "tests/support/work_texts.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/shown_window.h"
 #include "tests/support/temporary_settings.h"
@@ -21,6 +22,13 @@
 #include "ui/find_dialog.h"
 #include "ui/monster_grid.h"
 #include "ui/page_control.h"
+
+// Each test's own document, made afresh before it (init), with the sample
+// game's names and English texts (read once).
+static GameCatalogue testCatalogue;
+static std::unique_ptr<WorkModel> testWork = std::make_unique<WorkModel>();
+static WorkModel& TheWork() { return *testWork; }
+static void FreshWork() { testWork = std::make_unique<NamedWork>(testCatalogue); }
 
 namespace {
 
@@ -33,10 +41,9 @@ void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 }
 
 void TranslateAll() {
-  for (MonsterRecord& m : Monsters) {
-    m.Text_Rus_Male = "m";
-    m.Text_Rus_Female = "f";
-  }
+  TranslationTexts texts;
+  for (int i = 0; i < MonsterCount; ++i) texts.Set(i, "m", "f");
+  TheWork().ApplyTexts(texts, QStringLiteral("test"));
 }
 
 }  // namespace
@@ -52,12 +59,14 @@ class FindProgressTest : public QObject {
     QVERIFY(gameDir_.isValid());
     QString error;
     QVERIFY2(WriteSampleGame(gameDir_.path(), &error), qPrintable(error));
-    QVERIFY(LoadGameNames(gameDir_.path()));
+    testCatalogue = ReadGameCatalogue(gameDir_.path());
+    QCOMPARE(testCatalogue.outcome, GameCatalogue::Outcome::Read);
+    FreshWork();
   }
-  void init() { ClearTranslations(); }
+  void init() { FreshWork(); }
 
   void progressFollowsAcceptAndFitsThePanel() {
-    ShownWindow shown;
+    ShownWindow shown(TheWork());
     TForm_Main& form = shown.form;
     QCOMPARE(form.Label_Progress->text(), QStringLiteral("Переведено: 0 из 414"));
     form.MakeRowCurrent(3);
@@ -91,15 +100,15 @@ class FindProgressTest : public QObject {
 
   void ctrlJAndKGoToUntranslatedInViewModeOnly() {
     TranslateAll();
-    Monsters[6].Text_Rus_Female.clear();
-    Monsters[300].Text_Rus_Male.clear();
-    ShownWindow shown;
+    SetField(TheWork(), 6, &MonsterRecord::Text_Rus_Female, {});
+    SetField(TheWork(), 300, &MonsterRecord::Text_Rus_Male, {});
+    ShownWindow shown(TheWork());
     TForm_Main& form = shown.form;
     form.Grid->setFocus();
     Key(Qt::Key_J, Qt::ControlModifier);
     QCOMPARE(form.CurrentRow(), 7);
     QVERIFY(!form.MalePageActive());
-    QCOMPARE(form.Memo_Eng_Female->toPlainText(), AnsiToUnicode(Monsters[6].Text_Eng_Female));
+    QCOMPARE(form.Memo_Eng_Female->toPlainText(), AnsiToUnicode(TheWork().Monsters[6].Text_Eng_Female));
     Key(Qt::Key_J, Qt::ControlModifier);
     QCOMPARE(form.CurrentRow(), 301);
     QVERIFY(form.MalePageActive());
@@ -117,13 +126,13 @@ class FindProgressTest : public QObject {
     QCOMPARE(form.Memo_Rus_Male->toPlainText(), QString());  // the key typed nothing
     form.Btn_CancelClick();
 
-    Monsters[6].Text_Rus_Female = "f";
-    Monsters[300].Text_Rus_Male = "m";
+    SetField(TheWork(), 6, &MonsterRecord::Text_Rus_Female, "f");
+    SetField(TheWork(), 300, &MonsterRecord::Text_Rus_Male, "m");
     form.MenuItem_NextUntranslated->trigger();
     QCOMPARE(form.CurrentRow(), 301);
     QCOMPARE(form.Label_Notice->toolTip(), QStringLiteral("Всё переведено"));
     // The next such command takes its own notice away, and leaves another's.
-    Monsters[9].Text_Rus_Male.clear();
+    SetField(TheWork(), 9, &MonsterRecord::Text_Rus_Male, {});
     form.MenuItem_NextUntranslated->trigger();
     QCOMPARE(form.CurrentRow(), 10);
     QCOMPARE(form.Label_Notice->toolTip(), QString());
@@ -133,10 +142,10 @@ class FindProgressTest : public QObject {
   }
 
   void findListGoesToTheMatch() {
-    Monsters[40].Text_Rus_Female = A("Строка первая.\r\nВо второй строке ЧЕШУЯ блестит.");
-    Monsters[90].Text_Eng_Male = "covered in chешуя";  // not a match: Latin "ch"
-    Monsters[200].Name_Rus = A("чешуйчатый");
-    ShownWindow shown;
+    SetField(TheWork(), 40, &MonsterRecord::Text_Rus_Female, A("Строка первая.\r\nВо второй строке ЧЕШУЯ блестит."));
+    SetField(TheWork(), 90, &MonsterRecord::Text_Eng_Male, "covered in chешуя");  // not a match: Latin "ch"
+    SetField(TheWork(), 200, &MonsterRecord::Name_Rus, A("чешуйчатый"));
+    ShownWindow shown(TheWork());
     TForm_Main& form = shown.form;
     form.Grid->setFocus();
     Key(Qt::Key_F, Qt::ControlModifier);
@@ -196,9 +205,9 @@ class FindProgressTest : public QObject {
 
   void replaceAllAndUndo() {
     RecordingMessages messages;
-    Monsters[2].Saved_Rus_Male = Monsters[2].Text_Rus_Male = A("Серый волк");
-    Monsters[2].Saved_Rus_Female = Monsters[2].Text_Rus_Female = A("Волчица");
-    ShownWindow shown;
+    SetField(TheWork(), 2, &MonsterRecord::Saved_Rus_Male, A("Серый волк")); SetField(TheWork(), 2, &MonsterRecord::Text_Rus_Male, A("Серый волк"));
+    SetField(TheWork(), 2, &MonsterRecord::Saved_Rus_Female, A("Волчица")); SetField(TheWork(), 2, &MonsterRecord::Text_Rus_Female, A("Волчица"));
+    ShownWindow shown(TheWork());
     TForm_Main& form = shown.form;
     form.MakeRowCurrent(3);
     QCOMPARE(form.Label_Progress->text(), QStringLiteral("Переведено: 1 из 414"));
@@ -213,8 +222,8 @@ class FindProgressTest : public QObject {
     Type(find->Edit_Replace, QStringLiteral("лис"));
     Key(Qt::Key_Return);
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Найдено совпадений: 2, монстров: 1.\nЗаменить все?")});
-    QCOMPARE(Monsters[2].Text_Rus_Male, A("Серый лиск"));
-    QCOMPARE(Monsters[2].Text_Rus_Female, A("Лисчица"));  // the match's capital kept
+    QCOMPARE(TheWork().Monsters[2].Text_Rus_Male, A("Серый лиск"));
+    QCOMPARE(TheWork().Monsters[2].Text_Rus_Female, A("Лисчица"));  // the match's capital kept
     QCOMPARE(form.Memo_Rus_Male->toPlainText(), QStringLiteral("Серый лиск"));
     QCOMPARE(form.Label_Progress->text(), QStringLiteral("Переведено: 1 из 414, изменено: 1"));
     QCOMPARE(find->Label_Found->text(), QStringLiteral("Заменено: 2"));
@@ -224,7 +233,7 @@ class FindProgressTest : public QObject {
     QTRY_COMPARE(QApplication::activeWindow(), &form);
     form.Grid->setFocus();
     Key(Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(Monsters[2].Text_Rus_Male, A("Серый волк"));
+    QCOMPARE(TheWork().Monsters[2].Text_Rus_Male, A("Серый волк"));
     QCOMPARE(form.Memo_Rus_Female->toPlainText(), QStringLiteral("Волчица"));
     QCOMPARE(form.Label_Progress->text(), QStringLiteral("Переведено: 1 из 414"));
     form.MenuItem_UndoReplace->trigger();  // once only
@@ -237,11 +246,11 @@ class FindProgressTest : public QObject {
   void replaceOptionsAndCheckedMatches() {
     QSettings().clear();
     RecordingMessages messages;
-    Monsters[2].Text_Rus_Male = A("Крыса и крысам");
-    Monsters[3].Text_Rus_Male = A("КРЫСА");
-    Monsters[4].Text_Rus_Female = A("крыса, ёж");
-    Monsters[FixedMonster].Text_Rus_Male = A("крыса");
-    ShownWindow shown;
+    SetField(TheWork(), 2, &MonsterRecord::Text_Rus_Male, A("Крыса и крысам"));
+    SetField(TheWork(), 3, &MonsterRecord::Text_Rus_Male, A("КРЫСА"));
+    SetField(TheWork(), 4, &MonsterRecord::Text_Rus_Female, A("крыса, ёж"));
+    SetField(TheWork(), FixedMonster, &MonsterRecord::Text_Rus_Male, A("крыса"));
+    ShownWindow shown(TheWork());
     TForm_Main& form = shown.form;
     form.Grid->setFocus();
     Key(Qt::Key_H, Qt::ControlModifier);
@@ -285,16 +294,16 @@ class FindProgressTest : public QObject {
     messages.answers = {true};
     Key(Qt::Key_Return);
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Найдено совпадений: 2, монстров: 2.\nЗаменить все?")});
-    QCOMPARE(Monsters[2].Text_Rus_Male, A("Мышь и крысам"));
-    QCOMPARE(Monsters[3].Text_Rus_Male, A("МЫШЬ"));
-    QCOMPARE(Monsters[4].Text_Rus_Female, A("крыса, ёж"));
-    QCOMPARE(Monsters[FixedMonster].Text_Rus_Male, A("крыса"));
+    QCOMPARE(TheWork().Monsters[2].Text_Rus_Male, A("Мышь и крысам"));
+    QCOMPARE(TheWork().Monsters[3].Text_Rus_Male, A("МЫШЬ"));
+    QCOMPARE(TheWork().Monsters[4].Text_Rus_Female, A("крыса, ёж"));
+    QCOMPARE(TheWork().Monsters[FixedMonster].Text_Rus_Male, A("крыса"));
     QCOMPARE(rows(), (QStringList{"5 -"}));  // the one left out, still unchecked
     QCOMPARE(find->Label_Found->text(), QStringLiteral("Заменено: 2; найдено: 1, отмечено: 0"));
     QCOMPARE(QSettings().value(QStringLiteral("find/wholeWords")).toBool(), true);
     form.MenuItem_UndoReplaceClick();
-    QCOMPARE(Monsters[2].Text_Rus_Male, A("Крыса и крысам"));
-    QCOMPARE(Monsters[3].Text_Rus_Male, A("КРЫСА"));
+    QCOMPARE(TheWork().Monsters[2].Text_Rus_Male, A("Крыса и крысам"));
+    QCOMPARE(TheWork().Monsters[3].Text_Rus_Male, A("КРЫСА"));
 
     // A list of an edited query is gone; a change of the texts elsewhere
     // finds the list again, an unchecked match staying unchecked.
@@ -303,7 +312,7 @@ class FindProgressTest : public QObject {
     find->List_Found->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     TranslationTexts more;
     more.Set(6, A("крыса"), {});
-    Work().ApplyTexts(more);
+    TheWork().ApplyTexts(more, QStringLiteral("test"));
     QTRY_COMPARE(rows(), (QStringList{"3 -", "4 +", "5 +", "7 +"}));
     find->Edit_Find->setFocus();
     QTest::keyClick(find->Edit_Find, Qt::Key_Backspace);
@@ -331,9 +340,9 @@ class FindProgressTest : public QObject {
   void replacingKeepsTheUncheckedListed() {
     QSettings().clear();
     RecordingMessages messages;
-    Monsters[2].Text_Rus_Male = A("Крыса, крыса и крыса");
-    Monsters[5].Text_Rus_Female = A("крыса");
-    ShownWindow shown;
+    SetField(TheWork(), 2, &MonsterRecord::Text_Rus_Male, A("Крыса, крыса и крыса"));
+    SetField(TheWork(), 5, &MonsterRecord::Text_Rus_Female, A("крыса"));
+    ShownWindow shown(TheWork());
     TForm_Main& form = shown.form;
     form.Grid->setFocus();
     Key(Qt::Key_H, Qt::ControlModifier);
@@ -358,7 +367,7 @@ class FindProgressTest : public QObject {
     messages.answers = {true};
     Key(Qt::Key_Return);
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Найдено совпадений: 2, монстров: 1.\nЗаменить все?")});
-    QCOMPARE(Monsters[2].Text_Rus_Male, A("Мышь, мышь и крыса"));
+    QCOMPARE(TheWork().Monsters[2].Text_Rus_Male, A("Мышь, мышь и крыса"));
     QCOMPARE(rows(), (QStringList{QStringLiteral("3 - Мышь, мышь и «крыса»"), QStringLiteral("6 - «крыса»")}));
     QCOMPARE(find->Label_Found->text(), QStringLiteral("Заменено: 2; найдено: 2, отмечено: 0"));
     QCoreApplication::processEvents();  // the relisting the change of the texts asked for
@@ -367,8 +376,8 @@ class FindProgressTest : public QObject {
     messages.entries.clear();
     find->Btn_ReplaceAll->click();
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Не отмечено ни одного совпадения.")});
-    QCOMPARE(Monsters[2].Text_Rus_Male, A("Мышь, мышь и крыса"));
-    QCOMPARE(Monsters[5].Text_Rus_Female, A("крыса"));
+    QCOMPARE(TheWork().Monsters[2].Text_Rus_Male, A("Мышь, мышь и крыса"));
+    QCOMPARE(TheWork().Monsters[5].Text_Rus_Female, A("крыса"));
     QCOMPARE(rows().size(), 2);
 
     // Nothing left: the count of the replaced alone.
@@ -376,7 +385,7 @@ class FindProgressTest : public QObject {
     find->List_Found->topLevelItem(1)->setCheckState(0, Qt::Checked);
     messages.answers = {true};
     find->Btn_ReplaceAll->click();
-    QCOMPARE(Monsters[2].Text_Rus_Male, A("Мышь, мышь и мышь"));
+    QCOMPARE(TheWork().Monsters[2].Text_Rus_Male, A("Мышь, мышь и мышь"));
     QCOMPARE(find->List_Found->topLevelItemCount(), 0);
     QCOMPARE(find->Label_Found->text(), QStringLiteral("Заменено: 2"));
     find->reject();

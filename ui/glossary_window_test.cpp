@@ -28,12 +28,19 @@
 #include "ui/term_dialogs.h"
 #include "ui/text_marks.h"
 
+// Each test's own document, made afresh before it (init), with the sample
+// game's names and English texts (read once).
+static GameCatalogue testCatalogue;
+static std::unique_ptr<WorkModel> testWork = std::make_unique<WorkModel>();
+static WorkModel& TheWork() { return *testWork; }
+static void FreshWork() { testWork = std::make_unique<NamedWork>(testCatalogue); }
+
 namespace {
 
 // The first monster whose English male text holds word.
 int MonsterWith(const QString& word) {
   for (int i = 0; i < MonsterCount; ++i)
-    if (AnsiToUnicode(Work().Record(i).Text_Eng_Male).contains(word)) return i;
+    if (AnsiToUnicode(TheWork().Record(i).Text_Eng_Male).contains(word)) return i;
   return -1;
 }
 
@@ -60,12 +67,14 @@ class GlossaryWindowTest : public QObject {
   void initTestCase() {
     QVERIFY(gameDir_.isValid() && data_.isValid());
     QVERIFY(WriteSampleGame(gameDir_.path()));
-    QVERIFY(LoadGameNames(gameDir_.path()));
+    testCatalogue = ReadGameCatalogue(gameDir_.path());
+    QCOMPARE(testCatalogue.outcome, GameCatalogue::Outcome::Read);
+    FreshWork();
   }
 
   void addMarkInsertAndCheck() {
     TemporarySettings::HidePanels();
-    ShownWindow shown;
+    ShownWindow shown(TheWork());
     TForm_Main& form = shown.form;
     const QString path = TermFilePath(data_.path(), gameDir_.path());
     form.Terms()->SetPath(path);
@@ -129,7 +138,7 @@ class GlossaryWindowTest : public QObject {
     // A text that says the term otherwise is a finding of the checks panel.
     TranslationTexts texts2;
     texts2.Set(first, UnicodeToAnsi(QStringLiteral("Охотники продают его зубы.")), AnsiString());
-    Work().ApplyTexts(texts2);
+    TheWork().ApplyTexts(texts2, QStringLiteral("test"));
     form.Checks()->SetDataFolder(data_.path());
     form.MenuItem_ChecksClick();
     form.Checks()->Flush();

@@ -15,6 +15,7 @@
 #include "data/monster_table.h"
 #include "edit/journal_keeper.h"
 #include "platform/code_page.h"
+#include "tests/support/work_texts.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/shown_window.h"
 #include "tests/support/temporary_settings.h"
@@ -22,6 +23,13 @@
 #include "ui/Unit_main.h"
 #include "ui/monster_grid.h"
 #include "ui/page_control.h"
+
+// Each test's own document, made afresh before it (init), with the sample
+// game's names and English texts (read once).
+static GameCatalogue testCatalogue;
+static std::unique_ptr<WorkModel> testWork = std::make_unique<WorkModel>();
+static WorkModel& TheWork() { return *testWork; }
+static void FreshWork() { testWork = std::make_unique<NamedWork>(testCatalogue); }
 
 class JournalWindowTest : public QObject {
   Q_OBJECT
@@ -37,11 +45,13 @@ class JournalWindowTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(WriteSampleGame(gameDir_.path()));
-    QVERIFY(LoadGameNames(gameDir_.path()));
+    testCatalogue = ReadGameCatalogue(gameDir_.path());
+    QCOMPARE(testCatalogue.outcome, GameCatalogue::Outcome::Read);
+    FreshWork();
     QVERIFY(QDir::setCurrent(gameDir_.path()));
   }
   void init() {
-    ClearTranslations();
+    FreshWork();
     QDir(dataDir_.path()).removeRecursively();
   }
 
@@ -54,8 +64,8 @@ class JournalWindowTest : public QObject {
   void restoreIsUndoneByThePanesUndo() {
     QFETCH(int, redoKey);
     QFETCH(int, redoModifiers);
-    Monsters[0].Text_Rus_Male = Monsters[0].Saved_Rus_Male = UnicodeToAnsi(QStringLiteral("сохранённый"));
-    ShownWindow w;
+    SetField(TheWork(), 0, &MonsterRecord::Text_Rus_Male, UnicodeToAnsi(QStringLiteral("сохранённый"))); SetField(TheWork(), 0, &MonsterRecord::Saved_Rus_Male, UnicodeToAnsi(QStringLiteral("сохранённый")));
+    ShownWindow w(TheWork());
     w.form.SelectMonster(1);
     w.form.Btn_EditClick();
     QPlainTextEdit* memo = w.form.Memo_Rus_Male;
@@ -75,7 +85,7 @@ class JournalWindowTest : public QObject {
     QString journal;
     {
       RecordingMessages messages;
-      ShownWindow w;
+      ShownWindow w(TheWork());
       w.form.StartJournal(dataDir_.path());
       JournalKeeper* keeper = w.form.Journal();
       QVERIFY(keeper && keeper->Owned());
@@ -99,9 +109,9 @@ class JournalWindowTest : public QObject {
     }
     QVERIFY(QFile::exists(journal));
     {
-      ClearTranslations();
+      ClearTranslations(TheWork());
       RecordingMessages messages;
-      ShownWindow w;
+      ShownWindow w(TheWork());
       w.form.StartJournal(dataDir_.path());
       QCOMPARE(messages.entries.size(), 1);
       QCOMPARE(w.form.Grid->Row(), 5);
@@ -115,9 +125,9 @@ class JournalWindowTest : public QObject {
       QVERIFY(!QFile::exists(journal));
       QVERIFY(QFile::exists(journal + QStringLiteral(".closed")));
     }
-    ClearTranslations();
+    ClearTranslations(TheWork());
     RecordingMessages messages;
-    ShownWindow again;
+    ShownWindow again(TheWork());
     again.form.StartJournal(dataDir_.path());
     QVERIFY(messages.entries.isEmpty());
     QVERIFY(!again.form.IsEditMode());
@@ -138,9 +148,9 @@ class JournalWindowTest : public QObject {
 
   void secondWindowSaysItHasNoJournal() {
     RecordingMessages messages;
-    ShownWindow first;
+    ShownWindow first(TheWork());
     first.form.StartJournal(dataDir_.path());
-    ShownWindow second;
+    ShownWindow second(TheWork());
     second.form.StartJournal(dataDir_.path());
     QVERIFY(!second.form.Journal()->Owned());
     // A short word, whole, for as long as the journal is off; the reason in its tooltip.
@@ -164,7 +174,7 @@ class JournalWindowTest : public QObject {
   // A journal that cannot be written shows as off until a write goes through.
   void journalOffIsShownUntilItIsWrittenAgain() {
     RecordingMessages messages;
-    ShownWindow w;
+    ShownWindow w(TheWork());
     w.form.StartJournal(dataDir_.path());
     JournalKeeper* keeper = w.form.Journal();
     QVERIFY(QDir().mkpath(keeper->JournalPath()));  // a folder where the journal goes

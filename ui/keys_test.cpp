@@ -30,13 +30,14 @@ class KeysTest : public QObject {
 
   QTemporaryDir gameDir_;
   TemporarySettings settings_{QStringLiteral("keys_test")};
+  GameCatalogue catalogue_;
 
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(WriteSampleGame(gameDir_.path()));
-    QVERIFY(LoadGameNames(gameDir_.path()));
+    catalogue_ = ReadGameCatalogue(gameDir_.path());
+    QCOMPARE(catalogue_.outcome, GameCatalogue::Outcome::Read);
   }
-  void init() { ClearTranslations(); }
 
   // Each key in each focus and mode. In edit mode "typed" has been typed
   // into the Russian male pane first. What happened is read off the window:
@@ -118,7 +119,7 @@ class KeysTest : public QObject {
     QFETCH(QString, effect);
     RecordingMessages messages;
     messages.answers = {true};
-    ShownWindow shown;
+    ShownWindow shown(catalogue_);
     TForm_Main& form = shown.form;
     form.MakeRowCurrent(5);
     const AnsiString typed = UnicodeToAnsi(QStringLiteral("набрано"));
@@ -137,7 +138,7 @@ class KeysTest : public QObject {
     else
       QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
-    const MonsterRecord& m = Monsters[4];
+    const MonsterRecord& m = shown.work.Record(4);
     if (effect == QLatin1String("close")) {
       QVERIFY(!form.isVisible());
       return;
@@ -201,7 +202,7 @@ class KeysTest : public QObject {
   void clipboardKeysAreTheMenus() {
     RecordingMessages messages;
     messages.answers = {false};  // "exit?" No
-    ShownWindow shown;
+    ShownWindow shown(catalogue_);
     TForm_Main& form = shown.form;
     QApplication::clipboard()->setText(QStringLiteral("sentinel"));
     form.Btn_EditClick();
@@ -225,7 +226,7 @@ class KeysTest : public QObject {
 
   void enterOnTheFixedMonsterRefuses() {
     RecordingMessages messages;
-    ShownWindow shown;
+    ShownWindow shown(catalogue_);
     shown.form.MakeRowCurrent(FixedMonster + 1);
     shown.form.Grid->setFocus();
     QTest::keyClick(shown.form.Grid, Qt::Key_Return);
@@ -241,7 +242,7 @@ class KeysTest : public QObject {
   }
   void doubleClickEdits() {
     QFETCH(bool, header);
-    ShownWindow shown;
+    ShownWindow shown(catalogue_);
     TForm_Main& form = shown.form;
     form.MakeRowCurrent(7);
     QWidget* target = header ? form.Grid->horizontalHeader()->viewport() : form.Grid->viewport();
@@ -260,8 +261,8 @@ class KeysTest : public QObject {
   void menuExitGoesThroughTheGuard() {
     RecordingMessages messages;
     messages.answers = {false, true};
-    ShownWindow shown;
-    Monsters[0].Text_Rus_Male = "x";
+    ShownWindow shown(catalogue_);
+    shown.work.Accept(0, "x", {});
     shown.form.MenuItem_Exit->trigger();
     QVERIFY(shown.form.isVisible());
     shown.form.MenuItem_Exit->trigger();
@@ -270,7 +271,7 @@ class KeysTest : public QObject {
   }
 
   void aboutIsShownModallyAndFreed() {
-    ShownWindow shown;
+    ShownWindow shown(catalogue_);
     QPointer<QDialog> seen;
     QTimer::singleShot(0, [&seen] {
       seen = qobject_cast<QDialog*>(QApplication::activeModalWidget());

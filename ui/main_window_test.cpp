@@ -28,6 +28,7 @@
 #include "data/monster_table.h"
 #include "edit/multiline.h"
 #include "platform/code_page.h"
+#include "tests/support/work_texts.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/shown_window.h"
 #include "tests/support/temporary_settings.h"
@@ -37,6 +38,13 @@
 #include "ui/monster_grid.h"
 #include "ui/page_control.h"
 #include "ui/status_panel.h"
+
+// Each test's own document, made afresh before it (init), with the sample
+// game's names and English texts (read once).
+static GameCatalogue testCatalogue;
+static std::unique_ptr<WorkModel> testWork = std::make_unique<WorkModel>();
+static WorkModel& TheWork() { return *testWork; }
+static void FreshWork() { testWork = std::make_unique<NamedWork>(testCatalogue); }
 
 namespace {
 
@@ -146,18 +154,20 @@ void MainWindowTest::initTestCase() {
   QVERIFY(gameDir_.isValid());
   QString error;
   QVERIFY2(WriteSampleGame(gameDir_.path(), &error), qPrintable(error));
-  QVERIFY(LoadGameNames(gameDir_.path()));
+  testCatalogue = ReadGameCatalogue(gameDir_.path());
+    QCOMPARE(testCatalogue.outcome, GameCatalogue::Outcome::Read);
+    FreshWork();
 }
 
 void MainWindowTest::init() {
   TemporarySettings::HidePanels();
-  ClearTranslations();
+  FreshWork();
   messages_.entries.clear();
   messages_.answers.clear();
 }
 
 void MainWindowTest::controlsAsDesigned() {
-  TForm_Main form;
+  TForm_Main form(TheWork());
   QCOMPARE(form.objectName(), QStringLiteral("Form_Main"));
   QCOMPARE(form.windowTitle(), QStringLiteral("Редактор описаний монстров"));
   const char* names[] = {"Btn_New", "Btn_Load", "Btn_Save", "Btn_Edit", "Btn_OK", "Btn_Cancel", "Btn_Restore",
@@ -231,7 +241,7 @@ void MainWindowTest::controlsAsDesigned() {
 }
 
 void MainWindowTest::menusAndDialogs() {
-  TForm_Main form;
+  TForm_Main form(TheWork());
   const struct {
     QAction* item;
     const char* name;
@@ -282,10 +292,16 @@ void MainWindowTest::menusAndDialogs() {
                                             form.MenuItem_Restore}));
   QVERIFY(edit[3]->isSeparator());
   // Within a menu no two items share an access key, so Alt+letter reaches one.
-  for (const QMenu* menu : {form.Menu_File, form.Menu_Edit, form.Popup}) {
+  QList<const QMenu*> menus{form.Menu_File, form.Menu_Edit, form.Popup};
+  for (qsizetype m = 0; m < menus.size(); ++m) {
+    const QMenu* menu = menus[m];
     QStringList keys;
     for (const QAction* a : menu->actions()) {
-      if (a->isSeparator()) continue;
+      // Every letter of "Отменить правку", "Повторить правку" and "История
+      // правок" is another item's access key.
+      if (a->isSeparator() || a == form.MenuItem_Undo || a == form.MenuItem_Redo || a == form.MenuItem_History)
+        continue;
+      if (a->menu()) menus.append(a->menu());
       const qsizetype amp = a->text().indexOf(QLatin1Char('&'));
       QVERIFY2(amp >= 0 && amp + 1 < a->text().size(), qPrintable(a->text()));
       const QString key = a->text().mid(amp + 1, 1).toLower();
@@ -330,8 +346,8 @@ void MainWindowTest::menusAndDialogs() {
 // save dialog comes back; nothing is written.
 void MainWindowTest::saveIntoAMissingFolderAsksAgain() {
   QTemporaryDir dir;
-  TForm_Main form;
-  Monsters[3].Text_Rus_Male = "changed";
+  TForm_Main form(TheWork());
+  SetField(TheWork(), 3, &MonsterRecord::Text_Rus_Male, "changed");
   QFileDialog* dialog = form.SaveDialog();
   QSignalSpy runs(dialog, &QDialog::finished);
   const QString missing = dir.filePath(QStringLiteral("no/such/Work.dat"));
@@ -346,7 +362,7 @@ void MainWindowTest::saveIntoAMissingFolderAsksAgain() {
                                               .arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("no/such"))))});
   QCOMPARE(messages_.entries[0].icon, MessageIcon::Error);
   QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("no"))));
-  QVERIFY(IsModified());
+  QVERIFY(IsModified(TheWork()));
 }
 
 void MainWindowTest::openTakesAFullPathInAnotherFolder_data() {
@@ -366,16 +382,16 @@ void MainWindowTest::openTakesAFullPathInAnotherFolder() {
   const QString paths[2] = {one.filePath(QStringLiteral("One.dat")), two.filePath(QStringLiteral("Two.dat"))};
   const AnsiString texts[2] = {"one", "two"};
   {
-    TForm_Main writer;
+    TForm_Main writer(TheWork());
     for (int i = 0; i < 2; ++i) {
-      Monsters[3].Text_Rus_Male = texts[i];
+      SetField(TheWork(), 3, &MonsterRecord::Text_Rus_Male, texts[i]);
       AnswerDialog(writer.SaveDialog(), paths[i]);
       writer.Btn_SaveClick();
       QVERIFY(QFile::exists(paths[i]));
     }
   }
-  ClearTranslations();
-  ShownWindow shown;
+  ClearTranslations(TheWork());
+  ShownWindow shown(TheWork());
   TForm_Main& form = shown.form;
   QFileDialog* dialog = form.OpenDialog();
   QStringList boxes;
@@ -402,17 +418,17 @@ void MainWindowTest::openTakesAFullPathInAnotherFolder() {
     });
     form.Btn_LoadClick();
     QCOMPARE(boxes, QStringList());
-    QCOMPARE(Monsters[3].Text_Rus_Male, texts[i]);
+    QCOMPARE(TheWork().Monsters[3].Text_Rus_Male, texts[i]);
   }
 }
 
 void MainWindowTest::startsOnTheFirstMonster() {
-  ShownWindow shown;
+  ShownWindow shown(TheWork());
   TForm_Main& form = shown.form;
   QCOMPARE(form.Grid->Row(), 1);
-  QCOMPARE(form.PaneText(Pane::EngMale), NormalizeLineBreaks(Monsters[0].Text_Eng_Male));
-  QCOMPARE(form.PaneText(Pane::EngFemale), NormalizeLineBreaks(Monsters[0].Text_Eng_Female));
-  QVERIFY(!Monsters[0].Text_Eng_Male.isEmpty());
+  QCOMPARE(form.PaneText(Pane::EngMale), NormalizeLineBreaks(TheWork().Monsters[0].Text_Eng_Male));
+  QCOMPARE(form.PaneText(Pane::EngFemale), NormalizeLineBreaks(TheWork().Monsters[0].Text_Eng_Female));
+  QVERIFY(!TheWork().Monsters[0].Text_Eng_Male.isEmpty());
   QCOMPARE(form.PaneText(Pane::RusMale), AnsiString());
   QCOMPARE(form.Label_Status->text(), QStringLiteral("Просмотр"));
   QCOMPARE(form.Pages->currentWidget(), form.Tab_Male);
@@ -437,7 +453,7 @@ void MainWindowTest::layout_data() {
 void MainWindowTest::layout() {
   QFETCH(int, clientWidth);
   QFETCH(int, clientHeight);
-  TForm_Main form;
+  TForm_Main form(TheWork());
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   // Below the smallest window too: this is the layout's own arithmetic.
@@ -509,7 +525,7 @@ void MainWindowTest::statusStaysInItsPanel_data() {
 void MainWindowTest::statusStaysInItsPanel() {
   QFETCH(QSize, windowSize);
   QFETCH(bool, checksShown);
-  ShownWindow shown;
+  ShownWindow shown(TheWork());
   TForm_Main& form = shown.form;
   if (checksShown) form.MenuItem_ChecksClick();
   if (windowSize.isValid()) form.resize(windowSize - (form.frameGeometry().size() - form.size()));
@@ -564,7 +580,7 @@ void MainWindowTest::sidePanelKeepsTheDesignedClient_data() {
 // outside it, and hidden again the window is as designed.
 void MainWindowTest::sidePanelKeepsTheDesignedClient() {
   QFETCH(QString, panel);
-  ShownWindow shown;
+  ShownWindow shown(TheWork());
   TForm_Main& form = shown.form;
   form.SetEditMode(true);  // Btn_Restore enabled, as when the pages hid it
   QWidget* client = form.centralWidget();
@@ -632,7 +648,7 @@ void MainWindowTest::sidePanelKeepsTheDesignedClient() {
 // Busy work has the wait cursor up while it lasts; whatever work throws
 // comes back to the caller with the cursor restored.
 void MainWindowTest::busyWorkShowsAWaitCursor() {
-  TForm_Main form;
+  TForm_Main form(TheWork());
   QCOMPARE(QApplication::overrideCursor(), nullptr);
   int shape = -1;
   form.RunBusy([&] {
@@ -654,7 +670,7 @@ void MainWindowTest::busyWorkShowsAWaitCursor() {
 void MainWindowTest::exportPoSaysSoInTheStatusPanel() {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("monsters.po"));
-  TForm_Main form;
+  TForm_Main form(TheWork());
   // The PO dialog is made when first run: answered once it is up.
   QTimer poll;
   connect(&poll, &QTimer::timeout, &form, [&] {
@@ -668,10 +684,10 @@ void MainWindowTest::exportPoSaysSoInTheStatusPanel() {
   form.MenuItem_ExportPoClick();
   QVERIFY(QFile::exists(path));
   int descriptions = 0;
-  for (const MonsterRecord& m : Monsters)
+  for (const MonsterRecord& m : TheWork().Monsters)
     descriptions += int(!m.Text_Eng_Male.isEmpty() || !m.Text_Rus_Male.isEmpty()) +
                     int(!m.Text_Eng_Female.isEmpty() || !m.Text_Rus_Female.isEmpty());
-  const MonsterRecord& fixed = Monsters[FixedMonster];
+  const MonsterRecord& fixed = TheWork().Monsters[FixedMonster];
   descriptions -= int(!fixed.Text_Eng_Male.isEmpty() || !fixed.Text_Rus_Male.isEmpty()) +
                   int(!fixed.Text_Eng_Female.isEmpty() || !fixed.Text_Rus_Female.isEmpty());
   QVERIFY(descriptions > 0);
@@ -681,7 +697,7 @@ void MainWindowTest::exportPoSaysSoInTheStatusPanel() {
 }
 
 void MainWindowTest::editModeSettings() {
-  TForm_Main form;
+  TForm_Main form(TheWork());
   for (const bool editing : {true, false, true, true, false}) {
     form.SetEditMode(editing);
     QCOMPARE(form.Grid->isEnabled(), !editing);
@@ -707,7 +723,7 @@ void MainWindowTest::editModeSettings() {
 }
 
 void MainWindowTest::paintsCells() {
-  TForm_Main form;
+  TForm_Main form(TheWork());
   const QPalette& palette = form.Grid->palette();
   const QColor face = palette.color(QPalette::Active, QPalette::Button);
   const QColor highlight = palette.color(QPalette::Active, QPalette::Highlight);
@@ -774,10 +790,10 @@ void MainWindowTest::paintsCells() {
 }
 
 void MainWindowTest::paintsMarks() {
-  Monsters[1].Saved_Rus_Female = "saved";
-  Monsters[1].Text_Rus_Female = "saved";  // present
-  Monsters[2].Text_Rus_Male = "typed";    // modified
-  TForm_Main form;
+  SetField(TheWork(), 1, &MonsterRecord::Saved_Rus_Female, "saved");
+  SetField(TheWork(), 1, &MonsterRecord::Text_Rus_Female, "saved");  // present
+  SetField(TheWork(), 2, &MonsterRecord::Text_Rus_Male, "typed");    // modified
+  TForm_Main form(TheWork());
   QVERIFY(!form.Bmp_Modified.isNull());
   QVERIFY(!form.Bmp_Present.isNull());
   const QRect cell(0, 0, ColWidth_State - 1, form.Grid->DefaultRowHeight());
@@ -806,7 +822,7 @@ void MainWindowTest::paintsMarks() {
 }
 
 void MainWindowTest::paintsGridLinesAndTabs() {
-  ShownWindow shown;
+  ShownWindow shown(TheWork());
   TForm_Main& form = shown.form;
   // The list as shown: black lines under and between header cells, silver
   // between the others.
@@ -846,7 +862,7 @@ void MainWindowTest::paintsGridLinesAndTabs() {
 }
 
 void MainWindowTest::clickSelects() {
-  ShownWindow shown;
+  ShownWindow shown(TheWork());
   TForm_Main& form = shown.form;
   MonsterGrid* grid = form.Grid;
   QList<int> rowsBefore;
@@ -858,14 +874,14 @@ void MainWindowTest::clickSelects() {
   QCOMPARE(spy[0][0].toInt(), 3);
   QCOMPARE(rowsBefore, QList<int>{1});  // raised before the row became current
   QCOMPARE(grid->Row(), 3);
-  QCOMPARE(form.PaneText(Pane::EngMale), NormalizeLineBreaks(Monsters[2].Text_Eng_Male));
+  QCOMPARE(form.PaneText(Pane::EngMale), NormalizeLineBreaks(TheWork().Monsters[2].Text_Eng_Male));
 
   // Clicking the current row raises the event again and fills the panes anew.
   form.Memo_Eng_Male->setPlainText(QStringLiteral("scribble"));
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, RowCentre(grid, 3, 3));
   QCOMPARE(spy.size(), 2);
   QCOMPARE(spy[1][0].toInt(), 3);
-  QCOMPARE(form.PaneText(Pane::EngMale), NormalizeLineBreaks(Monsters[2].Text_Eng_Male));
+  QCOMPARE(form.PaneText(Pane::EngMale), NormalizeLineBreaks(TheWork().Monsters[2].Text_Eng_Male));
 
   // A right click neither moves the row nor raises the event.
   QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, RowCentre(grid, 6));
@@ -879,7 +895,7 @@ void MainWindowTest::clickSelects() {
 }
 
 void MainWindowTest::keysMoveTheRow() {
-  ShownWindow shown;
+  ShownWindow shown(TheWork());
   TForm_Main& form = shown.form;
   MonsterGrid* grid = form.Grid;
   QCOMPARE(QApplication::focusWidget(), grid);
@@ -892,7 +908,7 @@ void MainWindowTest::keysMoveTheRow() {
   QCOMPARE(grid->Row(), 3);
   QCOMPARE(spy.size(), 2);
   QCOMPARE(spy[1][0].toInt(), 3);
-  QCOMPARE(form.PaneText(Pane::EngFemale), NormalizeLineBreaks(Monsters[2].Text_Eng_Female));
+  QCOMPARE(form.PaneText(Pane::EngFemale), NormalizeLineBreaks(TheWork().Monsters[2].Text_Eng_Female));
   QTest::keyClick(grid, Qt::Key_End);
   QCOMPARE(grid->Row(), MonsterCount);
   QVERIFY(grid->viewport()->rect().contains(RowCentre(grid, MonsterCount)));
@@ -911,7 +927,7 @@ void MainWindowTest::keysMoveTheRow() {
 }
 
 void MainWindowTest::wheelMovesOneRowPerNotch() {
-  ShownWindow shown;
+  ShownWindow shown(TheWork());
   MonsterGrid* grid = shown.form.Grid;
   QSignalSpy spy(grid, &MonsterGrid::cellSelected);
   for (int i = 0; i < 3; ++i) SendWheel(grid, -120);
@@ -942,7 +958,7 @@ void MainWindowTest::wheelMovesOneRowPerNotch() {
 }
 
 void MainWindowTest::nothingElseMovesTheRow() {
-  ShownWindow shown;
+  ShownWindow shown(TheWork());
   TForm_Main& form = shown.form;
   MonsterGrid* grid = form.Grid;
   form.MakeRowCurrent(5);
@@ -979,7 +995,7 @@ void MainWindowTest::nothingElseMovesTheRow() {
 }
 
 void MainWindowTest::makeRowCurrent() {
-  ShownWindow shown;
+  ShownWindow shown(TheWork());
   TForm_Main& form = shown.form;
   MonsterGrid* grid = form.Grid;
   QSignalSpy spy(grid, &MonsterGrid::cellSelected);
@@ -994,7 +1010,7 @@ void MainWindowTest::makeRowCurrent() {
   form.MakeRowCurrent(200);
   QCOMPARE(spy.size(), 1);
   QCOMPARE(grid->Row(), 200);
-  QCOMPARE(form.PaneText(Pane::EngMale), NormalizeLineBreaks(Monsters[199].Text_Eng_Male));
+  QCOMPARE(form.PaneText(Pane::EngMale), NormalizeLineBreaks(TheWork().Monsters[199].Text_Eng_Male));
   const QRect shownRow = grid->visualRect(grid->model()->index(199, 0));
   QVERIFY(grid->viewport()->rect().contains(shownRow));
   // The next row would not fit whole.
@@ -1010,7 +1026,7 @@ void MainWindowTest::makeRowCurrent() {
 }
 
 void MainWindowTest::paneTexts() {
-  TForm_Main form;
+  TForm_Main form(TheWork());
   // Line breaks are made CR LF; a non-breaking space survives.
   form.SetPaneText(Pane::RusMale, "a\r\nb\rc\nd\n\re\xA0" "f");
   QCOMPARE(form.Memo_Rus_Male->document()->toRawText(), QStringLiteral("a\u2029b\u2029c\u2029d\u2029\u2029e\u00A0f"));
@@ -1044,7 +1060,7 @@ void MainWindowTest::panesFilledBeforeShownStartAtTheTop() {
   AnsiString text;
   for (int i = 0; i < 40; ++i) text += "Words enough to wrap over more than one line of the pane. ";
   text += "\r\n\r\nThe last paragraph.";
-  TForm_Main form;
+  TForm_Main form(TheWork());
   form.SetPaneText(Pane::EngMale, text);
   form.SetPaneText(Pane::EngFemale, text);
   // The hidden page's pane holds its text at once.
@@ -1071,21 +1087,21 @@ void MainWindowTest::panesFilledBeforeShownStartAtTheTop() {
 }
 
 void MainWindowTest::copyrightLivesInTheEditBox() {
-  CurrentCopyright().SetCopyrightText("before");
+  TheWork().SetNote("before");
   {
-    TForm_Main form;
+    TForm_Main form(TheWork());
     QCOMPARE(form.Edit_Copyright->text(), QStringLiteral("before"));
-    CurrentCopyright().SetCopyrightText(UnicodeToAnsi(QStringLiteral("Перевод: Иван")));
+    TheWork().SetNote(UnicodeToAnsi(QStringLiteral("Перевод: Иван")));
     QCOMPARE(form.Edit_Copyright->text(), QStringLiteral("Перевод: Иван"));
     form.Edit_Copyright->setText(QStringLiteral("Ёж"));
-    QCOMPARE(CurrentCopyright().CopyrightText(), UnicodeToAnsi(QStringLiteral("Ёж")));
+    QCOMPARE(TheWork().Note(), UnicodeToAnsi(QStringLiteral("Ёж")));
     form.Edit_Copyright->setText(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
-    QCOMPARE(CurrentCopyright().CopyrightText(), AnsiString("a?b"));
+    QCOMPARE(TheWork().Note(), AnsiString("a?b"));
   }
   // The window gone, the plain holder is back.
-  CurrentCopyright().SetCopyrightText("after");
-  QCOMPARE(CurrentCopyright().CopyrightText(), AnsiString("after"));
-  CurrentCopyright().SetCopyrightText("");
+  TheWork().SetNote("after");
+  QCOMPARE(TheWork().Note(), AnsiString("after"));
+  TheWork().SetNote("");
 }
 
 void MainWindowTest::dialogsStartInTheCurrentDirectory() {
@@ -1093,7 +1109,7 @@ void MainWindowTest::dialogsStartInTheCurrentDirectory() {
   {
     QTemporaryDir dir;
     QVERIFY(QDir::setCurrent(dir.path()));
-    TForm_Main form;
+    TForm_Main form(TheWork());
     QCOMPARE(form.OpenDialog()->directory().absolutePath(), QDir(dir.path()).canonicalPath());
     QCOMPARE(form.SaveDialog()->directory().absolutePath(), QDir(dir.path()).canonicalPath());
   }
@@ -1102,7 +1118,7 @@ void MainWindowTest::dialogsStartInTheCurrentDirectory() {
     QTemporaryDir dir;
     QVERIFY(QDir::setCurrent(dir.path()));
     QVERIFY(QDir(dir.path()).removeRecursively());
-    TForm_Main form;
+    TForm_Main form(TheWork());
     const QString current = QDir::currentPath();
     QVERIFY(QDir::setCurrent(home));
     if (!current.isEmpty()) QSKIP("this system still reports a removed current directory");
@@ -1113,18 +1129,18 @@ void MainWindowTest::dialogsStartInTheCurrentDirectory() {
 }
 
 void MainWindowTest::editAndAcceptStoresAndMarks() {
-  ShownWindow shown;
+  ShownWindow shown(TheWork());
   TForm_Main& form = shown.form;
   form.MakeRowCurrent(5);
   QTest::mouseClick(form.Btn_Edit, Qt::LeftButton);
   QVERIFY(form.IsEditMode());
   QCOMPARE(QApplication::focusWidget(), form.Memo_Rus_Male);
   Type(form.Memo_Rus_Male, QStringLiteral("Злой"));
-  QCOMPARE(StateOf(Monsters[4]), RecordState::None);
+  QCOMPARE(StateOf(TheWork().Monsters[4]), RecordState::None);
   QTest::mouseClick(form.Btn_OK, Qt::LeftButton);
   QVERIFY(!form.IsEditMode());
-  QCOMPARE(Monsters[4].Text_Rus_Male, UnicodeToAnsi(QStringLiteral("Злой")));
-  QCOMPARE(StateOf(Monsters[4]), RecordState::Modified);
+  QCOMPARE(TheWork().Monsters[4].Text_Rus_Male, UnicodeToAnsi(QStringLiteral("Злой")));
+  QCOMPARE(StateOf(TheWork().Monsters[4]), RecordState::Modified);
   QCOMPARE(QApplication::focusWidget(), form.Grid);
 
   // The menu and the popup reach the same commands; Cancel drops typing.
@@ -1139,7 +1155,7 @@ void MainWindowTest::editAndAcceptStoresAndMarks() {
   form.MenuItem_Restore->trigger();
   QCOMPARE(form.PaneText(Pane::RusMale), AnsiString());
   form.MenuItem_OK->trigger();
-  QCOMPARE(StateOf(Monsters[4]), RecordState::None);
+  QCOMPARE(StateOf(TheWork().Monsters[4]), RecordState::None);
 
   // The fixed monster refuses editing.
   form.MakeRowCurrent(FixedMonster + 1);
@@ -1150,9 +1166,9 @@ void MainWindowTest::editAndAcceptStoresAndMarks() {
 }
 
 void MainWindowTest::newClearsEverything() {
-  Monsters[3].Saved_Rus_Male = Monsters[3].Text_Rus_Male = "old";
-  Monsters[4].Text_Rus_Female = "new";
-  TForm_Main form;
+  SetField(TheWork(), 3, &MonsterRecord::Saved_Rus_Male, "old"); SetField(TheWork(), 3, &MonsterRecord::Text_Rus_Male, "old");
+  SetField(TheWork(), 4, &MonsterRecord::Text_Rus_Female, "new");
+  TForm_Main form(TheWork());
   form.Edit_Copyright->setText(QStringLiteral("автор"));
   form.MakeRowCurrent(4);
   QCOMPARE(form.PaneText(Pane::RusMale), AnsiString("old"));
@@ -1160,46 +1176,46 @@ void MainWindowTest::newClearsEverything() {
   messages_.answers = {false};
   QTest::mouseClick(form.Btn_New, Qt::LeftButton);
   QCOMPARE(messages_.entries.size(), 1);
-  QCOMPARE(Monsters[4].Text_Rus_Female, AnsiString("new"));
+  QCOMPARE(TheWork().Monsters[4].Text_Rus_Female, AnsiString("new"));
 
   form.PopupItem_New->trigger();  // the script is out of answers: Yes
   QCOMPARE(messages_.entries.size(), 2);
-  QVERIFY(!IsModified());
-  QCOMPARE(Monsters[3].Text_Rus_Male, AnsiString());
+  QVERIFY(!IsModified(TheWork()));
+  QCOMPARE(TheWork().Monsters[3].Text_Rus_Male, AnsiString());
   QCOMPARE(form.Edit_Copyright->text(), QString());
   QCOMPARE(form.PaneText(Pane::RusMale), AnsiString());
-  QCOMPARE(form.PaneText(Pane::EngMale), NormalizeLineBreaks(Monsters[3].Text_Eng_Male));
+  QCOMPARE(form.PaneText(Pane::EngMale), NormalizeLineBreaks(TheWork().Monsters[3].Text_Eng_Male));
 }
 
 void MainWindowTest::saveAndOpenThroughTheDialogs() {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("Work.dat"));
-  TForm_Main form;
+  TForm_Main form(TheWork());
   form.MakeRowCurrent(7);
   form.Btn_EditClick();
   form.Memo_Rus_Female->setPlainText(QStringLiteral("Самка"));
   form.Btn_OKClick();
   form.Edit_Copyright->setText(QStringLiteral("Переводчик"));
-  QCOMPARE(StateOf(Monsters[6]), RecordState::Modified);
+  QCOMPARE(StateOf(TheWork().Monsters[6]), RecordState::Modified);
 
   AnswerDialog(form.SaveDialog(), QString());
   QTest::mouseClick(form.Btn_Save, Qt::LeftButton);
   QVERIFY(!QFile::exists(path));
-  QVERIFY(IsModified());
+  QVERIFY(IsModified(TheWork()));
 
   AnswerDialog(form.SaveDialog(), path);
   form.MenuItem_Save->trigger();
   QVERIFY(QFile::exists(path));
-  QCOMPARE(StateOf(Monsters[6]), RecordState::Present);
-  QVERIFY(!IsModified());
+  QCOMPARE(StateOf(TheWork().Monsters[6]), RecordState::Present);
+  QVERIFY(!IsModified(TheWork()));
   QCOMPARE(form.SaveDialog()->directory().absolutePath(), QDir(dir.path()).canonicalPath());
 
   form.Btn_NewClick();
-  QCOMPARE(Monsters[6].Text_Rus_Female, AnsiString());
+  QCOMPARE(TheWork().Monsters[6].Text_Rus_Female, AnsiString());
   form.MakeRowCurrent(7);
   AnswerDialog(form.OpenDialog(), path);
   QTest::mouseClick(form.Btn_Load, Qt::LeftButton);
-  QCOMPARE(Monsters[6].Text_Rus_Female, UnicodeToAnsi(QStringLiteral("Самка")));
+  QCOMPARE(TheWork().Monsters[6].Text_Rus_Female, UnicodeToAnsi(QStringLiteral("Самка")));
   QCOMPARE(form.PaneText(Pane::RusFemale), UnicodeToAnsi(QStringLiteral("Самка")));
   QCOMPARE(form.Edit_Copyright->text(), QStringLiteral("Переводчик"));
   QCOMPARE(form.OpenDialog()->directory().absolutePath(), QDir(dir.path()).canonicalPath());
@@ -1207,16 +1223,16 @@ void MainWindowTest::saveAndOpenThroughTheDialogs() {
 }
 
 void MainWindowTest::searchFollowsTyping() {
-  ShownWindow shown;
+  ShownWindow shown(TheWork());
   TForm_Main& form = shown.form;
-  const QString name = AnsiToUnicode(Monsters[41].Name_Eng);
+  const QString name = AnsiToUnicode(TheWork().Monsters[41].Name_Eng);
   QVERIFY(!name.isEmpty());
   form.Edit_Search->setFocus();
   Type(form.Edit_Search, name.toUpper());
   // The search's rules are the editor's (and tested there); here typing
   // into the box moves the list and the panes follow.
   QCOMPARE(form.Grid->Row(), 42);
-  QCOMPARE(form.PaneText(Pane::EngMale), NormalizeLineBreaks(Monsters[41].Text_Eng_Male));
+  QCOMPARE(form.PaneText(Pane::EngMale), NormalizeLineBreaks(TheWork().Monsters[41].Text_Eng_Male));
   Type(form.Edit_Search, QStringLiteral("щщщ"));
   QCOMPARE(form.Grid->Row(), 42);
   form.Edit_Search->clear();
@@ -1224,14 +1240,14 @@ void MainWindowTest::searchFollowsTyping() {
 }
 
 void MainWindowTest::closeAsksWhenModified() {
-  ShownWindow shown;
+  ShownWindow shown(TheWork());
   TForm_Main& form = shown.form;
   form.close();
   QVERIFY(!form.isVisible());
   QVERIFY(messages_.entries.isEmpty());
 
   form.show();
-  Monsters[0].Text_Rus_Male = "changed";
+  SetField(TheWork(), 0, &MonsterRecord::Text_Rus_Male, "changed");
   messages_.answers = {false};
   form.MenuItem_Exit->trigger();
   QVERIFY(form.isVisible());
@@ -1245,7 +1261,7 @@ void MainWindowTest::closeAsksWhenModified() {
 // Escape threw typed text away; Ctrl+Shift+U brings it back with its page
 // and cursors, once, and only while the monster and the texts stay.
 void MainWindowTest::cancelledTextComesBack() {
-  ShownWindow shown;
+  ShownWindow shown(TheWork());
   TForm_Main& form = shown.form;
   auto* bringBack = form.findChild<QAction*>(QStringLiteral("MenuItem_BringBackCancelled"));
   QVERIFY(bringBack);
@@ -1281,12 +1297,12 @@ void MainWindowTest::cancelledTextComesBack() {
   bringBack->trigger();
   QVERIFY(!form.IsEditMode());
   QCOMPARE(form.Label_Notice->toolTip(), QStringLiteral("Нет отменённого текста, который можно вернуть"));
-  QCOMPARE(Monsters[6].Text_Rus_Male, AnsiString());
+  QCOMPARE(TheWork().Monsters[6].Text_Rus_Male, AnsiString());
 }
 
 // Enter accepts, whatever the modifier; Ctrl+M is the line break.
 void MainWindowTest::ctrlMTypesALineBreak() {
-  ShownWindow shown;
+  ShownWindow shown(TheWork());
   TForm_Main& form = shown.form;
   form.MakeRowCurrent(3);
   form.Btn_EditClick();
@@ -1301,7 +1317,7 @@ void MainWindowTest::ctrlMTypesALineBreak() {
   QCOMPARE(form.PaneText(Pane::RusMale), UnicodeToAnsi(QStringLiteral("один\r\nдва\r\n")));
   QTest::keyClick(form.Memo_Rus_Male, Qt::Key_Return, Qt::ControlModifier);
   QVERIFY(!form.IsEditMode());
-  QCOMPARE(Monsters[2].Text_Rus_Male, UnicodeToAnsi(QStringLiteral("один\r\nдва\r\n")));
+  QCOMPARE(TheWork().Monsters[2].Text_Rus_Male, UnicodeToAnsi(QStringLiteral("один\r\nдва\r\n")));
   // In view mode the key types nothing.
   QTest::keyClick(form.Memo_Rus_Male, Qt::Key_M, Qt::ControlModifier);
   QCOMPARE(form.PaneText(Pane::RusMale), UnicodeToAnsi(QStringLiteral("один\r\nдва\r\n")));
@@ -1313,7 +1329,7 @@ void MainWindowTest::darkPaletteKeepsTextReadable() {
   const QPalette before = QApplication::palette();
   QApplication::setPalette(DarkPalette());
   {
-    ShownWindow shown;
+    ShownWindow shown(TheWork());
     TForm_Main& form = shown.form;
     const QString letters = QStringLiteral("ЖЖЖЖ ЖЖЖЖ");
     form.Memo_Eng_Male->setPlainText(letters);

@@ -59,7 +59,7 @@ const CellFonts& Fonts() {
 
 }  // namespace
 
-void DrawMonsterCell(QPainter& painter, const QPalette& palette, int column, int row, const QRect& rect,
+void DrawMonsterCell(const WorkModel& work, QPainter& painter, const QPalette& palette, int column, int row, const QRect& rect,
                      bool selected, const QPixmap& modifiedMark, const QPixmap& presentMark) {
   auto system = [&](QPalette::ColorRole role) { return palette.color(QPalette::Active, role); };
   const CellFonts& fonts = Fonts();
@@ -79,7 +79,7 @@ void DrawMonsterCell(QPainter& painter, const QPalette& palette, int column, int
     return;
   }
 
-  const MonsterRecord* record = RecordAtRow(row);
+  const MonsterRecord* record = RecordAtRow(work, row);
   if (!record) return;
   const MonsterRecord& monster = *record;
   if (column == 1 || column == 2) {
@@ -119,7 +119,7 @@ int MonsterListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant MonsterListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
-  const MonsterRecord& m = Monsters[index.row()];
+  const MonsterRecord& m = work_.Record(index.row());
   switch (index.column()) {
     case 0: return QString::number(index.row() + 1);
     case 1: return AnsiToUnicode(m.Name_Eng);
@@ -181,7 +181,7 @@ void GridHeader::mouseDoubleClickEvent(QMouseEvent* event) {
 
 // --- MonsterGrid ---
 
-MonsterGrid::MonsterGrid(QWidget* parent) : QTableView(parent), paintedStates_(size_t(MonsterCount), -1) {
+MonsterGrid::MonsterGrid(const WorkModel& work, QWidget* parent) : QTableView(parent), work_(work), paintedStates_(size_t(MonsterCount), -1) {
   setHorizontalHeader(new GridHeader(this));
   verticalHeader()->hide();
   verticalHeader()->setMinimumSectionSize(0);
@@ -199,7 +199,7 @@ MonsterGrid::MonsterGrid(QWidget* parent) : QTableView(parent), paintedStates_(s
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   verticalScrollBar()->setTracking(true);
   setItemDelegate(new CellDelegate(this));
-  setModel(new MonsterListModel(this));
+  setModel(new MonsterListModel(work_, this));
 }
 
 void MonsterGrid::SetDefaultRowHeight(int height) {
@@ -231,7 +231,7 @@ void MonsterGrid::MoveToRow(int row) {
 
 void MonsterGrid::PaintCell(QPainter& painter, int column, int row, const QRect& sectionRect) const {
   if (column == StateColumn)
-    if (const MonsterRecord* record = RecordAtRow(row)) paintedStates_[size_t(row - 1)] = qint8(StateOf(*record));
+    if (const MonsterRecord* record = RecordAtRow(work_, row)) paintedStates_[size_t(row - 1)] = qint8(StateOf(*record));
   const QRect cell = sectionRect.adjusted(0, 0, -GridLineWidth, -GridLineWidth);
   painter.save();
   if (drawCell_) drawCell_(painter, column, row, cell, row != 0 && row == Row());
@@ -245,7 +245,7 @@ void MonsterGrid::RepaintChangedStates() {
   for (int i = 0; i < MonsterCount; ++i) {
     const signed char painted = paintedStates_[size_t(i)];
     // A cell not painted yet shows the state whenever it is.
-    if (painted >= 0 && painted != qint8(StateOf(Monsters[i])))
+    if (painted >= 0 && painted != qint8(StateOf(work_.Record(i))))
       viewport()->update(visualRect(model()->index(i, StateColumn)));
   }
 }

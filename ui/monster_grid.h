@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "data/monster_table.h"
+#include "data/work_model.h"
 
 // The list's rows against the monsters, the one place where they meet: row 0
 // is the header, row r (1..MonsterCount) shows the monster at index r - 1.
@@ -17,8 +17,9 @@
 inline int MonsterAtRow(int row) { return row >= 1 && row <= MonsterCount ? row - 1 : NoMonster; }
 // The row showing the monster at index (0 for NoMonster: the header).
 inline int RowOfMonster(int index) { return index >= 0 && index < MonsterCount ? index + 1 : 0; }
-// The record row shows, or nullptr for the header or any row outside the list.
-inline MonsterRecord* RecordAtRow(int row) { return RecordAt(MonsterAtRow(row)); }
+// The record of work row shows, or nullptr for the header or any row outside
+// the list.
+inline const MonsterRecord* RecordAtRow(const WorkModel& work, int row) { return work.RecordAt(MonsterAtRow(row)); }
 
 // The monster list: a header row and one row per monster, four columns
 // (number, English name, Russian name, status), every cell painted by the
@@ -44,7 +45,8 @@ class MonsterGrid : public QTableView {
   // Width of the grid lines drawn right of and below every cell.
   static constexpr int GridLineWidth = 1;
 
-  explicit MonsterGrid(QWidget* parent = nullptr);
+  // Shows the records of work.
+  explicit MonsterGrid(const WorkModel& work, QWidget* parent = nullptr);
 
   void SetDrawCell(DrawCell drawCell) { drawCell_ = std::move(drawCell); }
   // Height of every row (the header's included), grid line excluded.
@@ -91,6 +93,7 @@ class MonsterGrid : public QTableView {
  private:
   int VisibleRowCount() const;
 
+  const WorkModel& work_;
   DrawCell drawCell_;
   // Per monster, the RecordState its status cell was last painted with;
   // -1 before its first paint.
@@ -105,7 +108,7 @@ class MonsterListModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  using QAbstractTableModel::QAbstractTableModel;
+  MonsterListModel(const WorkModel& work, QObject* parent) : QAbstractTableModel(parent), work_(work) {}
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -115,6 +118,9 @@ class MonsterListModel : public QAbstractTableModel {
 
   // Tells the views that every cell may have changed.
   void Refresh();
+
+ private:
+  const WorkModel& work_;
 };
 
 // Row 0 of the list: a fixed header that the owner paints, that takes no
@@ -144,5 +150,5 @@ QString GridCaption(int column);
 // The look of one cell of the monster list (a MonsterGrid::DrawCell):
 // header cells raised, the names on cream or in the selection's colours, the
 // record's state as modifiedMark or presentMark centred in column 3.
-void DrawMonsterCell(QPainter& painter, const QPalette& palette, int column, int row, const QRect& rect,
+void DrawMonsterCell(const WorkModel& work, QPainter& painter, const QPalette& palette, int column, int row, const QRect& rect,
                      bool selected, const QPixmap& modifiedMark, const QPixmap& presentMark);

@@ -55,13 +55,14 @@ void Settle() {
 
 int ShowPanelsAndReport(int argc, char** argv, const QString& gameFolder) {
   QApplication app(argc, argv);
-  if (!LoadGameNames(gameFolder)) return 4;
+  WorkModel work;
+  if (!LoadGameNames(work, gameFolder)) return 4;
   // A dozen findings: doubled spaces in the first monsters' texts.
   TranslationTexts texts;
   for (int i = 0; i < 12; ++i)
     texts.Set(i, UnicodeToAnsi(QStringLiteral("Серый  зверь  бродит.")), AnsiString());
-  Work().ApplyTexts(texts);
-  TForm_Main form;
+  work.ApplyTexts(texts, QStringLiteral("test"));
+  TForm_Main form(work);
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) return 3;
   Settle();

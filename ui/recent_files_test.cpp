@@ -21,11 +21,19 @@
 #include "platform/code_page.h"
 #include "tests/support/recording_messages.h"
 #include "tests/support/shown_window.h"
+#include "tests/support/work_texts.h"
 #include "tests/support/temporary_settings.h"
 #include "tools/sample_game.h"
 #include "ui/Unit_main.h"
 #include "ui/recent_files.h"
 #include "ui/text_marks.h"
+
+// Each test's own document, made afresh before it (init), with the sample
+// game's names and English texts (read once).
+static GameCatalogue testCatalogue;
+static std::unique_ptr<WorkModel> testWork = std::make_unique<WorkModel>();
+static WorkModel& TheWork() { return *testWork; }
+static void FreshWork() { testWork = std::make_unique<NamedWork>(testCatalogue); }
 
 namespace {
 
@@ -45,9 +53,9 @@ QStringList Shown(TForm_Main& form) {
 }
 
 QString SavedFile(const QString& path, const char* note) {
-  ClearTranslations();
-  Work().SetNote(note);
-  if (!StoreTranslations(path).isEmpty()) return {};
+  ClearTranslations(TheWork());
+  TheWork().SetNote(note);
+  if (!StoreTranslations(TheWork(), path).isEmpty()) return {};
   return path;
 }
 
@@ -65,11 +73,13 @@ class RecentFilesTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(WriteSampleGame(gameDir_.path()));
-    QVERIFY(LoadGameNames(gameDir_.path()));
+    testCatalogue = ReadGameCatalogue(gameDir_.path());
+    QCOMPARE(testCatalogue.outcome, GameCatalogue::Outcome::Read);
+    FreshWork();
   }
   void init() {
     QSettings().clear();
-    ClearTranslations();
+    FreshWork();
   }
 
   // Open and Save put their file first, once, at most five kept; the items
@@ -79,8 +89,8 @@ class RecentFilesTest : public QObject {
     QList<QString> paths;
     for (int i = 1; i <= 6; ++i)
       paths << SavedFile(files_.filePath(QStringLiteral("work%1.dat").arg(i)), QByteArray::number(i).constData());
-    ClearTranslations();
-    ShownWindow shown;
+    ClearTranslations(TheWork());
+    ShownWindow shown(TheWork());
     TForm_Main& form = shown.form;
     QVERIFY(Shown(form).isEmpty());
     for (const QString& path : paths) {
@@ -130,8 +140,8 @@ class RecentFilesTest : public QObject {
     const QString gone = files_.filePath(QStringLiteral("gone.dat"));
     RecentFiles::Add(kept);
     RecentFiles::Add(gone);
-    ClearTranslations();
-    ShownWindow shown;
+    ClearTranslations(TheWork());
+    ShownWindow shown(TheWork());
     Shown(shown.form);
     shown.form.Recent()->Items()[0]->trigger();
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("Файл «%1» не найден.\nОн убран из списка последних файлов.")
@@ -178,8 +188,8 @@ class RecentFilesTest : public QObject {
     const QString kept = SavedFile(files_.filePath(QStringLiteral("kept.dat")), "1");
     const QString odd = SavedFile(files_.filePath(QStringLiteral("two\nlines.dat")), "2");
     QVERIFY(!odd.isEmpty());
-    ClearTranslations();
-    ShownWindow shown;
+    ClearTranslations(TheWork());
+    ShownWindow shown(TheWork());
     TForm_Main& form = shown.form;
     AnswerDialog(form.OpenDialog(), kept);
     form.Btn_LoadClick();
@@ -198,7 +208,7 @@ class RecentFilesTest : public QObject {
   // The panes' menus name the keys that work there, and those keys work.
   void paneMenusShowTheKeysThatWork() {
     RecordingMessages messages;
-    ShownWindow shown;
+    ShownWindow shown(TheWork());
     TForm_Main& form = shown.form;
     form.Btn_EditClick();
     QPlainTextEdit* memo = form.Memo_Rus_Male;

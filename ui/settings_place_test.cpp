@@ -43,14 +43,14 @@ class SettingsPlaceTest : public QObject {
     qputenv("XDG_CONFIG_HOME", userConfig_.path().toLocal8Bit());
     settings_ = std::make_unique<TemporarySettings>(QStringLiteral("settings_place_test"));
     QVERIFY(WriteSampleGame(gameDir_.path()));
-    QVERIFY(LoadGameNames(gameDir_.path()));
   }
 
   void dialogsRecentFilesAndPanelsStayInTheTestsFolder() {
     {
       ShownWindow shown;
       TForm_Main& form = shown.form;
-      Monsters[3].Text_Rus_Male = "changed";
+      QVERIFY(LoadGameNames(shown.work, gameDir_.path()));
+      shown.work.Accept(3, "changed", {});
       for (QFileDialog* dialog : {form.SaveDialog(), form.OpenDialog()}) {
         QTimer::singleShot(0, dialog, [dialog, path = files_.filePath(QStringLiteral("Work.dat"))] {
           dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);

@@ -6,6 +6,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QPushButton>
+#include <QPlainTextEdit>
+#include <QSplitter>
 #include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -21,182 +23,56 @@
 #include "ui/Unit_main.h"
 #include "ui/monster_grid.h"
 #include "ui/panels.h"
+#include "sentences/sentence_split.h"
+#include "ui/sentence_list.h"
+#include "ui/similar_rows.h"
 
 namespace {
 
-constexpr int HtmlRole = Qt::UserRole + 1;
-constexpr int Margin = 4;
-// Words kept on each side of a differing word; a longer run of equal words
-// shows as "…" between them.
-constexpr int Context = 3;
 // The keys that take the first rows (rows of the command table).
 constexpr int KeyedRows = 3;
 
-// Fixed light grounds carry their dark text, whatever the desktop's palette:
-// the words taken out too, dark red on light red (6.3:1), since red alone on
-// the list's own ground is unreadable on a dark one.
-const QString InsertedStyle = QStringLiteral("background-color:#c6efc6; color:#000000;");
-const QString RemovedStyle =
-    QStringLiteral("background-color:#ffd6d6; color:#a00000; text-decoration:line-through;");
-const QString NumberStyle = QStringLiteral("background-color:#ffe08a; color:#000000; font-weight:bold;");
-
-QString Escaped(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")); }
-
-// The words that differ, as the translator must change the match's Russian
-// text: words to add (current English only) on green, words to take out
-// (the match's English only) struck through in red, a differing number on
-// yellow; runs of equal words cut to their ends.
-QString DiffHtml(const QList<DiffToken>& diff) {
-  QString html;
-  qsizetype i = 0;
-  while (i < diff.size()) {
-    const DiffToken& token = diff[i];
-    if (token.kind == DiffToken::Kind::Same) {
-      qsizetype end = i;
-      while (end < diff.size() && diff[end].kind == DiffToken::Kind::Same) ++end;
-      const bool first = i == 0, last = end == diff.size();
-      const qsizetype head = first ? 0 : Context, tail = last ? 0 : Context;
-      if (end - i > head + tail + 1) {
-        for (qsizetype k = i; k < i + head; ++k) html += Escaped(diff[k].text);
-        html += QStringLiteral("… ");
-        for (qsizetype k = end - tail; k < end; ++k) html += Escaped(diff[k].text);
-      } else {
-        for (qsizetype k = i; k < end; ++k) html += Escaped(diff[k].text);
-      }
-      i = end;
-      continue;
-    }
-    const bool inserted = token.kind == DiffToken::Kind::Inserted;
-    const QString text = inserted ? token.text : token.matchText;
-    ++i;
-    if (text.isEmpty()) continue;
-    const QString word = text.trimmed();
-    const QString style = inserted ? (token.number ? NumberStyle : InsertedStyle)
-                                   : (token.number ? RemovedStyle + NumberStyle : RemovedStyle);
-    html += QStringLiteral("<span style=\"%1\">%2</span>").arg(style, Escaped(word));
-    html += Escaped(text.mid(text.indexOf(word) + word.size()));
-    if (!text.back().isSpace()) html += QLatin1Char(' ');
-  }
-  return html;
-}
-
-QString PageCaption(TextPage page) {
-  // As the pages' tabs are captioned.
-  return page == TextPage::Male ? QStringLiteral("Male") : QStringLiteral("Female");
-}
-
-QString Heading(const SimilarRow& row, int place) {
+QString Heading(const WorkModel& work, const SimilarRow& row, int place) {
   QString heading;
   if (place < KeyedRows) heading += QStringLiteral("Ctrl+%1 · ").arg(place + 1);
   heading += QStringLiteral("%1 %2 · %3 · %4 %")
                  .arg(RowOfMonster(row.monster))
-                 .arg(AnsiToUnicode(Work().Record(row.monster).Name_Eng), PageCaption(row.page))
+                 .arg(AnsiToUnicode(work.Record(row.monster).Name_Eng), PageCaption(row.page))
                  .arg(row.percent);
+  if (row.otherPageOnly) heading += QStringLiteral(" · другая страница этого монстра");
   if (row.numbersDiffer) heading += QStringLiteral(" · числа отличаются");
   if (!row.source.isEmpty()) heading += QStringLiteral(" · ") + row.source;
   return heading;
 }
 
-QString RowHtml(const SimilarRow& row, int place) {
+QString RowHtml(const WorkModel& work, const SimilarRow& row, int place) {
   return QStringLiteral("<b>%1</b><br><span>%2</span><br>%3")
-      .arg(Escaped(Heading(row, place)), DiffHtml(row.diff), Escaped(AnsiToUnicode(row.russian)));
+      .arg(Escaped(Heading(work, row, place)), DiffHtml(row.diff), Escaped(AnsiToUnicode(row.russian)));
 }
 
 // What a reader of the screen hears, and the tests read.
-QString RowText(const SimilarRow& row, int place) {
-  return Heading(row, place) + QLatin1Char('\n') + AnsiToUnicode(row.russian);
+QString RowText(const WorkModel& work, const SimilarRow& row, int place) {
+  return Heading(work, row, place) + QLatin1Char('\n') + AnsiToUnicode(row.russian);
 }
 
-// The rows' rich text, wrapped to the list's width.
-class RichTextDelegate : public QStyledItemDelegate {
- public:
-  explicit RichTextDelegate(QListWidget* list) : QStyledItemDelegate(list), list_(list) {}
-
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const QString html = index.data(HtmlRole).toString();
-    if (html.isEmpty()) return QStyledItemDelegate::paint(painter, option, index);
-    // The marks stay readable on the current row: it is framed, not filled.
-    QStyleOptionViewItem item = option;
-    initStyleOption(&item, index);
-    item.text.clear();
-    const bool selected = item.state & QStyle::State_Selected;
-    item.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-    list_->style()->drawControl(QStyle::CE_ItemViewItem, &item, painter, list_);
-    if (selected) {
-      painter->save();
-      painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
-      painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
-      painter->restore();
-    }
-    QTextDocument document;
-    Layout(document, html, option.font, option.rect.width());
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, option.palette.color(QPalette::Text));
-    painter->save();
-    painter->translate(option.rect.topLeft() + QPoint(Margin, Margin));
-    painter->setClipRect(QRect(QPoint(), option.rect.size()));
-    document.documentLayout()->draw(painter, context);
-    painter->restore();
-  }
-
-  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    const QString html = index.data(HtmlRole).toString();
-    if (html.isEmpty()) return QStyledItemDelegate::sizeHint(option, index);
-    const int width = list_->viewport()->width();
-    QTextDocument document;
-    Layout(document, html, option.font, width);
-    return QSize(width, int(document.size().height()) + 2 * Margin);
-  }
-
- private:
-  static void Layout(QTextDocument& document, const QString& html, const QFont& font, int width) {
-    document.setDefaultFont(font);
-    document.setDocumentMargin(0);
-    document.setHtml(html);
-    document.setTextWidth(qMax(40, width - 2 * Margin));
-  }
-
-  QListWidget* list_;
-};
-
-// Enter and a double click on a row take it; the window routes no Enter to
-// a control of no role of its own (ui/key_router.h), so the list sees it.
-class MatchList : public QListWidget {
- public:
-  using QListWidget::QListWidget;
-  std::function<void(int)> rowTaken;
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentRow() >= 0) {
-      rowTaken(currentRow());
-      return;
-    }
-    QListWidget::keyPressEvent(event);
-  }
-  void mouseDoubleClickEvent(QMouseEvent* event) override {
-    QListWidget::mouseDoubleClickEvent(event);
-    if (const QListWidgetItem* item = itemAt(event->position().toPoint())) rowTaken(row(item));
-  }
-};
-
-PageTexts GameEnglish() {
+PageTexts GameEnglish(const WorkModel& work) {
   PageTexts english;
   for (int i = 0; i < MonsterCount; ++i)
-    english[size_t(i)] = {Work().Record(i).Text_Eng_Male, Work().Record(i).Text_Eng_Female};
+    english[size_t(i)] = {work.Record(i).Text_Eng_Male, work.Record(i).Text_Eng_Female};
   return english;
 }
 
-TextMemory WorkMemory() {
+TextMemory WorkMemory(const WorkModel& work) {
   TextMemory memory;
   for (int i = 0; i < MonsterCount; ++i)
-    memory.russian[size_t(i)] = {Work().Record(i).Text_Rus_Male, Work().Record(i).Text_Rus_Female};
+    memory.russian[size_t(i)] = {work.Record(i).Text_Rus_Male, work.Record(i).Text_Rus_Female};
   return memory;
 }
 
 }  // namespace
 
-SimilarPanel::SimilarPanel(QWidget* parent) : QDockWidget(QStringLiteral("Похожие тексты"), parent) {}
+SimilarPanel::SimilarPanel(const WorkModel& work, QWidget* parent)
+    : QDockWidget(QStringLiteral("Похожие тексты"), parent), work_(work) {}
 
 void SimilarPanel::setVisible(bool visible) {
   if (visible) BuildWhenPainted(*window(), *this, [this] { Build(); });
@@ -205,7 +81,8 @@ void SimilarPanel::setVisible(bool visible) {
 
 void SimilarPanel::Build() {
   if (list_) return;
-  auto* list = new MatchList(this);
+  auto* splitter = new QSplitter(Qt::Vertical, this);
+  auto* list = new MatchList(splitter);
   list_ = list;
   list_->setObjectName(QStringLiteral("List_Similar"));
   list_->setAccessibleName(windowTitle());
@@ -217,12 +94,20 @@ void SimilarPanel::Build() {
   list_->setAlternatingRowColors(true);
   // A row's heading, its marked words and the start of its text at least,
   // beside a panel above it.
-  list_->setMinimumHeight(5 * list_->fontMetrics().lineSpacing() + 2 * Margin + 2 * list_->frameWidth());
+  list_->setMinimumHeight(5 * list_->fontMetrics().lineSpacing() + 8 + 2 * list_->frameWidth());
   list->rowTaken = [this](int row) {
     if (row >= 0 && row < rows_.size() && taken) taken(rows_[row].russian);
   };
-  setWidget(list_);
-  WorkModel& work = Work();
+  sentences_ = new SentenceList(work_, splitter);
+  sentences_->taken = [this](const AnsiString& russian) {
+    if (sentenceTaken) sentenceTaken(russian);
+  };
+  splitter->addWidget(list_);
+  splitter->addWidget(sentences_);
+  splitter->setStretchFactor(0, 3);
+  splitter->setStretchFactor(1, 2);
+  setWidget(splitter);
+  const WorkModel& work = work_;
   connect(&work, &WorkModel::currentChanged, this, &SimilarPanel::Schedule);
   connect(&work, &WorkModel::textsChanged, this, &SimilarPanel::Schedule);
   if (isVisible()) Start();
@@ -239,6 +124,7 @@ void SimilarPanel::showEvent(QShowEvent* event) {
 
 void SimilarPanel::Start() {
   if (!index_ && !builder_) BuildIndex();
+  sentences_->Build(GameEnglish(work_));
   if (!sourcesRead_) {
     ReadStoredSources();
     LoadMemories();
@@ -319,9 +205,9 @@ void SimilarPanel::LoadMemories() {
     else
       emit memoriesRead();
   });
-  loader_->setFuture(QtConcurrent::run([wanted] {
+  loader_->setFuture(QtConcurrent::run([wanted, &work = work_] {
     QList<MemoryRead> read;
-    for (const QString& path : wanted) read.append(ReadMemory(path));
+    for (const QString& path : wanted) read.append(ReadMemory(work, path));
     return read;
   }));
 }
@@ -346,7 +232,7 @@ void SimilarPanel::BuildIndex() {
     Fill();
   });
   builder_->setFuture(QtConcurrent::run(
-      [english = GameEnglish()] { return std::shared_ptr<const SimilarTexts>(std::make_shared<SimilarTexts>(english)); }));
+      [english = GameEnglish(work_)] { return std::shared_ptr<const SimilarTexts>(std::make_shared<SimilarTexts>(english)); }));
 }
 
 void SimilarPanel::Schedule() {
@@ -363,26 +249,49 @@ void SimilarPanel::Schedule() {
 
 void SimilarPanel::MakeCurrent() {
   if (!index_ || !list_ || !isVisible()) return;
-  const Shown now{Work().CurrentMonster(), Work().MalePage(), Work().TextsRevision()};
+  const Shown now{work_.CurrentMonster(), work_.MalePage(), work_.TextsRevision()};
   if (now != shown_) Fill();
 }
 
 void SimilarPanel::Fill() {
   if (!index_) return;
-  WorkModel& work = Work();
+  const WorkModel& work = work_;
+  const Shown before = shown_;
   shown_ = {work.CurrentMonster(), work.MalePage(), work.TextsRevision()};
-  rows_ = index_->Find(shown_.monster, shown_.male ? TextPage::Male : TextPage::Female, WorkMemory(), memories_);
+  // On another description the cursor is on none of its sentences yet.
+  if (before.monster != shown_.monster || before.male != shown_.male) englishSentence_ = -1;
+  rows_ = index_->Find(shown_.monster, shown_.male ? TextPage::Male : TextPage::Female, WorkMemory(work), memories_);
   list_->clear();
   if (rows_.isEmpty()) {
     ShowPlaceholder(QStringLiteral("Похожих переведённых текстов нет"));
   } else {
     for (int place = 0; place < rows_.size(); ++place) {
-      auto* item = new QListWidgetItem(RowText(rows_[place], place), list_);
-      item->setData(HtmlRole, RowHtml(rows_[place], place));
+      auto* item = new QListWidgetItem(RowText(work_, rows_[place], place), list_);
+      item->setData(HtmlRole, RowHtml(work_, rows_[place], place));
     }
     list_->setCurrentRow(0);
   }
+  FillSentences();
   emit filled();
+}
+
+void SimilarPanel::FillSentences() {
+  sentences_->Show(shown_.monster, shown_.male ? TextPage::Male : TextPage::Female, englishSentence_, WorkMemory(work_),
+                   memories_);
+}
+
+void SimilarPanel::FollowEnglishSentence(int sentence) {
+  if (!index_ || !list_ || !isVisible()) return;
+  MakeCurrent();
+  if (sentence == englishSentence_) return;
+  englishSentence_ = sentence;
+  FillSentences();
+}
+
+std::optional<AnsiString> SimilarPanel::SentenceMatch(int place) {
+  if (!isVisible() || !sentences_) return std::nullopt;
+  MakeCurrent();
+  return sentences_->RussianAt(place);
 }
 
 void SimilarPanel::ShowPlaceholder(const QString& text) {
@@ -399,7 +308,7 @@ std::optional<AnsiString> SimilarPanel::Match(int place) {
 }
 
 SimilarPanel* AddSimilarPanel(TForm_Main& form) {
-  auto* panel = new SimilarPanel(&form);
+  auto* panel = new SimilarPanel(form.Document(), &form);
   QAction* toggle = form.Panels()->AddPanel(panel, QStringLiteral("similar"));
   if (auto* item = form.findChild<QAction*>(QStringLiteral("MenuItem_Similar"))) {
     // The menu item runs its command (the toggle) and shows the panel's state.
@@ -408,6 +317,15 @@ SimilarPanel* AddSimilarPanel(TForm_Main& form) {
     QObject::connect(toggle, &QAction::toggled, item, &QAction::setChecked);
   }
   panel->taken = [&form](const AnsiString& russian) { TakeText(form, russian); };
+  panel->sentenceTaken = [&form](const AnsiString& russian) { InsertText(form, russian); };
+  // The sentence rows follow the cursor of the English pane the translator
+  // is in (its text the same sentences as the game's, line breaks aside).
+  for (QPlainTextEdit* memo : {form.Memo_Eng_Male, form.Memo_Eng_Female})
+    QObject::connect(memo, &QPlainTextEdit::cursorPositionChanged, panel, [panel, memo] {
+      if (!memo->hasFocus()) return;
+      panel->FollowEnglishSentence(
+          int(SentenceAt(SplitSentences(memo->toPlainText()), memo->textCursor().position())));
+    });
   panel->notice = [&form](const QString& text) { form.ShowNotice(text); };
   return panel;
 }

@@ -16,7 +16,9 @@
 struct MemoryRead;
 
 class QListWidget;
+class SentenceList;
 class TForm_Main;
+class WorkModel;
 
 // The side panel "Похожие тексты": for the current monster and page of the
 // work, the closest other English descriptions that have a Russian text
@@ -35,11 +37,17 @@ class TForm_Main;
 // Their list is kept in the settings and read, with the files, off the GUI
 // thread when the panel is first shown or a memory is attached; a file that
 // cannot be read is reported once in a session (notice) and skipped.
+//
+// Under the rows, "Похожие предложения" (ui/sentence_list.h) lists the
+// closest sentences of other translated texts for the English sentence at
+// the cursor of the active page's English pane, or, until the translator
+// puts the cursor there on this page, for each sentence in order.
 class SimilarPanel : public QDockWidget {
   Q_OBJECT
 
  public:
-  explicit SimilarPanel(QWidget* parent = nullptr);
+  // Follows work, which outlives the panel.
+  explicit SimilarPanel(const WorkModel& work, QWidget* parent = nullptr);
   ~SimilarPanel() override;
 
   // The Russian text of the match at place (0 the best) for the current
@@ -48,6 +56,14 @@ class SimilarPanel : public QDockWidget {
   std::optional<AnsiString> Match(int place);
   // The matches shown, best first.
   const QList<SimilarRow>& Rows() const { return rows_; }
+  // The Russian sentence of the sentence row at place (0 the first) for
+  // the current monster and page, or nothing (hidden, not built, no row).
+  std::optional<AnsiString> SentenceMatch(int place);
+  // Null until the panel is first shown.
+  SentenceList* Sentences() const { return sentences_; }
+  // The English sentence the translator is on (its place in the active
+  // page's English text; -1 for none): its sentence rows are shown.
+  void FollowEnglishSentence(int sentence);
   // The index is built and the rows are those of the current monster and page.
   bool IsReady() const { return index_ != nullptr; }
   // Null until the panel is first shown.
@@ -57,6 +73,8 @@ class SimilarPanel : public QDockWidget {
 
   // Called when the user takes a row (double click or Enter on it).
   std::function<void(const AnsiString& russian)> taken;
+  // The same for a sentence row.
+  std::function<void(const AnsiString& russian)> sentenceTaken;
   // Shows a one-line notice (a memory that cannot be read).
   std::function<void(const QString& text)> notice;
 
@@ -105,7 +123,13 @@ class SimilarPanel : public QDockWidget {
   void LoadMemories();
   void UseMemories();
 
+  // Shows the sentence rows of what the whole-text rows show.
+  void FillSentences();
+
+  const WorkModel& work_;
   QListWidget* list_ = nullptr;
+  SentenceList* sentences_ = nullptr;
+  int englishSentence_ = -1;
   std::shared_ptr<const SimilarTexts> index_;
   QFutureWatcher<std::shared_ptr<const SimilarTexts>>* builder_ = nullptr;
   QList<SimilarRow> rows_;

@@ -27,6 +27,7 @@
 #include "platform/code_page.h"
 #include "tests/support/contrast.h"
 #include "tests/support/shown_window.h"
+#include "tests/support/work_texts.h"
 #include "tests/support/temporary_settings.h"
 #include "tests/support/translation_bytes.h"
 #include "tools/sample_game.h"
@@ -34,6 +35,13 @@
 #include "ui/monster_grid.h"
 #include "ui/page_control.h"
 #include "ui/similar_panel.h"
+
+// Each test's own document, made afresh before it (init), with the sample
+// game's names and English texts (read once).
+static GameCatalogue testCatalogue;
+static std::unique_ptr<WorkModel> testWork = std::make_unique<WorkModel>();
+static WorkModel& TheWork() { return *testWork; }
+static void FreshWork() { testWork = std::make_unique<NamedWork>(testCatalogue); }
 
 namespace {
 
@@ -73,7 +81,9 @@ class SimilarPanelTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(WriteSampleGame(gameDir_.path()));
-    QVERIFY(LoadGameNames(gameDir_.path()));
+    testCatalogue = ReadGameCatalogue(gameDir_.path());
+    QCOMPARE(testCatalogue.outcome, GameCatalogue::Outcome::Read);
+    FreshWork();
     const auto [copy, origin] = FirstOf(SampleRelation::NearCopy, true);
     QVERIFY(copy >= 0);
     copy_ = copy;
@@ -83,16 +93,16 @@ class SimilarPanelTest : public QObject {
   }
   void init() {
     TemporarySettings::HidePanels();
-    ClearTranslations();
+    FreshWork();
     TranslationTexts texts;
     texts.Set(origin_, originRus_, AnsiString());
     texts.Set(swapped_, swappedRus_, AnsiString());
-    Work().ApplyTexts(texts);
+    TheWork().ApplyTexts(texts, QStringLiteral("test"));
     QSettings().clear();
   }
 
   void listsTheOriginFirstAndIsRemembered() {
-    ShownWindow shown;
+    ShownWindow shown(TheWork());
     TForm_Main& form = shown.form;
     QVERIFY(!form.Similar()->isVisible());  // hidden until asked for
     SimilarPanel* panel = ShowPanel(form, copy_ + 1);
@@ -106,7 +116,7 @@ class SimilarPanelTest : public QObject {
     const QString shownText = panel->List()->item(0)->text();
     QVERIFY2(shownText.startsWith(QStringLiteral("Ctrl+1 · %1 %2 · Male · %3 %")
                                       .arg(origin_ + 1)
-                                      .arg(AnsiToUnicode(Monsters[size_t(origin_)].Name_Eng))
+                                      .arg(AnsiToUnicode(TheWork().Monsters[size_t(origin_)].Name_Eng))
                                       .arg(best.percent)),
              qPrintable(shownText));
     QVERIFY(shownText.endsWith(AnsiToUnicode(originRus_)));
@@ -141,11 +151,11 @@ class SimilarPanelTest : public QObject {
     QSignalSpy filled(panel, &SimilarPanel::filled);
     TranslationTexts texts;
     texts.Set(origin_, Ansi(QStringLiteral("Другой перевод.")), AnsiString());
-    Work().ApplyTexts(texts);
+    TheWork().ApplyTexts(texts, QStringLiteral("test"));
     QTRY_COMPARE(filled.size(), 1);
     QCOMPARE(panel->Rows().front().russian, Ansi(QStringLiteral("Другой перевод.")));
     texts.Set(origin_, AnsiString(), AnsiString());
-    Work().ApplyTexts(texts);
+    TheWork().ApplyTexts(texts, QStringLiteral("test"));
     QTRY_COMPARE(filled.size(), 2);
     QVERIFY(panel->Rows().isEmpty());
     QCOMPARE(panel->List()->count(), 1);
@@ -160,7 +170,7 @@ class SimilarPanelTest : public QObject {
 
   // Ctrl+1 in each mode and page, the undo step, and a key with no match.
   void keysTakeAMatchOnlyWhileEditing() {
-    ShownWindow shown;
+    ShownWindow shown(TheWork());
     TForm_Main& form = shown.form;
     QVERIFY(ShowPanel(form, copy_ + 1));
 
@@ -174,7 +184,7 @@ class SimilarPanelTest : public QObject {
     QTest::keyClick(form.Memo_Rus_Male, Qt::Key_1, Qt::ControlModifier);
     QCOMPARE(form.PaneText(Pane::RusMale), originRus_);
     QCOMPARE(QApplication::focusWidget(), form.Memo_Rus_Male);
-    QVERIFY(Monsters[size_t(copy_)].Text_Rus_Male.isEmpty());  // nothing accepted yet
+    QVERIFY(TheWork().Monsters[size_t(copy_)].Text_Rus_Male.isEmpty());  // nothing accepted yet
     QTest::keyClick(form.Memo_Rus_Male, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(form.PaneText(Pane::RusMale), Ansi(QStringLiteral("набрано")));  // one step back
     QTest::keyClick(form.Memo_Rus_Male, Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier);
@@ -185,11 +195,11 @@ class SimilarPanelTest : public QObject {
       QCOMPARE(form.PaneText(Pane::RusMale), originRus_);
     }
     form.Btn_OKClick();
-    QCOMPARE(Monsters[size_t(copy_)].Text_Rus_Male, originRus_);
+    QCOMPARE(TheWork().Monsters[size_t(copy_)].Text_Rus_Male, originRus_);
   }
 
   void femalePageTakesTheMaleText() {
-    ShownWindow shown;
+    ShownWindow shown(TheWork());
     TForm_Main& form = shown.form;
     QVERIFY(ShowPanel(form, swapped_ + 1));
     form.Btn_EditClick();
@@ -206,11 +216,11 @@ class SimilarPanelTest : public QObject {
     QCOMPARE(form.PaneText(Pane::RusFemale), swappedRus_);
     QCOMPARE(form.PaneText(Pane::RusMale), swappedRus_);  // left as it was
     form.Btn_OKClick();
-    QCOMPARE(Monsters[size_t(swapped_)].Text_Rus_Female, swappedRus_);
+    QCOMPARE(TheWork().Monsters[size_t(swapped_)].Text_Rus_Female, swappedRus_);
   }
 
   void enterAndDoubleClickTakeTheirRow() {
-    ShownWindow shown;
+    ShownWindow shown(TheWork());
     TForm_Main& form = shown.form;
     SimilarPanel* panel = ShowPanel(form, copy_ + 1);
     QVERIFY(panel);
@@ -237,7 +247,7 @@ class SimilarPanelTest : public QObject {
   }
 
   void hiddenPanelTakesNothing() {
-    ShownWindow shown;
+    ShownWindow shown(TheWork());
     TForm_Main& form = shown.form;
     form.MakeRowCurrent(copy_ + 1);
     form.Btn_EditClick();
@@ -273,13 +283,13 @@ class SimilarPanelTest : public QObject {
         form.ShowNotice(text);
       };
     };
-    const WorkSnapshot before = Work().Snapshot();
+    const WorkSnapshot before = TheWork().Snapshot();
     {
-      ShownWindow shown;
+      ShownWindow shown(TheWork());
       TForm_Main& form = shown.form;
       watch(form);
-      QSignalSpy texts(&Work(), &WorkModel::textsChanged), note(&Work(), &WorkModel::noteChanged),
-          saved(&Work(), &WorkModel::savedStateChanged);
+      QSignalSpy texts(&TheWork(), &WorkModel::textsChanged), note(&TheWork(), &WorkModel::noteChanged),
+          saved(&TheWork(), &WorkModel::savedStateChanged);
       form.MakeRowCurrent(copy_ + 1);
       auto* attach = form.findChild<QAction*>(QStringLiteral("MenuItem_AttachMemory"));
       QVERIFY(attach && attach->isEnabled());
@@ -328,12 +338,12 @@ class SimilarPanelTest : public QObject {
       QCOMPARE(texts.size(), 0);
       QCOMPARE(note.size(), 0);
       QCOMPARE(saved.size(), 0);
-      QCOMPARE(Work().Snapshot(), before);
+      QCOMPARE(TheWork().Snapshot(), before);
       // Hidden for the next window.
       form.findChild<QAction*>(QStringLiteral("MenuItem_Similar"))->trigger();
     }
     {
-      ShownWindow shown;
+      ShownWindow shown(TheWork());
       TForm_Main& form = shown.form;
       watch(form);
       form.MakeRowCurrent(copy_ + 1);
@@ -361,7 +371,7 @@ class SimilarPanelTest : public QObject {
       QTRY_VERIFY(!panel->Rows().isEmpty() && panel->Rows().front().source.isEmpty());
       for (const SimilarRow& row : panel->Rows()) QVERIFY(row.source.isEmpty());
       QCOMPARE(QSettings().value(QStringLiteral("similar/memories")).toStringList(), (QStringList{gone, notes}));
-      QCOMPARE(Work().Snapshot(), before);
+      QCOMPARE(TheWork().Snapshot(), before);
     }
   }
 };

@@ -1,5 +1,7 @@
 #include "ui/startup.h"
 
+#include "data/work_model.h"
+
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -123,8 +125,11 @@ int RunEditor(int argc, char** argv, const EditorHooks& hooks) {
   // Whatever escapes, while the window is built or from the loop itself, is
   // shown and the program ends as it always does, with 0.
   try {
-    if (!LoadGameNames()) return 0;
-    auto window = std::make_unique<TForm_Main>();
+    // The one document of the work, handed to the window and through it to
+    // everything that reads or changes the work; it outlives the window.
+    WorkModel work;
+    if (!LoadGameNames(work)) return 0;
+    auto window = std::make_unique<TForm_Main>(work);
     if (hooks.windowBuilt) hooks.windowBuilt(*window);
     // The journal's lock (a file written and synced to disk) and the
     // recovery question wait for the first paint.

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "data/game_catalogue.h"
 #include "data/monster_table.h"
 #include "edit/multiline.h"
 #include "platform/messages.h"
@@ -120,7 +121,7 @@ void StartupTest::showsTheWindowOnTheFirstMonster() {
   QCOMPARE(title, QStringLiteral("Редактор описаний монстров"));
   QVERIFY(visible);
   QCOMPARE(row, 1);
-  QCOMPARE(pane, NormalizeLineBreaks(Monsters[0].Text_Eng_Male));
+  QCOMPARE(pane, NormalizeLineBreaks(ReadGameCatalogue(game.path()).monsters[0].engMale));
   // Qt's own buttons speak Russian too.
   QCOMPARE(yes, QStringLiteral("&Да"));
   QCOMPARE(messages.texts, (QStringList{QStringLiteral("broken handler"), UnknownError}));

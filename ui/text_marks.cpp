@@ -110,7 +110,7 @@ void TextMarks::LearnTerms() {
 const Glossary& TextMarks::UseGlossary() {
   if (!glossaryBuilt_) {
     glossaryBuilt_ = true;
-    glossary_ = Glossary::FromMonsters();
+    glossary_ = Glossary::FromMonsters(*panes_.work);
     for (PaneHighlighter* h : highlighters_)
       if (h->PaneKind() == PaneHighlighter::Kind::English) h->SetGlossary(&glossary_);
   }
@@ -123,7 +123,7 @@ void TextMarks::StartLoading() {
   connect(loader_, &QFutureWatcherBase::finished, this, &TextMarks::SpellingLoaded);
   // Everything the load needs is taken here, on this thread: it shares
   // nothing with the window while it runs.
-  loader_->setFuture(QtConcurrent::run([names = MonsterRussianNames(), listPath = PersonalWordListPath()] {
+  loader_->setFuture(QtConcurrent::run([names = MonsterRussianNames(*panes_.work), listPath = PersonalWordListPath()] {
     SpellingLoad loaded{std::make_shared<SpellEngine>(), {}};
     QString error;
     if (!loaded.engine->LoadPersonalList(listPath, error)) loaded.listError = error;
@@ -233,9 +233,9 @@ void TextMarks::MarkDeferred() {
 
 void TextMarks::UpdateCount() {
   countScheduled_ = false;
-  const int index = Work().CurrentMonster();
+  const int index = panes_.work->CurrentMonster();
   if (index < 0 || index >= MonsterCount) return;
-  const MonsterRecord& monster = Work().Record(index);
+  const MonsterRecord& monster = panes_.work->Record(index);
   const qsizetype count =
       UnheldCount(AnsiToUnicode(monster.Text_Rus_Male)) + UnheldCount(AnsiToUnicode(monster.Text_Rus_Female));
   const QString notice = count ? QStringLiteral("Знаков не для файла: %1").arg(count) : QString();

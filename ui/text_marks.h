@@ -10,6 +10,7 @@
 #include "spell/glossary.h"
 
 class PaneHighlighter;
+class WorkModel;
 class QAction;
 class QMenu;
 class QPlainTextEdit;
@@ -20,6 +21,8 @@ class UserTerms;
 // What the marks work over: the window's four panes and its "Проверка
 // орфографии" item, and its status notice.
 struct MarkedPanes {
+  // The work whose names and current monster the marks follow.
+  const WorkModel* work = nullptr;
   // Owns the marks; its first paint starts the glossary and the dictionary.
   QWidget* window = nullptr;
   // In the order of Pane: English male, Russian male, English female,

@@ -70,6 +70,7 @@ class TextMarksTest : public QObject {
   QTemporaryDir gameDir_;
   TemporarySettings settings_{QStringLiteral("text_marks_test")};
   RecordingMessages messages_;
+  GameCatalogue catalogue_;
 
  private Q_SLOTS:
   void initTestCase() {
@@ -78,15 +79,15 @@ class TextMarksTest : public QObject {
     QVERIFY(gameDir_.isValid());
     QString error;
     QVERIFY2(WriteSampleGame(gameDir_.path(), &error), qPrintable(error));
-    QVERIFY(LoadGameNames(gameDir_.path()));
+    catalogue_ = ReadGameCatalogue(gameDir_.path());
+    QCOMPARE(catalogue_.outcome, GameCatalogue::Outcome::Read);
   }
-  void init() { ClearTranslations(); }
   void cleanupTestCase() { QFile::remove(PersonalWordListPath()); }
 
   // A misspelt word gets its red wave and a guillemet its orange ground,
   // each under its own characters and nowhere else.
   void rendersBothMarks() {
-    ShownWindow w;
+    ShownWindow w(catalogue_);
     TForm_Main& form = w.form;
     form.Marks()->StartLoading();
     QTRY_VERIFY_WITH_TIMEOUT(form.Marks()->Engine(), 30000);
@@ -122,7 +123,7 @@ class TextMarksTest : public QObject {
   // A Latin letter inside a Russian word has a ground of its own; the rest
   // of the word and a word of one alphabet have none.
   void mixedScriptLetterMark() {
-    ShownWindow w;
+    ShownWindow w(catalogue_);
     TForm_Main& form = w.form;
     form.Btn_EditClick();
     QPlainTextEdit* memo = form.Memo_Rus_Male;
@@ -140,7 +141,7 @@ class TextMarksTest : public QObject {
   }
 
   void spellingMenu() {
-    ShownWindow w;
+    ShownWindow w(catalogue_);
     TForm_Main& form = w.form;
     form.Marks()->StartLoading();
     QTRY_VERIFY_WITH_TIMEOUT(form.Marks()->Engine(), 30000);
@@ -184,7 +185,7 @@ class TextMarksTest : public QObject {
   // Replacing a character, or all of them, is one undo step each; the
   // accepted texts' count shows in the status panel.
   void replacingAndCounting() {
-    ShownWindow w;
+    ShownWindow w(catalogue_);
     TForm_Main& form = w.form;
     form.Btn_EditClick();
     QPlainTextEdit* memo = form.Memo_Rus_Male;
@@ -216,10 +217,10 @@ class TextMarksTest : public QObject {
   }
 
   void glossaryInEnglishPane() {
-    ShownWindow w;
+    ShownWindow w(catalogue_);
     TForm_Main& form = w.form;
-    const QString name = AnsiToUnicode(Monsters[5].Name_Eng);
-    const QString russian = AnsiToUnicode(Monsters[5].Name_Rus);
+    const QString name = AnsiToUnicode(w.work.Record(5).Name_Eng);
+    const QString russian = AnsiToUnicode(w.work.Record(5).Name_Rus);
     QPlainTextEdit* english = form.Memo_Eng_Male;
     const QString text = QStringLiteral("It hunts the ") + name.toLower() + QStringLiteral(" at night.");
     english->setPlainText(text);
@@ -271,14 +272,14 @@ class TextMarksTest : public QObject {
   // (the whole hidden page) come after the event loop has run; every one of
   // them comes, and keys typed meanwhile land as typed.
   void longPaneMarkedLater() {
-    ShownWindow w;
+    ShownWindow w(catalogue_);
     TForm_Main& form = w.form;
     AnsiString text;
     for (int line = 0; text.size() < 4000; ++line)
       text += UnicodeToAnsi(QStringLiteral("Строка %1 «длинного» описания.\r\n").arg(line));
     TranslationTexts texts;
     texts.Set(1, text, text);
-    Work().Load(texts);
+    w.work.Load(texts);
     form.SelectMonster(2);
     form.MakeRowCurrent(2);
     QPlainTextEdit* male = form.Memo_Rus_Male;
@@ -327,7 +328,7 @@ class TextMarksTest : public QObject {
   }
 
   void copyrightMarks() {
-    ShownWindow w;
+    ShownWindow w(catalogue_);
     TForm_Main& form = w.form;
     form.Edit_Copyright->setText(QStringLiteral("Перевод «Кельвы»"));
     const QImage image = form.Edit_Copyright->grab().toImage();

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/work_model.h"
 #include "ui/Unit_main.h"
 #include "ui/checks_panel.h"
 #include "ui/window_memory.h"
@@ -34,7 +35,8 @@ QRect ArrayRect(const QJsonValue& v) {
 // asked, closes it, and prints where it stood when shown.
 int RunWindow(int argc, char** argv) {
   QApplication app(argc, argv);
-  TForm_Main form;
+  WorkModel work;
+  TForm_Main form(work);
   RestoreWindowPlacement(form);
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) return 3;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/work_model.h"
 #include "ui/Unit_main.h"
 
 namespace {
@@ -29,7 +30,8 @@ QRect ArrayRect(const QJsonValue& v) {
 
 int ShowWindowAndReport(int argc, char** argv) {
   QApplication app(argc, argv);
-  TForm_Main form;
+  WorkModel work;
+  TForm_Main form(work);
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) return 3;
   // The window's height follows its menu bar once that is laid out.

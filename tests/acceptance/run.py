@@ -13,6 +13,7 @@ Usage: run.py --editor BIN --sample-game BIN --kmd BIN --shots DIR [CASE...]
 import argparse
 import ctypes
 import json
+import re
 import os
 import shutil
 import subprocess
@@ -1214,6 +1215,52 @@ def case_similar_memory(c):
     c.expect_exit()
 
 
+def case_similar_sentences(c):
+    """A sentence shared by two monsters' otherwise different texts: with the
+    cursor on it in the English pane, Alt+1 puts the Russian sentence of the
+    translated one at the cursor of the Russian pane; Accept, Save: kmd dump
+    has it."""
+    # In the sample game monsters 0 ("ash goblin") and 60 ("dune goblin")
+    # share the sentence their beast's kin all share, right after the
+    # opening; the rest of their texts differ.
+    c.start()
+    catalog = json.loads(run([c.args.kmd, "catalog", c.folder]))
+    split = lambda text: re.split(r"(?<=[.!?])\s+", text.replace("\r\n", " ").strip())
+    origin, shared = split(catalog[0]["text_eng_male"]), split(catalog[60]["text_eng_male"])
+    if len(origin) < 3 or origin[1] != shared[1] or origin[0] == shared[0] or origin[2] == shared[2]:
+        raise Failure("the sample game's monsters 0 and 60 no longer share just their second sentence")
+    # Monster 0 translated sentence by sentence, each as long as its English.
+    def russian(k, english):
+        text = ("Сородичи гоблина" if k == 1 else f"Фраза {k}") + " да" * len(english)
+        return text[:max(len(english) - 1, 12)].rstrip() + "."
+    kin = russian(1, origin[1])
+    source = c.path("Monsters.dat")
+    c.build(translation("", (0, " ".join(russian(k, e) for k, e in enumerate(origin)), "")), source)
+    c.main()
+    c.open_file(source)
+    c.key("ctrl+shift+s")                    # the panel, its sentence index built in the background
+    search(c, "dune gob")                    # row 61
+    c.click((c.layout.pages_left() + 80, c.layout.top + 70))   # into the English pane
+    c.key("ctrl+Home", *["Right"] * (len(shared[0]) + 4))    # into its second sentence
+    settle(1.0)
+    c.click(c.layout.button(BTN_EDIT))       # Edit: the Russian male pane, its cursor in it
+    settle(0.5)
+    snap(c, "rows")
+    c.key("alt+1")                           # the kin sentence's Russian, at the cursor
+    settle()
+    c.key("Return")                          # Accept
+    settle()
+    saved = c.path("sentences.dat")
+    c.save_as(saved)
+    expect_equal("saved translation", c.dump(saved),
+                 translation("", (0, " ".join(russian(k, e) for k, e in enumerate(origin)), ""), (60, kin, "")))
+    c.shot()
+    c.key("ctrl+shift+s")                    # hidden again
+    settle(0.3)
+    c.key("Escape")
+    c.expect_exit()
+
+
 def case_bring_back_cancelled(c):
     """Escape throws typed text away; Ctrl+Shift+U brings it back with its cursor, Accept and Save keep it."""
     c.start()
@@ -1690,6 +1737,7 @@ CASES = {
     "checks_panel": case_checks_panel,
     "similar_texts": case_similar_texts,
     "similar_memory": case_similar_memory,
+    "similar_sentences": case_similar_sentences,
     "female_from_male": case_female_from_male,
     "bring_back_cancelled": case_bring_back_cancelled,
     "reopen_closed_work": case_reopen_closed_work,
