@@ -905,10 +905,7 @@ void TForm_Main::MenuItem_PreviousUntranslatedClick() {
   status_->RunNoticeCommand([this] { GoToUntranslated(Document(), *this, *this, false); });
 }
 
-void TForm_Main::MenuItem_FindClick() {
-  if (IsEditMode()) return;
-  FindWindow()->Open(false);
-}
+void TForm_Main::MenuItem_FindClick() { FindWindow()->Open(false); }
 
 void TForm_Main::MenuItem_FindNextClick() {
   if (IsEditMode()) return;
@@ -928,10 +925,7 @@ void TForm_Main::MenuItem_FindPreviousClick() {
   status_->RunNoticeCommand([this] { find_.FindNext(false); });
 }
 
-void TForm_Main::MenuItem_ReplaceClick() {
-  if (IsEditMode()) return;
-  FindWindow()->Open(true);
-}
+void TForm_Main::MenuItem_ReplaceClick() { FindWindow()->Open(true); }
 
 void TForm_Main::MenuItem_UndoReplaceClick() {
   if (IsEditMode()) return;
@@ -1067,7 +1061,8 @@ FindDialog* TForm_Main::FindWindow() {
   findDialog_->wentToMatch = [this] {
     activateWindow();
     raise();
-    Grid->setFocus();
+    // In edit mode the match is in a Russian pane, which has the focus.
+    if (!IsEditMode()) Grid->setFocus();
   };
   return findDialog_;
 }

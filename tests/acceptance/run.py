@@ -840,7 +840,7 @@ def case_replace_keeping_case(c):
     c.key("Down", "Down", "Down", "space")   # the fourth left unchecked
     settle()
     snap(c, "list")
-    c.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")  # back over the options
+    c.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")  # back over the options and Где
     c.key("Return")                          # Replace All, from the replacement
     box = c.editor.wait_box()
     box.focus()
@@ -854,6 +854,58 @@ def case_replace_keeping_case(c):
     c.save_as(saved)
     expect_equal("saved translation", c.dump(saved),
                  translation("", (0, "Мышь бежит, за ней мышь и МЫШЬ. Старая крыса спит.", "")))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
+def case_scoped_replace(c):
+    """Ctrl+H with Где: эта страница swaps a pronoun on the current monster's
+    Male page only, one step of the work; in edit mode Ctrl+H replaces in the
+    Russian panes as typed, which Accept then takes; Save keeps both."""
+    source = c.path("Monsters.dat")
+    c.build(translation("", (0, "Он видит. Он спит.", "Он тут."), (1, "Он там.", "Он там.")), source)
+    c.start()
+    c.main()
+    c.open_file(source)
+    search(c, "ash gob")                     # row 1, monster 0, its Male page
+    c.key("ctrl+h")
+    replace = find_window(c, "Замена в русских описаниях")
+    c.paste("он")
+    c.key("Tab")
+    c.paste("она")
+    c.key("Tab")                             # Где
+    c.key("Home", "Down")                    # эта страница
+    c.key("Tab", "Tab", "space")             # over Учитывать регистр to Только слова целиком
+    c.key("shift+Tab", "shift+Tab", "shift+Tab", "Return")  # Replace All, from the replacement
+    box = c.editor.wait_box()
+    box.focus()
+    c.key("Return")                          # Yes
+    c.editor.wait_gone(box, "replace question")
+    replace.focus()
+    c.key("Escape")
+    c.editor.wait_gone(replace, "replace window")
+    c.focus_main()
+    c.click(c.layout.female_tab())
+    c.key("ctrl+c")                          # Edit, on the Female page
+    settle()
+    c.key("ctrl+h")
+    replace = find_window(c, "Замена в русских описаниях")
+    c.paste("он")
+    c.key("Tab")
+    c.paste("оно")
+    c.key("Return")                          # this page (as chosen before), its Russian pane as typed
+    settle(0.4)
+    replace.focus()
+    c.key("Escape")
+    c.editor.wait_gone(replace, "replace window")
+    c.focus_main()
+    c.key("ctrl+a")                          # Accept
+    settle(0.3)
+    saved = c.path("scoped.dat")
+    c.save_as(saved)
+    expect_equal("saved translation", c.dump(saved),
+                 translation("", (0, "Она видит. Она спит.", "Оно тут."), (1, "Он там.", "Он там.")))
     c.shot()
     c.key("Escape")
     c.expect_exit()
@@ -1732,6 +1784,7 @@ CASES = {
     "restore_then_undo": case_restore_then_undo,
     "progress_find_replace": case_progress_find_replace,
     "replace_keeping_case": case_replace_keeping_case,
+    "scoped_replace": case_scoped_replace,
     "marks_and_replacement": case_marks_and_replacement,
     "po_round_trip": case_po_round_trip,
     "checks_panel": case_checks_panel,
