@@ -8,7 +8,10 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "checks/gender_check.h"
@@ -109,6 +112,7 @@ struct Word {
   quint8 scripts = 0;  // Script bits of its letters
   bool yo = false;     // has ё
   bool ye = false;     // has е
+  bool apostrophe = false;  // has one inside
 };
 
 using Words = std::vector<Word>;
@@ -203,6 +207,7 @@ TextScan Scan(QStringView t) {
       if (spaceStart >= 0) endSpaces(i);
       const qsizetype start = i;
       quint16 all = 0;
+      bool apostrophe = false;
       for (;;) {
         do {
           all |= k;
@@ -210,6 +215,7 @@ TextScan Scan(QStringView t) {
         } while (i < n && ((k = kinds[p[i]]) & KWordChar));
         if (i + 1 < n && (p[i] == u'\'' || p[i] == u'\u2019') && (kinds[p[i + 1]] & KWordChar)) {
           all |= kinds[p[i]] & KUnheld;
+          apostrophe = true;
           k = kinds[p[++i]];
           continue;
         }
@@ -219,7 +225,8 @@ TextScan Scan(QStringView t) {
         for (qsizetype j = start; j < i; ++j)
           if (kinds[p[j]] & KUnheld) s.unheld.push_back(j);
       const quint8 scripts = quint8(all & (KCyrillic | KLatin | KOtherLetter));
-      if (scripts != 0) s.words.push_back({qint32(start), qint32(i - start), scripts, (all & KYo) != 0, (all & KYe) != 0});
+      if (scripts != 0)
+        s.words.push_back({qint32(start), qint32(i - start), scripts, (all & KYo) != 0, (all & KYe) != 0, apostrophe});
       lineHasText = true;
       if (i >= n) break;
     }
@@ -692,6 +699,15 @@ struct CheckContext::Names {
   Glossary glossary;
   QList<int> monsterOfEntry;           // per glossary entry
   QList<QList<NameWord>> wordsOfEntry; // the words of its Russian name (3 letters or more)
+  // The dictionary's stems, folded, of the words of the texts looked at, by
+  // word (folded): the texts of a work repeat their words, and a look-up of
+  // the engine's makes two strings each time. Looked up by view, with no
+  // string made.
+  struct ViewHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view w) const { return std::hash<std::u16string_view>{}(w); }
+  };
+  mutable std::unordered_map<std::u16string, QStringList, ViewHash, std::equal_to<>> stemsOfWord;
 };
 
 namespace {
@@ -721,24 +737,51 @@ QSet<QString> StemsOf(SpellEngine* engine, const QString& folded) {
   return stems;
 }
 
-// Whether text (folded) has a form of name word w: a word starting with its
-// base and at most four letters longer ("гоблин" -> "гоблинами", "крыса" ->
+// Whether text has a form of name word w: a word starting with its base
+// and at most four letters longer ("гоблин" -> "гоблинами", "крыса" ->
 // "крысой"), or one the dictionary gives a stem of w for ("орёл" -> "орла",
-// "мотылёк" -> "мотылька").
-bool HasForm(QStringView text, const Words& words, const CheckContext::Names::NameWord& w, SpellEngine* engine) {
-  for (qsizetype at = text.indexOf(w.base); at >= 0; at = text.indexOf(w.base, at + 1)) {
-    if (at > 0 && LetterScript(text[at - 1]) != NoLetter) continue;
-    qsizetype end = at + w.base.size();
+// "мотылёк" -> "мотылька"); words compared folded. words are text's (Scan).
+// The text is not folded whole: the checks ask this of every text naming a
+// monster, and most of its words start with another letter than the name.
+bool HasForm(QStringView text, const Words& words, const CheckContext::Names::NameWord& w, SpellEngine* engine,
+             const CheckContext::Names* cache = nullptr) {
+  // A form starts where a run of letters does: at a word's start, or after
+  // an apostrophe inside it.
+  const qsizetype baseLength = w.base.size();
+  const auto formAt = [&](qsizetype at) {
+    if (at + baseLength > text.size()) return false;
+    for (qsizetype k = 0; k < baseLength; ++k)
+      if (Folded(text[at + k]) != w.base[k]) return false;
+    qsizetype end = at + baseLength;
     while (end < text.size() && LetterScript(text[end]) != NoLetter) ++end;
-    if (end - at - w.base.size() <= 4) return true;
+    return end - at - baseLength <= 4;
+  };
+  for (const Word& word : words) {
+    if (formAt(word.start)) return true;
+    if (!word.apostrophe) continue;
+    for (qsizetype at = word.start + 1; at < word.start + word.length; ++at)
+      if (LetterScript(text[at - 1]) == NoLetter && formAt(at)) return true;
   }
   if (!engine || !engine->IsOn()) return false;
   const QChar first = w.folded.front();
+  QString candidate;
   for (const Word& word : words) {
-    if (text[word.start] != first || qAbs(word.length - w.folded.size()) > 3) continue;
-    const QString candidate = text.mid(word.start, word.length).toString();
-    for (const QString& s : engine->Stems(candidate))
-      if (w.stems.contains(Folded(s))) return true;
+    if (Folded(text[word.start]) != first || qAbs(word.length - w.folded.size()) > 3) continue;
+    Fold(text.mid(word.start, word.length), candidate);
+    if (!cache) {
+      for (const QString& s : engine->Stems(candidate))
+        if (w.stems.contains(Folded(s))) return true;
+      continue;
+    }
+    const std::u16string_view key(QStringView(candidate).utf16(), size_t(candidate.size()));
+    auto it = cache->stemsOfWord.find(key);
+    if (it == cache->stemsOfWord.end()) {
+      QStringList folded;
+      for (const QString& s : engine->Stems(candidate)) folded.append(Folded(s));
+      it = cache->stemsOfWord.emplace(std::u16string(key), folded).first;
+    }
+    for (const QString& s : it->second)
+      if (w.stems.contains(s)) return true;
   }
   return false;
 }
@@ -749,7 +792,6 @@ void CheckNames(const CheckContext& context, const PageInput& in, QList<Finding>
   if (matches.isEmpty()) return;
   // The page's own monster counts too: where its English names it, the
   // Russian names it as well.
-  QString folded;
   QSet<int> done;
   for (const GlossaryMatch& m : matches) {
     if (done.contains(m.entry)) continue;
@@ -757,9 +799,8 @@ void CheckNames(const CheckContext& context, const PageInput& in, QList<Finding>
     const GlossaryEntry& entry = names.glossary.Entries()[m.entry];
     const QList<CheckContext::Names::NameWord>& words = names.wordsOfEntry[m.entry];
     if (words.isEmpty()) continue;
-    if (folded.isEmpty()) Fold(in.ru, folded);
     const bool found = std::any_of(words.begin(), words.end(), [&](const CheckContext::Names::NameWord& w) {
-      return HasForm(folded, in.ruWords, w, context.Engine());
+      return HasForm(in.ru, in.ruWords, w, context.Engine(), &names);
     });
     if (!found)
       out.append({in.monster, in.page, CheckId::Names,
@@ -774,7 +815,7 @@ void CheckNames(const CheckContext& context, const PageInput& in, QList<Finding>
 void PageChecks::Names() { CheckNames(context_, in_, out_); }
 
 CheckContext::CheckContext(const QList<MonsterTexts>& monsters, SpellEngine* engine)
-    : names_(std::make_unique<Names>()), engine_(engine) {
+    : names_(std::make_unique<Names>()), engine_(engine), verdicts_(std::make_unique<NounVerdicts>()) {
   QList<GlossaryEntry> entries;
   for (const MonsterTexts& m : monsters) entries.append({m.englishName, m.russianName});
   names_->glossary = Glossary(entries);
@@ -827,9 +868,8 @@ PhraseForms::PhraseForms(QStringView phrase, SpellEngine* engine, int minLetters
 bool PhraseForms::AllIn(QStringView russian, SpellEngine* engine) const {
   if (words_.isEmpty()) return true;
   const Words words = Scan(russian).words;
-  const QString folded = Folded(russian);
   return std::all_of(words_.begin(), words_.end(), [&](const PhraseForms::FormWord& w) {
-    return HasForm(folded, words, {w.folded, w.base, w.stems}, engine);
+    return HasForm(russian, words, {w.folded, w.base, w.stems}, engine);
   });
 }
 

@@ -138,11 +138,17 @@ class CheckContext {
   const TermsData* TermData() const { return terms_.get(); }
   // The monster names english mentions (the glossary of names).
   QList<GlossaryMatch> NameMatches(QStringView english) const;
+  // The number-agreement check's verdicts on the nouns it has met, kept for
+  // the context's life: a work repeats its nouns, and each verdict asks the
+  // dictionary a dozen times.
+  struct NounVerdicts;
+  NounVerdicts& Verdicts() const { return *verdicts_; }
 
  private:
   std::unique_ptr<Names> names_;
   std::unique_ptr<TermsData> terms_;
   SpellEngine* engine_;
+  std::unique_ptr<NounVerdicts> verdicts_;
 };
 
 // The findings of one page, in order of check, then of place. monster is the

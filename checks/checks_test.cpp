@@ -190,6 +190,7 @@ class ChecksTest : public QObject {
     Row(CheckId::Numbers, "a word for the digits", u"It has 3 heads.", u"У него три головы.", None);
     Row(CheckId::Numbers, "a word in another case", u"Fear its 9 heads.", u"Бойтесь его девяти голов.", None);
     Row(CheckId::Numbers, "words on both sides", u"It has nine heads.", u"У него девять голов.", None);
+    Row(CheckId::Numbers, "words in capitals and with ё", u"NINE heads, 3 tails.", u"ДЕВЯТЬ голов, трёх хвостов.", None);
     Row(CheckId::Numbers, "a word lost", u"It has nine heads.", u"У него много голов.", Whole);
     Row(CheckId::Numbers, "a word for another number", u"It has nine heads.", u"У него восемь голов.",
         {{0, 0}, {7, 6}});
@@ -253,6 +254,8 @@ class ChecksTest : public QObject {
     Row(CheckId::Names, "stem change by its stem", u"Kin of the great wyrm.", u"Родич великого червя.", None);
     Row(CheckId::Names, "own name lost", u"The ash goblin.", u"Этот зверь.", {{0, 0}});
     Row(CheckId::Names, "own name", u"The ash goblin.", u"Пепельный гоблин.", None);
+    Row(CheckId::Names, "after an apostrophe, not inside a word", u"The bog rat.", u"Д'крыса, не суперкрыса.", None);
+    Row(CheckId::Names, "inside a word only", u"The bog rat.", u"Суперкрыса.", {{0, 0}});
     Row(CheckId::Names, "the adjective alone", u"It hunts the bog rat.", u"Он охотится в болотной воде.", {{0, 0}});
     Row(CheckId::Names, "capitalised name", u"Kin of the Ancient One.", u"Родня Древнему.", None);
     Row(CheckId::Names, "two names, one lost", u"The bog rat and the great wyrm.", u"Крыса.", {{0, 0}});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "russian/gender_forms.h"
 #include "russian/russian_text.h"
@@ -25,9 +26,20 @@ EnglishPronouns PronounsOf(QStringView english) {
       continue;
     }
     const qsizetype start = i;
-    while (i < english.size() && IsWordLetter(english[i])) ++i;
+    bool ascii = true;
+    while (i < english.size() && IsWordLetter(english[i])) ascii = ascii && english[i++].unicode() < 0x80;
     if (i - start > 7) continue;
     const QStringView w = english.mid(start, i - start);
+    if (ascii) {
+      // Most words: in small letters in place, compared with their lengths known.
+      char16_t lower[7];
+      for (qsizetype k = 0; k < w.size(); ++k) lower[k] = w[k].unicode() | 0x20;
+      const std::u16string_view l(lower, size_t(w.size()));
+      p.male = p.male || l == u"he" || l == u"him" || l == u"his" || l == u"himself";
+      p.female = p.female || l == u"she" || l == u"her" || l == u"hers" || l == u"herself";
+      p.thing = p.thing || l == u"it" || l == u"its" || l == u"itself";
+      continue;
+    }
     p.male = p.male || is(w, u"he") || is(w, u"him") || is(w, u"his") || is(w, u"himself");
     p.female = p.female || is(w, u"she") || is(w, u"her") || is(w, u"hers") || is(w, u"herself");
     p.thing = p.thing || is(w, u"it") || is(w, u"its") || is(w, u"itself");
@@ -56,10 +68,24 @@ bool IsQuote(QChar c) {
   }
 }
 
+// Whether a word starting with c may be a pronoun of the tables: each has
+// two to four letters and starts with "о", "е" or "н" (as folded).
+bool MayBePronoun(QChar c) {
+  switch (c.unicode()) {
+    case u'о': case u'О': case u'е': case u'Е': case u'ё': case u'Ё': case u'н': case u'Н':
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The sentences of text whose English sentence (one for one) says "it";
 // all of them when the sentences do not stand one for one.
 QList<TextSpan> ThingSentences(QStringView english, QStringView russian) {
-  const QList<TextSpan> en = SentenceSpans(english), ru = SentenceSpans(russian);
+  const QList<TextSpan> en = SentenceSpans(english);
+  // One sentence more than the English is enough to know they do not stand
+  // one for one: a long text is not split to its end.
+  const QList<TextSpan> ru = SentenceSpans(russian, en.size() + 1);
   if (en.size() != ru.size()) return {{0, russian.size()}};
   QList<TextSpan> out;
   for (qsizetype s = 0; s < ru.size(); ++s)
@@ -87,8 +113,10 @@ void CheckGender(const CheckContext& context, int monster, Page page, QStringVie
   bool quoted = false;
   qsizetype clauseDone = -1;  // the end of the last clause looked at for agreement
   QString lastWord, lastMessage;
-  char16_t buffers[2][6];
-  QStringView previous;
+  // The word before, for the case of "ней": folded only when a pronoun
+  // follows it (most words are no pronoun, and pronouns are short).
+  TextSpan previous;
+  char16_t wordBuffer[4], previousBuffer[6];
   for (qsizetype i = 0; i < russian.size();) {
     const QChar c = russian[i];
     if (!IsWordLetter(c)) {
@@ -100,16 +128,14 @@ void CheckGender(const CheckContext& context, int monster, Page page, QStringVie
     while (i < russian.size() && (IsWordLetter(russian[i]) || (russian[i] == u'-' && i + 1 < russian.size() && IsWordLetter(russian[i + 1]))))
       ++i;
     const qsizetype length = i - start;
-    if (length > 6) {
-      previous = QStringView();
-      continue;
-    }
-    const QStringView before = previous;
-    const QStringView folded = FoldedInto(russian.mid(start, length), buffers[before.utf16() == buffers[0] ? 1 : 0]);
-    previous = folded;
-    if (quoted) continue;
+    const TextSpan before = previous;
+    previous = length > 6 ? TextSpan() : TextSpan{start, length};
+    if (quoted || length > 4 || !MayBePronoun(c)) continue;
+    const QStringView folded = FoldedInto(russian.mid(start, length), wordBuffer);
     if (IsPersonalPronoun(folded, wrong) && !inThing(start)) {
-      if (const std::optional<OtherForm> form = PronounInOtherSex(folded, before, wrong)) {
+      const QStringView beforeFolded =
+          before.length ? FoldedInto(russian.mid(before.start, before.length), previousBuffer) : QStringView();
+      if (const std::optional<OtherForm> form = PronounInOtherSex(folded, beforeFolded, wrong)) {
         // A wrong pronoun is seldom alone in its text: its message is made once.
         const QStringView word = russian.mid(start, length);
         if (word != lastWord) {

@@ -26,18 +26,9 @@ void CheckNumberAgreement(const CheckContext& context, int monster, Page page, Q
     const QChar c = russian[i];
     TextSpan numeral{i, 0};
     NumeralClass kind = NumeralClass::None;
-    if (c.isDigit()) {
-      // A number glued to what stands before it ("x5", "3-5") is no count.
-      const bool glued = i > 0 && !russian[i - 1].isSpace() && russian[i - 1] != u'(';
-      qsizetype end = i;
-      while (end < russian.size() && (russian[end].isDigit() || ((russian[end] == u',' || russian[end] == u'.' ||
-                                                                  russian[end] == u' ' || russian[end] == QChar::Nbsp) &&
-                                                                 end + 1 < russian.size() && russian[end + 1].isDigit())))
-        ++end;
-      numeral.length = end - i;
-      i = end;
-      if (!glued) kind = ClassOfDigits(russian.mid(numeral.start, numeral.length));
-    } else if (IsWordLetter(c)) {
+    // A letter is never a digit: told first, as the commoner and the
+    // cheaper to tell.
+    if (IsWordLetter(c)) {
       const TextSpan w = WordAt(russian, i);
       numeral = w;
       i = w.End();
@@ -58,6 +49,17 @@ void CheckNumberAgreement(const CheckContext& context, int monster, Page page, Q
         char16_t buffer[12];
         kind = ClassOfNumeralWord(FoldedInto(russian.mid(w.start, w.length), buffer));
       }
+    } else if (c.isDigit()) {
+      // A number glued to what stands before it ("x5", "3-5") is no count.
+      const bool glued = i > 0 && !russian[i - 1].isSpace() && russian[i - 1] != u'(';
+      qsizetype end = i;
+      while (end < russian.size() && (russian[end].isDigit() || ((russian[end] == u',' || russian[end] == u'.' ||
+                                                                  russian[end] == u' ' || russian[end] == QChar::Nbsp) &&
+                                                                 end + 1 < russian.size() && russian[end + 1].isDigit())))
+        ++end;
+      numeral.length = end - i;
+      i = end;
+      if (!glued) kind = ClassOfDigits(russian.mid(numeral.start, numeral.length));
     } else {
       ++i;
       continue;
@@ -68,7 +70,11 @@ void CheckNumberAgreement(const CheckContext& context, int monster, Page page, Q
     const TextSpan noun = WordAt(russian, i + 1);
     if (noun.length < 2) continue;
     const QString word = russian.mid(noun.start, noun.length).toString();
-    const std::optional<NumeralMismatch> m = NounAfterNumeral(*engine, word.toLower(), kind);
+    const std::pair<QString, int> key(word.toLower(), int(kind));
+    auto verdict = context.Verdicts().byNoun.constFind(key);
+    if (verdict == context.Verdicts().byNoun.cend())
+      verdict = context.Verdicts().byNoun.insert(key, NounAfterNumeral(*engine, key.first, kind));
+    const std::optional<NumeralMismatch>& m = *verdict;
     if (!m) continue;
     const QString after = russian.mid(numeral.start, numeral.length).toString();
     out.append({monster, page, CheckId::NumberAgreement,

@@ -210,7 +210,6 @@ class FindReplaceTest : public QObject {
     QFETCH(unsigned, scopes);
     QFETCH(QString, query);
     QFETCH(QStringList, expected);
-    const MonsterRecord& m = rig_->work.Record(11);
     SetField(rig_->work, 11, &MonsterRecord::Name_Eng, A("Ёжик Cat"));
     SetField(rig_->work, 11, &MonsterRecord::Name_Rus, A("ЁЖИК"));
     SetField(rig_->work, 11, &MonsterRecord::Text_Eng_Male, "big cat");

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <span>
+#include <string_view>
 
 #include "spell/spell_engine.h"
 
@@ -136,14 +137,20 @@ std::optional<OtherForm> PronounInOtherSex(QStringView folded, QStringView previ
   return std::nullopt;
 }
 
-bool IsSubjectPronoun(QStringView folded, Sex sex) { return folded == (sex == Sex::Male ? u"он" : u"она"); }
+bool IsSubjectPronoun(QStringView folded, Sex sex) {
+  return sex == Sex::Male ? folded == QStringView(u"он", 2) : folded == QStringView(u"она", 3);
+}
 
 bool IsPersonalPronoun(QStringView folded, Sex sex) {
-  static constexpr const char16_t* male[] = {u"он", u"его", u"него", u"ему", u"нему", u"ним", u"нем"};
-  static constexpr const char16_t* female[] = {u"она", u"ее", u"нее", u"ей", u"ней", u"нею"};
+  // Asked of every short word of every text at each full check: compared
+  // with their lengths known.
+  static constexpr std::u16string_view male[] = {u"он", u"его", u"него", u"ему", u"нему", u"ним", u"нем"};
+  static constexpr std::u16string_view female[] = {u"она", u"ее", u"нее", u"ей", u"ней", u"нею"};
   if (folded.size() > 4) return false;
-  for (const char16_t* w : sex == Sex::Male ? std::span<const char16_t* const>(male) : std::span<const char16_t* const>(female))
-    if (folded == QStringView(w)) return true;
+  const std::u16string_view word(folded.utf16(), size_t(folded.size()));
+  for (const std::u16string_view w : sex == Sex::Male ? std::span<const std::u16string_view>(male)
+                                                      : std::span<const std::u16string_view>(female))
+    if (word == w) return true;
   return false;
 }
 

@@ -1,21 +1,24 @@
 #include "russian/numerals.h"
 
 #include <QSet>
+#include <array>
 #include <string_view>
+#include <vector>
 
 #include "spell/spell_engine.h"
 
 NumeralClass ClassOfDigits(QStringView number) {
-  QString digits;
+  // Only its last two digits tell: none is copied.
+  int last = -1, tens = -1;
   for (QChar c : number) {
-    if (c.isDigit())
-      digits += c;
-    else if (c != u' ' && c != QChar::Nbsp)
+    if (c.isDigit()) {
+      tens = last;
+      last = c.digitValue();
+    } else if (c != u' ' && c != QChar::Nbsp) {
       return NumeralClass::None;
+    }
   }
-  if (digits.isEmpty()) return NumeralClass::None;
-  const int last = digits.back().digitValue();
-  const int tens = digits.size() > 1 ? digits[digits.size() - 2].digitValue() : 0;
+  if (last < 0) return NumeralClass::None;
   if (tens == 1) return NumeralClass::Many;
   if (last == 1) return NumeralClass::One;
   if (last >= 2 && last <= 4) return NumeralClass::Few;
@@ -23,8 +26,8 @@ NumeralClass ClassOfDigits(QStringView number) {
 }
 
 NumeralClass ClassOfNumeralWord(QStringView folded) {
-  // Looked up for most words of every text the checks see: compared in
-  // place, by first letter and length, with no hashing.
+  // Looked up for many words of every text the checks see: compared in
+  // place among the numerals of its length, with no hashing.
   struct Numeral {
     std::u16string_view word;
     NumeralClass kind;
@@ -46,10 +49,15 @@ NumeralClass ClassOfNumeralWord(QStringView folded) {
       {u"восемьсот", NumeralClass::Many},   {u"девятьсот", NumeralClass::Many},
   };
   if (folded.size() < 3 || folded.size() > 12) return NumeralClass::None;
-  for (const Numeral& n : Numerals)
-    if (n.word.front() == folded.front().unicode() && n.word.size() == size_t(folded.size()) &&
-        folded == QStringView(n.word.data(), qsizetype(n.word.size())))
-      return n.kind;
+  // The table by length, made once.
+  static const auto byLength = [] {
+    std::array<std::vector<Numeral>, 13> t;
+    for (const Numeral& n : Numerals) t[n.word.size()].push_back(n);
+    return t;
+  }();
+  const std::u16string_view word(folded.utf16(), size_t(folded.size()));
+  for (const Numeral& n : byLength[word.size()])
+    if (n.word == word) return n.kind;
   return NumeralClass::None;
 }
 

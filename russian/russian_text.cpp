@@ -2,9 +2,11 @@
 
 #include "sentences/sentence_split.h"
 
-QList<TextSpan> SentenceSpans(QStringView text) {
+QList<TextSpan> SentenceSpans(QStringView text) { return SentenceSpans(text, text.size() + 1); }
+
+QList<TextSpan> SentenceSpans(QStringView text, qsizetype atMost) {
   QList<TextSpan> spans;
-  for (const SentenceSpan& s : SplitSentences(text)) spans.append({s.start, s.length});
+  for (const SentenceSpan& s : SplitSentences(text, atMost)) spans.append({s.start, s.length});
   return spans;
 }
 

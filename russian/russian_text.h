@@ -30,6 +30,8 @@ inline bool IsWordLetter(QChar c) {
 
 // The sentences of text (SplitSentences), each without the white space around it.
 QList<TextSpan> SentenceSpans(QStringView text);
+// The first atMost of them (all when there are fewer).
+QList<TextSpan> SentenceSpans(QStringView text, qsizetype atMost);
 
 struct RussianToken {
   enum Kind { Word, Number, ClauseMark, Quote, Other };

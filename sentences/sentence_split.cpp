@@ -77,7 +77,7 @@ void AddTrimmed(QStringView text, qsizetype start, qsizetype end, QList<Sentence
   if (end > start) out.append({start, end - start});
 }
 
-void SplitLine(QStringView text, qsizetype lineStart, qsizetype lineEnd, QList<SentenceSpan>& out) {
+void SplitLine(QStringView text, qsizetype lineStart, qsizetype lineEnd, qsizetype atMost, QList<SentenceSpan>& out) {
   const QStringView line = text.mid(lineStart, lineEnd - lineStart);
   QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, line.data(), line.size());
   qsizetype from = 0;
@@ -86,6 +86,7 @@ void SplitLine(QStringView text, qsizetype lineStart, qsizetype lineEnd, QList<S
     if (to < line.size() && (EndsInAbbreviation(line.mid(from, to - from)) || GoesOnInLowerCase(line.mid(to))))
       continue;
     AddTrimmed(text, lineStart + from, lineStart + to, out);
+    if (out.size() >= atMost) return;
     from = to;
   }
   if (from < line.size()) AddTrimmed(text, lineStart + from, lineEnd, out);
@@ -93,12 +94,14 @@ void SplitLine(QStringView text, qsizetype lineStart, qsizetype lineEnd, QList<S
 
 }  // namespace
 
-QList<SentenceSpan> SplitSentences(QStringView text) {
+QList<SentenceSpan> SplitSentences(QStringView text) { return SplitSentences(text, text.size() + 1); }
+
+QList<SentenceSpan> SplitSentences(QStringView text, qsizetype atMost) {
   QList<SentenceSpan> out;
   qsizetype lineStart = 0;
-  for (qsizetype at = 0; at <= text.size(); ++at) {
+  for (qsizetype at = 0; at <= text.size() && out.size() < atMost; ++at) {
     if (at < text.size() && !IsLineBreak(text[at])) continue;
-    if (at > lineStart) SplitLine(text, lineStart, at, out);
+    if (at > lineStart) SplitLine(text, lineStart, at, atMost, out);
     lineStart = at + 1;
   }
   return out;

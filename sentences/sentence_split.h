@@ -28,6 +28,9 @@ struct SentenceSpan {
 };
 
 QList<SentenceSpan> SplitSentences(QStringView text);
+// The first atMost sentences of text, or all of them when it has fewer: for
+// a caller that needs only to know whether a long text has more than a few.
+QList<SentenceSpan> SplitSentences(QStringView text, qsizetype atMost);
 
 // The sentences' texts, in order.
 QStringList SentenceTexts(QStringView text);

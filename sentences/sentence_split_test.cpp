@@ -45,6 +45,9 @@ class SentenceSplitTest : public QObject {
       at = s.end();
     }
     QVERIFY(text.mid(at).trimmed().isEmpty());
+    // The first few of them, however many are asked for.
+    for (qsizetype atMost = 0; atMost <= spans.size() + 1; ++atMost)
+      QCOMPARE(SplitSentences(text, atMost), spans.first(qMin(atMost, spans.size())));
   }
 
   void sentenceAtACursor() {
