@@ -51,7 +51,10 @@ class TextsStep final : public QUndoCommand {
   bool pushed_ = false;
 };
 
-WorkModel::WorkModel() = default;
+WorkModel::WorkModel() {
+  // A text changed shows its review state anew (a reviewed one as a draft).
+  connect(this, &WorkModel::textsChanged, &review_, &ReviewBook::changed);
+}
 WorkModel::~WorkModel() = default;
 
 bool WorkModel::IsModified() const {
@@ -214,6 +217,8 @@ WorkSnapshot WorkModel::Snapshot() const {
     const MonsterRecord& m = monsters_[size_t(i)];
     s.records[size_t(i)] = {m.Text_Rus_Male, m.Saved_Rus_Male, m.Text_Rus_Female, m.Saved_Rus_Female};
   }
+  s.review = review_.All();
+  s.savedReview = review_.Saved();
   return s;
 }
 
@@ -230,6 +235,7 @@ void WorkModel::Restore(const WorkSnapshot& s) {
     m.Text_Rus_Female = r.textFemale;
     m.Saved_Rus_Female = r.savedFemale;
   }
+  review_.Restore(s.review, s.savedReview);
   // The note first: a listener to the texts then sees the whole new state.
   NoteChanged(noteDiffers);
   TextsChanged(AllRecords, true);

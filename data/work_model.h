@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/monster_table.h"
+#include "data/review_book.h"
 #include "platform/ansi_string.h"
 
 // The Russian side of a translation as a plain value, apart from the table:
@@ -33,6 +34,8 @@ struct WorkSnapshot {
   AnsiString note;
   AnsiString savedNote;
   std::array<Texts, MonsterCount> records;
+  ReviewBook::Entries review{};
+  ReviewMarks savedReview{};
   bool operator==(const WorkSnapshot&) const = default;
 };
 
@@ -61,7 +64,8 @@ struct WorkSnapshot {
 // change of nothing pushes none). A change that is not a replacement of
 // texts (a per-description state, say) is a QUndoCommand of its own pushed
 // with History().push(): its redo() and undo() call a private setter of
-// this class (befriend the command) that raises the matching event.
+// this class (befriend the command) that raises the matching event. The
+// review marks and notes are such steps, kept by Review() (ReviewBook).
 //
 // A monster is its index 0..MonsterCount - 1 here; list rows are the list's
 // business. Names and English descriptions are set once at start-up
@@ -119,6 +123,10 @@ class WorkModel : public QObject {
   // The undo history of the work.
   QUndoStack& History() { return history_; }
   const QUndoStack& History() const { return history_; }
+  // The review marks and notes of the work, with commands that are steps of
+  // the same history; Clear and Restore take them with the texts.
+  ReviewBook& Review() { return review_; }
+  const ReviewBook& Review() const { return review_; }
 
   // A file read: its note and texts become the current and the saved ones
   // (absent ones stay as they are); the history starts afresh.
@@ -194,6 +202,7 @@ class WorkModel : public QObject {
   void SetSaved(const WorkSnapshot& snapshot);
 
   QUndoStack history_;
+  ReviewBook review_{monsters_, history_};
   quint64 steps_ = 0;  // steps ever made
   quint64 revision_ = 0;
   quint64 textsRevision_ = 0;

@@ -1,40 +1,60 @@
 #pragma once
 
+#include <QMetaObject>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "edit/editor_view.h"
 #include "platform/ansi_string.h"
 
+class QUndoCommand;
 class WorkModel;
 
-// The typed text that Cancel threw away, kept so that it can be brought
-// back: one level, for the monster it was typed on and only while that
-// work's texts stay as they were (the model's TextsRevision).
+// The typed text that Cancel threw away, kept as a step of the work's
+// history, "Отмена ввода: <monster>". The step changes no text; its undo
+// brings the text back into edit mode on the monster and the page it was
+// typed on, with both cursors where they were, whichever way the history
+// got there (Ctrl+Z, a click in "История правок", "Вернуть отменённый
+// текст"). A move through the history that passes the step and goes on
+// brings nothing back: only the step the move ends below does.
 class CancelledText {
  public:
-  explicit CancelledText(const WorkModel& work) : work_(work) {}
+  CancelledText(WorkModel& work, EditorView& view);
+  ~CancelledText();
+  CancelledText(const CancelledText&) = delete;
+  CancelledText& operator=(const CancelledText&) = delete;
 
-  // Called by Cancel before the panes get the stored texts back: keeps what
-  // the Russian panes hold, the page and both cursors, when it differs from
-  // the stored texts; otherwise what was kept stays.
-  void Keep(const EditorView& view, int monster, bool typedTextDiffers);
-  // The list moved to another monster: what was kept is gone.
-  void MonsterShown(int monster);
-  // True when there is text to bring back for the current monster.
-  bool Available(const EditorView& view) const;
-  // Back to edit mode on the kept page with the kept texts and cursors, as
-  // an edit of each pane (its undo gives the stored text); false, with
-  // nothing done, when nothing can be brought back. What was kept is used up.
-  bool BringBack(EditorView& view);
+  // Called by Cancel before the panes get the stored texts back: pushes the
+  // step with what the Russian panes hold, the page and both cursors, when
+  // it differs from the stored texts.
+  void Keep(int monster, bool typedTextDiffers);
+  // True in view mode while such a step is the next to undo.
+  bool Available() const;
+  // That undo; false, with nothing done, when it is not Available.
+  bool BringBack();
+  // Follows a text brought back: typed text again, for the journal.
+  std::function<void()> broughtBack;
 
- private:
   struct Kept {
     int monster = -1;
-    quint64 textsRevision = 0;
     bool malePage = true;
     AnsiString male, female;
     int maleCursor = 0, femaleCursor = 0;
   };
-  const WorkModel& work_;
-  std::optional<Kept> kept_;
+
+ private:
+  friend class CancelStep;
+  // The step's undo: remembered until the history's move ends.
+  void Undone(const QUndoCommand* step, const Kept& kept);
+  void MoveEnded(int index);
+
+  WorkModel& work_;
+  EditorView& view_;
+  const QUndoCommand* undoneStep_ = nullptr;
+  std::optional<Kept> undone_;
+  // What the history's steps reach this by; they outlive it when the
+  // document outlives the editor.
+  std::shared_ptr<CancelledText*> self_;
+  QMetaObject::Connection moves_;
 };

@@ -3,6 +3,7 @@
 #include "data/monster_table.h"
 #include "data/work_model.h"
 #include "edit/multiline.h"
+#include "edit/review_side.h"
 #include "file/translation_file.h"
 #include "platform/code_page.h"
 #include "platform/file_names.h"
@@ -27,7 +28,6 @@ const QString ExitQuestion = QStringLiteral("Данные были измене�
 void Editor::ShowMonster(int index) {
   const MonsterRecord* m = work_.RecordAt(index);
   if (!m) return;
-  cancelled_.MonsterShown(index);
   view_.SetPaneText(Pane::EngMale, m->Text_Eng_Male);
   view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
   view_.SetPaneText(Pane::EngFemale, m->Text_Eng_Female);
@@ -65,7 +65,7 @@ void Editor::Accept() {
 }
 
 void Editor::Cancel() {
-  cancelled_.Keep(view_, view_.CurrentMonster(), TypedTextDiffers());
+  cancelled_.Keep(view_.CurrentMonster(), TypedTextDiffers());
   view_.SetEditMode(false);
   if (const MonsterRecord* m = work_.RecordAt(view_.CurrentMonster())) {
     view_.SetPaneText(Pane::RusMale, m->Text_Rus_Male);
@@ -84,11 +84,7 @@ void Editor::Restore() {
   view_.ReplacePaneText(Pane::RusFemale, m->Saved_Rus_Female);
 }
 
-bool Editor::BringBackCancelled() {
-  if (!cancelled_.BringBack(view_)) return false;
-  StateChanged();  // typed text again: the journal keeps it
-  return true;
-}
+bool Editor::BringBackCancelled() { return cancelled_.BringBack(); }
 
 bool Editor::TypedTextDiffers() const {
   const MonsterRecord* m = work_.RecordAt(view_.CurrentMonster());
@@ -100,7 +96,9 @@ bool Editor::TypedTextDiffers() const {
 }
 
 unsigned Editor::Unsaved() const {
-  return (work_.IsModified() ? AcceptedUnsaved : NothingUnsaved) | (TypedTextDiffers() ? TypedUnsaved : NothingUnsaved);
+  // Review marks and notes not yet in their side file are unsaved work too.
+  const bool accepted = work_.IsModified() || work_.Review().IsModified();
+  return (accepted ? AcceptedUnsaved : NothingUnsaved) | (TypedTextDiffers() ? TypedUnsaved : NothingUnsaved);
 }
 
 bool Editor::ConfirmDiscard(const QString& question, MessageIcon icon) {
@@ -142,11 +140,17 @@ void Editor::ReadFile(const QString& fileName) {
   // written on them names it.
   if (outcome.kind != ReadOutcome::Kind::Unreadable && fileSeen) fileSeen(fileName, stamp);
   work_.Clear();
-  if (outcome.kind != ReadOutcome::Kind::Unreadable) work_.Load(texts);
+  ReviewLoad review;
+  if (outcome.kind != ReadOutcome::Kind::Unreadable) {
+    work_.Load(texts);
+    review = LoadReviewBeside(fileName, work_);
+    if (!review.error.isEmpty()) ShowError(review.error);
+  }
   view_.RepaintGrid();
   ShowMonster(view_.CurrentMonster());
   if (outcome.kind != ReadOutcome::Kind::Unreadable && fileUsed) fileUsed(fileName);
   currentFile_ = outcome.kind == ReadOutcome::Kind::Whole ? fileName : QString();
+  if (!review.notice.isEmpty()) view_.ShowNotice(review.notice);
 }
 
 void Editor::Save() {
@@ -181,6 +185,11 @@ void Editor::WriteFile(const QString& fileName) {
   if (!error.isEmpty()) ShowError(error);
   if (error.isEmpty()) work_.MarkSaved();
   if (error.isEmpty() && fileSeen) fileSeen(fileName, stamp);
+  // The side file under the same change check, once the file it belongs to is written.
+  if (error.isEmpty()) {
+    const QString reviewError = SaveReviewBeside(fileName, work_);
+    if (!reviewError.isEmpty()) ShowError(reviewError);
+  }
   if (error.isEmpty() && fileUsed) fileUsed(fileName);
   if (error.isEmpty()) currentFile_ = fileName;
   view_.RepaintGrid();

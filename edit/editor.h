@@ -21,7 +21,9 @@ class WorkModel;
 // (data/work_model.h); every change of it goes through its commands.
 class Editor {
  public:
-  Editor(WorkModel& work, EditorView& view) : work_(work), view_(view), cancelled_(work), replacement_(work) {}
+  Editor(WorkModel& work, EditorView& view) : work_(work), view_(view), cancelled_(work, view), replacement_(work) {
+    cancelled_.broughtBack = [this] { StateChanged(); };  // typed text again: the journal keeps it
+  }
 
   // The document worked on.
   WorkModel& Document() const { return work_; }
@@ -37,8 +39,8 @@ class Editor {
   void Accept();
   void Cancel();
   void Restore();
-  // Brings back the typed text the last Cancel threw away (CancelledText);
-  // false when there is none for the current monster and its texts.
+  // Brings back the typed text a Cancel threw away: the undo of its step
+  // (CancelledText), while that step is the next to undo; false otherwise.
   bool BringBackCancelled();
   void New();
   void Open();

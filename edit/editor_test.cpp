@@ -186,15 +186,18 @@ class EditorTest : public QObject {
     QCOMPARE(rig_->view.focus, QStringLiteral("Grid"));
   }
 
-  // What Cancel threw away comes back on the same monster while the work's
-  // texts stay as they were; anything else makes it go.
+  // What Cancel threw away comes back through the undo of the step it left,
+  // on its monster and page, while that step is the next to undo.
   void cancelledTextComesBack_data() {
     QTest::addColumn<QString>("between");
     QTest::addColumn<bool>("back");
     QTest::newRow("nothing") << QString() << true;
     QTest::newRow("page changed") << QStringLiteral("page") << true;
     QTest::newRow("edit and cancel untyped") << QStringLiteral("edit-cancel") << true;
-    QTest::newRow("another monster and back") << QStringLiteral("monster") << false;
+    QTest::newRow("another monster and back") << QStringLiteral("monster") << true;
+    QTest::newRow("from another monster") << QStringLiteral("away") << true;
+    QTest::newRow("the history's undo") << QStringLiteral("undo") << true;
+    QTest::newRow("undone past it") << QStringLiteral("past") << false;
     QTest::newRow("a text accepted elsewhere") << QStringLiteral("texts") << false;
     QTest::newRow("the same text accepted") << QStringLiteral("accept-same") << true;
   }
@@ -218,18 +221,31 @@ class EditorTest : public QObject {
     } else if (between == QLatin1String("monster")) {
       rig_->view.MakeMonsterCurrent(3);
       rig_->view.MakeMonsterCurrent(2);
+    } else if (between == QLatin1String("away")) {
+      rig_->view.MakeMonsterCurrent(3);
     } else if (between == QLatin1String("texts")) {
       rig_->work.Accept(9, A("другой"), AnsiString());
     } else if (between == QLatin1String("accept-same")) {
       rig_->work.Accept(9, AnsiString(), AnsiString());  // no real change of a text
     }
-    QCOMPARE(rig_->editor.BringBackCancelled(), back);
+    if (between != QLatin1String("texts"))
+      QCOMPARE(rig_->work.History().undoText(), QStringLiteral("Отмена ввода: monster 2"));
+    if (between == QLatin1String("undo")) {
+      rig_->work.History().undo();
+    } else if (between == QLatin1String("past")) {
+      // Back to before the Accept of monster 2: the move passes the step.
+      rig_->work.History().setIndex(0);
+      QCOMPARE(rig_->work.Monsters[2].Text_Rus_Male, AnsiString());
+    } else {
+      QCOMPARE(rig_->editor.BringBackCancelled(), back);
+    }
     if (!back) {
       QVERIFY(!rig_->view.editing);
       QVERIFY(!rig_->editor.BringBackCancelled());
       return;
     }
     QVERIFY(rig_->view.editing);
+    QCOMPARE(rig_->view.monster, 2);
     QVERIFY(!rig_->view.malePage);  // the page it was typed on
     QCOMPARE(rig_->view.focus, QStringLiteral("RusFemale"));
     QCOMPARE(rig_->view.Pane_(Pane::RusMale), A("он набран"));

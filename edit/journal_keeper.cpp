@@ -110,6 +110,7 @@ JournalKeeper::JournalKeeper(EditorView& view, Editor& editor, const QString& ga
   connect(&work, &WorkModel::noteChanged, this, [this] {
     if (!applying_) Typed();
   });
+  connect(&work.Review(), &ReviewBook::changed, this, [this] { ModelChanged(); });
 }
 
 void JournalKeeper::ModelChanged() {
@@ -242,6 +243,17 @@ JournalState JournalKeeper::Capture() const {
       continue;
     s.records.append({qint16(i), m.Text_Rus_Male, m.Saved_Rus_Male, m.Text_Rus_Female, m.Saved_Rus_Female});
   }
+  const ReviewBook& review = work.Review();
+  for (int i = 0; i < MonsterCount; ++i) {
+    const ReviewBook::Entry& e = review.All()[size_t(i)];
+    for (int page = 0; page < 2; ++page) {
+      const ReviewState saved = review.Saved().State(i, page == 1);
+      if (e.marks[size_t(page)] != ReviewState::None || saved != ReviewState::None)
+        s.marks.append({qint16(i), page == 1, e.marks[size_t(page)], saved, e.reviewedAt[size_t(page)]});
+    }
+    const QString& savedNote = review.Saved().notes[size_t(i)];
+    if (!e.note.isEmpty() || !savedNote.isEmpty()) s.notes.append({qint16(i), e.note, savedNote});
+  }
   return s;
 }
 
@@ -251,6 +263,16 @@ void JournalKeeper::Apply(const JournalState& s) {
   snapshot.savedNote = s.savedNote;
   for (const JournalRecord& r : s.records)
     snapshot.records[size_t(r.index)] = {r.textMale, r.savedMale, r.textFemale, r.savedFemale};
+  for (const JournalMark& m : s.marks) {
+    ReviewBook::Entry& e = snapshot.review[size_t(m.index)];
+    e.marks[m.female ? 1 : 0] = m.state;
+    e.reviewedAt[m.female ? 1 : 0] = m.reviewedAt;
+    snapshot.savedReview.SetState(m.index, m.female, m.saved);
+  }
+  for (const JournalNote& n : s.notes) {
+    snapshot.review[size_t(n.index)].note = n.note;
+    snapshot.savedReview.notes[size_t(n.index)] = n.saved;
+  }
   // The journal on disk is the state being restored: the model's events on
   // the way there, before the view has its monster and mode, write nothing.
   // The history starts afresh at the state restored.

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 
 #include "data/monster_table.h"
+#include "data/review_book.h"
+#include "data/work_model.h"
 #include "interchange/po_exchange.h"
 #include "platform/file_names.h"
 
@@ -50,7 +52,8 @@ void PoCommands::ExportPo() {
   if (!confirmed) return;
   QString error;
   int descriptions = 0;
-  view_.RunBusy([&] { error = ::ExportPo(editor_.Document(), fileName, &descriptions); });
+  const ReviewMarks marks = editor_.Document().Review().Marks();
+  view_.RunBusy([&] { error = ::ExportPo(editor_.Document(), fileName, &descriptions, &marks); });
   if (!error.isEmpty()) {
     ShowError(QStringLiteral("Не могу записать файл PO %1: %2").arg(fileName, error));
     return;
@@ -67,9 +70,29 @@ void PoCommands::ImportPo() {
 
   PoTexts texts;
   PoReport report;
-  view_.RunBusy([&] { report = ::ImportPo(editor_.Document(), fileName, texts); });
+  PoReview marked;
+  WorkModel& work = editor_.Document();
+  view_.RunBusy([&] { report = ::ImportPo(work, fileName, texts, &marked); });
   if (!report.HasErrors()) {
-    ApplyPoTexts(editor_.Document(), texts);
+    // Texts and marks are one step of the history when both change; the
+    // marks are taken after the texts, whose change they follow.
+    bool textsChange = texts.note && *texts.note != work.Note();
+    int count = 0;
+    for (int i = 0; i < MonsterCount; ++i) {
+      const MonsterRecord& m = work.Record(i);
+      const AnsiString* now[2] = {&m.Text_Rus_Male, &m.Text_Rus_Female};
+      for (int page = 0; page < 2; ++page)
+        if (const auto& text = texts.texts[size_t(i)][size_t(page)]) {
+          ++count;
+          textsChange = textsChange || *text != *now[page];
+        }
+    }
+    if (textsChange) work.History().beginMacro(PoImportStepName(count));
+    ApplyPoTexts(work, texts);
+    ReviewMarks marks = work.Review().Marks();
+    ApplyPoReview(marked, marks);
+    work.Review().Apply(marks, QStringLiteral("Импорт из PO: пометки проверки и заметки"));
+    if (textsChange) work.History().endMacro();
     if (view_.IsEditMode())
       editor_.Cancel();
     else

@@ -20,7 +20,9 @@ class PoCommands {
   void ExportPo();
   // Asks first when text typed but not accepted would be lost, then for a
   // file (FileDialogKind::PoImport); puts its translations into the current
-  // texts as Accept would, leaving edit mode. Nothing is saved. When the
+  // texts as Accept would, leaving edit mode, and its fuzzy flags and
+  // translator comments into the review marks and notes, all as one step of
+  // the history. Nothing is saved. When the
   // import has anything to report, one box shows it all; after an error
   // nothing changes.
   void ImportPo();

@@ -18,8 +18,10 @@
 #include "edit/find_replace.h"
 #include "edit/journal_keeper.h"
 #include "edit/po_commands.h"
+#include "edit/review_side.h"
 #include "edit/unheld_replace.h"
 #include "file/journal_file.h"
+#include "file/review_file.h"
 #include "file/translation_file.h"
 #include "interchange/po_exchange.h"
 #include "platform/code_page.h"
@@ -114,6 +116,15 @@ Seen SeenIn(const JournalState& state) {
   s.work.savedNote = state.savedNote;
   for (const JournalRecord& r : state.records)
     s.work.records[size_t(r.index)] = {r.textMale, r.savedMale, r.textFemale, r.savedFemale};
+  for (const JournalMark& m : state.marks) {
+    s.work.review[size_t(m.index)].marks[m.female ? 1 : 0] = m.state;
+    s.work.review[size_t(m.index)].reviewedAt[m.female ? 1 : 0] = m.reviewedAt;
+    s.work.savedReview.SetState(m.index, m.female, m.saved);
+  }
+  for (const JournalNote& n : state.notes) {
+    s.work.review[size_t(n.index)].note = n.note;
+    s.work.savedReview.notes[size_t(n.index)] = n.saved;
+  }
   s.editing = state.editing;
   s.typedMale = state.typedMale;
   s.typedFemale = state.typedFemale;
@@ -135,26 +146,51 @@ class WorkModelTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  // Each command that changes the work: the event it raises, and after it
-  // the journal on disk (as a kill -9 would leave it) brings back the state.
+  // Each command that changes the work: the event it raises, the one named
+  // step it pushes (whose undo gives the state before it and whose redo the
+  // state after), and after it the journal on disk (as a kill -9 would leave
+  // it) brings back the state. "fresh": the command starts a new history;
+  // "none": it pushes no step of its own (a save, an undo).
   void everyCommandReachesTheJournal_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("event");
-    for (const char* c : {"accept", "restore and accept", "new", "open", "save", "note", "replace all",
-                          "undo replace", "po import viewing", "po import editing", "recovery", "reopen closed",
-                          "bring back cancelled", "replace unheld", "undo unheld"}) {
-      const QByteArray name(c);
-      QTest::newRow(c) << QString::fromLatin1(c)
-                       << QString::fromLatin1(name == "note"                   ? "note"
-                                              : name == "save"                 ? "saved"
-                                              : name == "bring back cancelled" ? "none"
-                                                                               : "texts");
-    }
+    QTest::addColumn<QString>("step");
+    const QString accept = QStringLiteral("Принять: монстр 4");
+    const QString import = QStringLiteral("Импорт из PO: 1 описание");
+    const QString unheld = QStringLiteral("Заменить непередаваемые знаки во всех описаниях");
+    const struct {
+      const char* command;
+      const char* event;
+      QString step;
+    } rows[] = {
+        {"accept", "texts", accept},
+        {"restore and accept", "texts", accept},
+        {"new", "texts", "fresh"},
+        {"open", "texts", "fresh"},
+        {"save", "saved", "none"},
+        {"note", "note", QStringLiteral("Примечание автора")},
+        {"replace all", "texts", QStringLiteral("Замена «кот» → «кит»: 1")},
+        {"undo replace", "texts", "none"},
+        {"po import viewing", "texts", import},
+        {"po import editing", "texts", import},
+        {"recovery", "texts", "fresh"},
+        {"reopen closed", "texts", "fresh"},
+        {"cancel typed text", "none", QStringLiteral("Отмена ввода: монстр 4")},
+        {"bring back cancelled", "none", "none"},
+        {"replace unheld", "texts", unheld},
+        {"undo unheld", "texts", "none"},
+        {"mark", "review", QStringLiteral("Требует проверки: монстр 4 (самка)")},
+        {"review note", "review", QStringLiteral("Заметка: монстр 4")},
+        {"undo mark", "review", "none"},
+    };
+    for (const auto& r : rows)
+      QTest::newRow(r.command) << QString::fromLatin1(r.command) << QString::fromLatin1(r.event) << r.step;
   }
 
   void everyCommandReachesTheJournal() {
     QFETCH(QString, command);
     QFETCH(QString, event);
+    QFETCH(QString, step);
     RecordingMessages messages;
     Bench bench;
     const QString translation = bench.File("work.dat");
@@ -165,9 +201,18 @@ class WorkModelTest : public QObject {
     QVERIFY(StoreTranslations(bench.work, translation).isEmpty());
     bench.work.Accept(5, A("волк"), "");
 
+    if (command == "replace unheld" || command == "undo unheld") {
+      bench.work.Accept(6, A("кот…"), A("«кошка»"));
+      bench.work.SetNote(A("Перевод — я"));
+    }
+
+    QUndoStack& history = bench.work.History();
+    const WorkSnapshot start = bench.work.Snapshot();
+    const int startIndex = history.index();
     QSignalSpy texts(&bench.work, &WorkModel::textsChanged);
     QSignalSpy note(&bench.work, &WorkModel::noteChanged);
     QSignalSpy saved(&bench.work, &WorkModel::savedStateChanged);
+    QSignalSpy review(&bench.work.Review(), &ReviewBook::changed);
     FakeView& view = bench.view;
     if (command == "accept" || command == "restore and accept") {
       view.monster = 4;
@@ -212,10 +257,6 @@ class WorkModelTest : public QObject {
       QVERIFY(bench.keeper.RestoreClosed());
       QCOMPARE(bench.work.Monsters[5].Text_Rus_Male, A("волк"));
     } else if (command == "replace unheld" || command == "undo unheld") {
-      bench.work.Accept(6, A("кот…"), A("«кошка»"));
-      bench.work.SetNote(A("Перевод — я"));
-      texts.clear();
-      note.clear();
       QCOMPARE(bench.unheld.ReplaceAll(), 4);
       QCOMPARE(bench.work.Monsters[6].Text_Rus_Female, A("\"кошка\""));
       if (command == "undo unheld") {
@@ -226,18 +267,57 @@ class WorkModelTest : public QObject {
         QCOMPARE(bench.work.Monsters[6].Text_Rus_Male, A("кот…"));
       }
       QCOMPARE(note.size(), 1);
-    } else if (command == "bring back cancelled") {
+    } else if (command == "mark") {
+      bench.work.Review().SetState(4, true, ReviewState::NeedsReview);
+    } else if (command == "review note") {
+      bench.work.Review().SetNote(4, QStringLiteral("Род?"));
+    } else if (command == "undo mark") {
+      bench.work.Review().SetState(5, false, ReviewState::Reviewed);
+      review.clear();
+      bench.work.History().undo();
+      QCOMPARE(bench.work.Review().State(5, false), ReviewState::Draft);
+    } else if (command == "cancel typed text" || command == "bring back cancelled") {
       view.monster = 4;
       bench.editor.Edit();
       view.panes[int(Pane::RusMale)] = A("кот набранный");
       bench.editor.Cancel();
-      QVERIFY(bench.editor.BringBackCancelled());
-      QCOMPARE(view.panes[int(Pane::RusMale)], A("кот набранный"));
+      QVERIFY(!view.editing);
+      if (command == "bring back cancelled") {
+        QVERIFY(bench.editor.BringBackCancelled());
+        QVERIFY(view.editing);
+        QCOMPARE(view.panes[int(Pane::RusMale)], A("кот набранный"));
+      }
     }
     for (const RecordingMessages::Entry& e : messages.entries) QVERIFY2(e.question, qPrintable(e.text));
     if (event == "texts") QVERIFY(!texts.isEmpty());
     if (event == "note") QCOMPARE(note.size(), 1);
     if (event == "saved") QCOMPARE(saved.size(), 1);
+    if (event == "review") QVERIFY(!review.isEmpty());
+
+    if (step == "fresh") {
+      QCOMPARE(history.count(), 0);
+    } else if (step == "none") {
+      QCOMPARE(history.index(), startIndex);
+      if (command == "save") QVERIFY(history.isClean());
+    } else {
+      QCOMPARE(history.index(), startIndex + 1);
+      QCOMPARE(history.count(), startIndex + 1);
+      QCOMPARE(history.undoText(), step);
+      QVERIFY(!view.editing);
+      const WorkSnapshot after = bench.work.Snapshot();
+      history.undo();
+      QVERIFY(bench.work.Snapshot() == start);
+      if (command == "cancel typed text") {
+        // Its undo is the text back in edit mode; Cancel leaves the step again.
+        QVERIFY(view.editing);
+        QCOMPARE(view.panes[int(Pane::RusMale)], A("кот набранный"));
+        bench.editor.Cancel();
+        QCOMPARE(history.undoText(), step);
+      } else {
+        history.redo();
+      }
+      QVERIFY(bench.work.Snapshot() == after);
+    }
 
     const Seen before = SeenOf(bench.work, view);
     JournalState state;
@@ -249,6 +329,28 @@ class WorkModelTest : public QObject {
     }
     QVERIFY(journal);
     QVERIFY(Recovered(bench, state) == before);
+  }
+
+  // Only a mark unsaved: the journal keeps it and restores it, and a save
+  // of the translation file takes it to the side file and the journal away.
+  void onlyMarksUnsavedAreJournalled() {
+    RecordingMessages messages;
+    Bench bench;
+    const QString translation = bench.File("work.dat");
+    bench.work.Accept(4, A("кот"), A("кошка"));
+    bench.view.dialogAnswers = {{true, translation}};
+    bench.editor.Save();
+    JournalState state;
+    QVERIFY(!bench.ReadBack(state));
+    bench.work.Review().SetState(4, false, ReviewState::Reviewed);
+    QVERIFY(bench.ReadBack(state));
+    QCOMPARE(state.marks.size(), 1);
+    QVERIFY(Recovered(bench, state) == SeenOf(bench.work, bench.view));
+    bench.view.dialogAnswers = {{true, translation}};
+    bench.editor.Save();
+    QVERIFY(!bench.ReadBack(state));
+    QCOMPARE(ReadReviewFile(ReviewPathFor(translation), ReviewKeysOfWork(bench.work)).marks.State(4, false),
+             ReviewState::Reviewed);
   }
 
   // The faults of the time before the model, each as a user met it.
@@ -372,6 +474,12 @@ class WorkModelTest : public QObject {
     QTest::newRow("undo past a save, new step cuts the saved one") << QList<int>{0, 1, 2, 7, 17, 0, 1, 2, 19};
     QTest::newRow("go to steps, open, new") << QList<int>{0, 1, 2, 12, 8, 19, 19, 7, 6, 17, 5, 18};
     QTest::newRow("cancelled text after an undo") << QList<int>{0, 1, 2, 0, 1, 3, 17, 13};
+    // Review marks: step 20 at position n marks with state (n + 1) % 3 the
+    // page (n + 1) % 2. A reviewed text changed and undone is reviewed again.
+    QTest::newRow("reviewed, text changed, undo twice, redo") << QList<int>{0, 1, 2, 20, 0, 1, 2, 17, 17, 18};
+    QTest::newRow("mark and note saved, new, open") << QList<int>{0, 1, 2, 20, 21, 7, 5, 6};
+    QTest::newRow("import of an unfuzzy entry takes the mark off") << QList<int>{11, 10, 17, 18, 12, 20, 10, 17};
+    QTest::newRow("marks closed and brought back") << QList<int>{0, 1, 2, 20, 21, 14, 15, 17};
   }
 
   void randomSequences() {
@@ -414,8 +522,10 @@ class WorkModelTest : public QObject {
   // monster, 12 note, 13 bring back cancelled text, 14 close (answered Yes)
   // and start again in the same folders, 15 bring back the closed work,
   // 16 replace the characters the file cannot hold, 17 undo, 18 redo,
-  // 19 go to a step of the history (as a click in its panel).
-  static constexpr int StepKinds = 20;
+  // 19 go to a step of the history (as a click in its panel), 20 mark a
+  // page of the current monster (in turn "Требует проверки", "Проверено",
+  // "Черновик"; in turn the male and the female page), 21 its note.
+  static constexpr int StepKinds = 22;
 
   // The reference: what each monster's current and saved texts must be.
   struct Reference {
@@ -427,12 +537,69 @@ class WorkModelTest : public QObject {
     // The undo history as it must be: the current texts and note after each
     // step (0: where it began), the step the work stands at, the clean one
     // (Save; -1 once cut off), and which steps are replacements (serials).
+    struct Mark {
+      ReviewState state = ReviewState::None;  // NeedsReview or Reviewed
+      AnsiString at;                          // the text a Reviewed one was given for
+      bool operator==(const Mark&) const = default;
+    };
+    using Marks = std::map<std::pair<int, int>, Mark>;  // (index, page)
+    // What a Cancel threw away, kept in the step it left.
+    struct Cancelled {
+      int monster;
+      AnsiString male, female;
+    };
     struct State {
       std::map<int, std::array<AnsiString, 2>> texts;  // text male, text female
       AnsiString note;
+      Marks marks;
+      std::map<int, QString> notes;
       bool noteStep = false;
       int replacement = 0;
+      std::optional<Cancelled> cancelled;  // a Cancel's step
     };
+    // The review marks and notes, now and as saved (a draft as no mark).
+    Marks marks;
+    std::map<int, QString> notes;
+    std::map<std::pair<int, int>, ReviewState> savedMarks;
+    std::map<int, QString> savedNotes;
+
+    AnsiString Text(int index, int page) const {
+      const auto it = records.find(index);
+      return it == records.end() ? AnsiString() : it->second[page == 0 ? 0 : 2];
+    }
+    // The state a page shows: by the mark and whether its text is the one reviewed.
+    ReviewState Shown(int index, int page) const {
+      const AnsiString text = Text(index, page);
+      if (text.isEmpty()) return ReviewState::None;
+      const auto it = marks.find({index, page});
+      if (it == marks.end() || (it->second.state == ReviewState::Reviewed && it->second.at != text))
+        return ReviewState::Draft;
+      return it->second.state;
+    }
+    ReviewState Stored(int index, int page) const {
+      const ReviewState s = Shown(index, page);
+      return s == ReviewState::Draft ? ReviewState::None : s;
+    }
+    static QString Of(const std::map<int, QString>& notes, int index) {
+      const auto it = notes.find(index);
+      return it == notes.end() ? QString() : it->second;
+    }
+    bool MarksUnsaved() const {
+      for (int i = 0; i < MonsterCount; ++i) {
+        if (Of(notes, i) != Of(savedNotes, i)) return true;
+        for (int page = 0; page < 2; ++page) {
+          const auto it = savedMarks.find({i, page});
+          if (Stored(i, page) != (it == savedMarks.end() ? ReviewState::None : it->second)) return true;
+        }
+      }
+      return false;
+    }
+    void MarksSaved() {
+      savedMarks.clear();
+      for (const auto& [key, m] : marks)
+        if (Stored(key.first, key.second) != ReviewState::None) savedMarks[key] = Stored(key.first, key.second);
+      savedNotes = notes;
+    }
     std::vector<State> history{State{}};
     int at = 0, clean = 0;
     int replacements = 0, lastReplacement = 0;
@@ -442,14 +609,17 @@ class WorkModelTest : public QObject {
       for (const auto& [i, r] : records)
         if (!r[0].isEmpty() || !r[2].isEmpty()) s.texts[i] = {r[0], r[2]};
       s.note = note;
+      s.marks = marks;
+      s.notes = notes;
       return s;
     }
     // A step made (the texts are already the new ones): a keystroke of the
     // note merges into a note step on top, unless that one is the saved state.
-    void Push(bool noteStep, int replacement = 0) {
+    void Push(bool noteStep, int replacement = 0, std::optional<Cancelled> cancelled = std::nullopt) {
       State s = Now();
       s.noteStep = noteStep;
       s.replacement = replacement;
+      s.cancelled = std::move(cancelled);
       history.resize(size_t(at) + 1);
       if (clean > at) clean = -1;
       if (noteStep && at > 0 && history[size_t(at)].noteStep && at != clean) {
@@ -466,7 +636,9 @@ class WorkModelTest : public QObject {
       lastReplacement = 0;
     }
     // Undo or redo to step index, as the history does it one step at a time.
+    // A move back that ends right below a Cancel's step brings its text back.
     void GoTo(int index) {
+      const bool back = index < at;
       for (int k = at; k != index; k += index < at ? -1 : 1) {
         const int next = index < at ? k - 1 : k + 1;
         if (history[size_t(k)].texts != history[size_t(next)].texts) ++textsChanges;
@@ -483,31 +655,35 @@ class WorkModelTest : public QObject {
         At(i)[2] = t[1];
       }
       note = s.note;
+      marks = s.marks;
+      notes = s.notes;
+      if (back && size_t(index) + 1 < history.size()) {
+        if (const std::optional<Cancelled>& c = history[size_t(index) + 1].cancelled) {
+          editing = true;
+          monster = c->monster;
+          typed[0] = c->male;
+          typed[1] = c->female;
+        }
+      }
     }
+    bool CanBringBack() const { return !editing && at > 0 && history[size_t(at)].cancelled.has_value(); }
     bool CanUndoReplace() const {
       return lastReplacement != 0 && history[size_t(at)].replacement == lastReplacement;
     }
     // Counts the steps that changed a current text (Open and New always do).
     int textsChanges = 0;
-    // What the last Cancel threw away, while it may come back.
-    struct Cancelled {
-      int monster;
-      AnsiString male, female;
-      int textsChanges;
-    };
-    std::optional<Cancelled> cancelled;
-
     // Cancel (or a command that cancels): typed text that differs from the
-    // stored is kept; else what was kept stays.
+    // stored leaves a step that keeps it.
     void Cancel() {
       const std::array<AnsiString, 4>& r = At(monster);
-      if (typed[0] != r[0] || typed[1] != r[2]) cancelled = Cancelled{monster, typed[0], typed[1], textsChanges};
+      const bool differs = typed[0] != r[0] || typed[1] != r[2];
       editing = false;
+      if (differs) Push(false, 0, Cancelled{monster, typed[0], typed[1]});
     }
 
     std::array<AnsiString, 4>& At(int index) { return records[index]; }
     bool Unsaved() const {
-      if (note != savedNote) return true;
+      if (note != savedNote || MarksUnsaved()) return true;
       for (const auto& [i, r] : records)
         if (r[0] != r[1] || r[2] != r[3]) return true;
       if (!editing) return false;
@@ -582,6 +758,10 @@ class WorkModelTest : public QObject {
           bench.editor.New();
           ref.records.clear();
           ref.note = ref.savedNote = {};
+          ref.marks.clear();
+          ref.notes.clear();
+          ref.savedMarks.clear();
+          ref.savedNotes.clear();
           ref.Fresh();
           ++ref.textsChanges;
           break;
@@ -600,6 +780,20 @@ class WorkModelTest : public QObject {
               if (texts.texts[size_t(i)][0])
                 ref.records[i] = {*texts.texts[size_t(i)][0], *texts.texts[size_t(i)][0], *texts.texts[size_t(i)][1],
                                   *texts.texts[size_t(i)][1]};
+            // And its side file what the last save wrote of the marks.
+            const ReviewRead read = ReadReviewFile(ReviewPathFor(file), ReviewKeysOfWork(bench.work));
+            ref.marks.clear();
+            ref.notes.clear();
+            for (int i = 0; i < MonsterCount; ++i) {
+              for (int page = 0; page < 2; ++page) {
+                const ReviewState s = read.marks.State(i, page == 1);
+                if (ref.Text(i, page).isEmpty() || (s != ReviewState::NeedsReview && s != ReviewState::Reviewed))
+                  continue;
+                ref.marks[{i, page}] = {s, s == ReviewState::Reviewed ? ref.Text(i, page) : AnsiString()};
+              }
+              if (!read.marks.notes[size_t(i)].isEmpty()) ref.notes[i] = read.marks.notes[size_t(i)];
+            }
+            ref.MarksSaved();
           }
           ref.Fresh();
           ++ref.textsChanges;
@@ -613,6 +807,7 @@ class WorkModelTest : public QObject {
             r[1] = r[0];
             r[3] = r[2];
           }
+          ref.MarksSaved();
           ref.clean = ref.at;
           break;
         case 8: {
@@ -679,10 +874,16 @@ class WorkModelTest : public QObject {
         case 10:
           view.dialogAnswers = {{true, po}};
           bench.po.ImportPo();
-          if (ref.At(1)[0] != A("ёж кот")) {
-            ++ref.textsChanges;
-            ref.At(1)[0] = A("ёж кот");
-            ref.Push(false);
+          {
+            const bool texts = ref.At(1)[0] != A("ёж кот");
+            if (texts) {
+              ++ref.textsChanges;
+              ref.At(1)[0] = A("ёж кот");
+            }
+            // The entry is not fuzzy: waiting for review, it is a draft again.
+            const bool mark = ref.Shown(1, 0) == ReviewState::NeedsReview;
+            if (mark) ref.marks.erase({1, 0});
+            if (texts || mark) ref.Push(false);
           }
           // The import leaves edit mode as Cancel does, against the texts it set.
           if (ref.editing) ref.Cancel();
@@ -691,7 +892,6 @@ class WorkModelTest : public QObject {
           if (ref.editing) break;
           view.MakeMonsterCurrent((view.monster + 1) % 4);
           ref.monster = view.monster;
-          ref.cancelled.reset();  // another monster
           break;
         case 12:
           bench.work.SetNote(word);
@@ -701,18 +901,12 @@ class WorkModelTest : public QObject {
           }
           break;
         case 13: {
-          const bool can = ref.cancelled && !ref.editing && ref.cancelled->monster == ref.monster &&
-                           ref.cancelled->textsChanges == ref.textsChanges;
+          const bool can = ref.CanBringBack();
           if (bench.editor.BringBackCancelled() != can) {
             failure = QStringLiteral("step %1: cancelled text brought back: %2").arg(n).arg(!can);
             return false;
           }
-          if (can) {
-            ref.editing = true;
-            ref.typed[0] = ref.cancelled->male;
-            ref.typed[1] = ref.cancelled->female;
-            ref.cancelled.reset();
-          }
+          if (can) ref.GoTo(ref.at - 1);
           break;
         }
         case 14: {
@@ -763,6 +957,30 @@ class WorkModelTest : public QObject {
           ref.GoTo(to);
           break;
         }
+        case 20: {
+          if (ref.editing) break;
+          const ReviewState states[3] = {ReviewState::NeedsReview, ReviewState::Reviewed, ReviewState::Draft};
+          const ReviewState state = states[typedCount % 3];
+          const int page = typedCount % 2;
+          bench.work.Review().SetState(ref.monster, page == 1, state);
+          if (ref.Text(ref.monster, page).isEmpty() || ref.Shown(ref.monster, page) == state) break;
+          if (state == ReviewState::Draft)
+            ref.marks.erase({ref.monster, page});
+          else
+            ref.marks[{ref.monster, page}] = {state, state == ReviewState::Reviewed ? ref.Text(ref.monster, page)
+                                                                                    : AnsiString()};
+          ref.Push(false);
+          break;
+        }
+        case 21: {
+          if (ref.editing) break;
+          const QString note = AnsiToUnicode(word);
+          bench.work.Review().SetNote(ref.monster, note);
+          if (Reference::Of(ref.notes, ref.monster) == note) break;
+          ref.notes[ref.monster] = note;
+          ref.Push(false);
+          break;
+        }
         case 15: {
           const bool can = closedWork.has_value();
           if (can && ref.editing) ref.Cancel();
@@ -771,11 +989,9 @@ class WorkModelTest : public QObject {
             return false;
           }
           if (can) {
-            const auto cancelled = ref.cancelled;
             const int changes = ref.textsChanges + 1;
             ref = *closedWork;
             ref.Fresh();
-            ref.cancelled = cancelled;
             ref.textsChanges = changes;
             closedWork.reset();
           }
@@ -805,6 +1021,14 @@ class WorkModelTest : public QObject {
       if (before.work.note != ref.note || before.work.savedNote != ref.savedNote) {
         failure = QStringLiteral("step %1 (%2): the note differs from the reference").arg(n).arg(step);
         return false;
+      }
+      for (int i = 0; i < MonsterCount; ++i) {
+        const ReviewBook& review = bench.work.Review();
+        if (review.State(i, false) != ref.Shown(i, 0) || review.State(i, true) != ref.Shown(i, 1) ||
+            review.Note(i) != Reference::Of(ref.notes, i)) {
+          failure = QStringLiteral("step %1 (%2): the review of monster %3 differs from the reference").arg(n).arg(step).arg(i);
+          return false;
+        }
       }
       JournalState state;
       const bool journal = bench.ReadBack(state);

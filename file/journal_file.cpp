@@ -119,6 +119,39 @@ constexpr qint64 LatestTime = 253402300799999;
 
 bool HasNul(const QByteArray& bytes) { return bytes.contains('\0'); }
 
+bool StoredState(ReviewState s) {
+  return s == ReviewState::None || s == ReviewState::NeedsReview || s == ReviewState::Reviewed;
+}
+
+bool NoteFits(const QString& note) {
+  return note.size() <= ReviewNoteLimit && !note.contains(QChar(0)) && quint32(note.toUtf8().size()) <= JournalTextLimit;
+}
+
+// The review part's rules: one entry per description and monster, in
+// order, each holding something; a reviewed text is the one it was given
+// for, and no other state keeps one.
+bool ReviewInRange(const JournalState& s) {
+  if (s.marks.size() > 2 * MonsterCount || s.notes.size() > MonsterCount) return false;
+  int previous = -1;
+  for (const JournalMark& m : s.marks) {
+    const int key = m.index * 2 + (m.female ? 1 : 0);
+    if (m.index < 0 || m.index >= MonsterCount || key <= previous || !StoredState(m.state) || !StoredState(m.saved) ||
+        (m.state == ReviewState::None && m.saved == ReviewState::None) ||
+        (m.state == ReviewState::Reviewed) == m.reviewedAt.isEmpty() || quint32(m.reviewedAt.size()) > DescriptionLimit ||
+        HasNul(m.reviewedAt))
+      return false;
+    previous = key;
+  }
+  previous = -1;
+  for (const JournalNote& n : s.notes) {
+    if (n.index <= previous || n.index >= MonsterCount || (n.note.isEmpty() && n.saved.isEmpty()) || !NoteFits(n.note) ||
+        !NoteFits(n.saved))
+      return false;
+    previous = n.index;
+  }
+  return true;
+}
+
 // What both the writer and the reader demand of a state beyond the sizes of
 // its fields: a state outside this is never written, and a journal that
 // holds one is damaged (however well its checksum matches). No text holds a
@@ -140,10 +173,31 @@ bool InRange(const JournalState& s) {
       if (!fits(*t, DescriptionLimit)) return false;
     previous = r.index;
   }
+  return ReviewInRange(s);
+}
+
+// The review part; its values are checked with the rest (InRange).
+bool ParseReview(Reader& in, JournalState& s) {
+  qint16 count = 0;
+  if (!in.Int(count) || count < 0 || count > 2 * MonsterCount) return false;
+  s.marks.resize(count);
+  for (JournalMark& m : s.marks) {
+    quint8 page = 0, state = 0, saved = 0;
+    if (!in.Int(m.index) || !in.Int(page) || !in.Int(state) || !in.Int(saved) || page > 1 ||
+        !in.Bytes(m.reviewedAt, DescriptionLimit))
+      return false;
+    m.female = page == 1;
+    m.state = ReviewState(state);
+    m.saved = ReviewState(saved);
+  }
+  if (!in.Int(count) || count < 0 || count > MonsterCount) return false;
+  s.notes.resize(count);
+  for (JournalNote& n : s.notes)
+    if (!in.Int(n.index) || !in.Utf8(n.note) || !in.Utf8(n.saved)) return false;
   return true;
 }
 
-bool Parse(Reader& in, JournalState& s) {
+bool Parse(Reader& in, JournalState& s, qint32 version) {
   qint16 count = 0;
   quint8 page = 0;
   qint32 row = 0;
@@ -165,6 +219,7 @@ bool Parse(Reader& in, JournalState& s) {
         !in.Bytes(r.textFemale, DescriptionLimit) || !in.Bytes(r.savedFemale, DescriptionLimit))
       return false;
   }
+  if (version == 3 && !ParseReview(in, s)) return false;
   return in.AtEnd() && InRange(s);
 }
 
@@ -179,10 +234,14 @@ int JournalState::ChangedDescriptions() const {
 
 namespace {
 
-// The oldest version that holds the state: a fingerprint of the translation
-// file is stored only by version 2, and a state without one (or with a SHA-1
-// kept from an older journal) is written as version 1 always was.
-qint32 VersionFor(const JournalState& s) { return s.fileHash.size() == 8 ? 2 : 1; }
+// The oldest version that holds the state: review marks and notes are
+// stored only by version 3; a fingerprint of the translation file only by
+// version 2 and on, and a state with neither (or with a SHA-1 kept from an
+// older journal) is written as version 1 always was.
+qint32 VersionFor(const JournalState& s) {
+  if (!s.marks.isEmpty() || !s.notes.isEmpty()) return 3;
+  return s.fileHash.size() == 8 ? 2 : 1;
+}
 
 // Writes the journal of s to device, or into the returned bytes without one.
 // Empty bytes and false written when s cannot be journalled or a write failed.
@@ -200,12 +259,22 @@ QByteArray Emit(const JournalState& s, QIODevice* device, bool& written) {
                    s.typedMale.size() + s.typedFemale.size();
   for (const JournalRecord& r : s.records)
     body += 2 + 16 + r.textMale.size() + r.savedMale.size() + r.textFemale.size() + r.savedFemale.size();
+  const qint32 version = VersionFor(s);
+  QList<QPair<QByteArray, QByteArray>> notes;  // UTF-8 of each note, now and saved
+  if (version == 3) {
+    body += 2 + 2;
+    for (const JournalMark& m : s.marks) body += 2 + 1 + 1 + 1 + 4 + m.reviewedAt.size();
+    for (const JournalNote& n : s.notes) {
+      notes.append({n.note.toUtf8(), n.saved.toUtf8()});
+      body += 2 + 4 + notes.last().first.size() + 4 + notes.last().second.size();
+    }
+  }
   if (quint64(body) > JournalBodyLimit) return {};
 
   Writer out(HeaderSize + body, device);
   char header[HeaderSize] = {};  // the checksum filled in below
   std::memcpy(header, Magic, 4);
-  qToLittleEndian(VersionFor(s), header + 4);
+  qToLittleEndian(version, header + 4);
   qToLittleEndian(quint32(body), header + 8);
   out.Header(header, HeaderSize);
   out.Int(s.writtenAt);
@@ -228,6 +297,22 @@ QByteArray Emit(const JournalState& s, QIODevice* device, bool& written) {
     out.Bytes(r.savedMale);
     out.Bytes(r.textFemale);
     out.Bytes(r.savedFemale);
+  }
+  if (version == 3) {
+    out.Int(qint16(s.marks.size()));
+    for (const JournalMark& m : s.marks) {
+      out.Int(m.index);
+      out.Int(quint8(m.female ? 1 : 0));
+      out.Int(quint8(m.state));
+      out.Int(quint8(m.saved));
+      out.Bytes(m.reviewedAt);
+    }
+    out.Int(qint16(s.notes.size()));
+    for (qsizetype k = 0; k < s.notes.size(); ++k) {
+      out.Int(s.notes[k].index);
+      out.Bytes(notes[k].first);
+      out.Bytes(notes[k].second);
+    }
   }
   char checksum[4];
   qToLittleEndian(out.Checksum(), checksum);
@@ -261,13 +346,13 @@ bool ReadJournal(const QByteArray& bytes, JournalState& state) {
   if (bytes.size() < HeaderSize || std::memcmp(bytes.constData(), Magic, 4) != 0) return false;
   const char* header = bytes.constData();
   const qint32 version = qFromLittleEndian<qint32>(header + 4);
-  if (version != 1 && version != JournalVersion) return false;
+  if (version < 1 || version > JournalVersion) return false;
   const quint32 body = qFromLittleEndian<quint32>(header + 8);
   if (body > JournalBodyLimit || qsizetype(body) != bytes.size() - HeaderSize) return false;
   if (qFromLittleEndian<quint32>(header + 12) != Crc32(header + HeaderSize, body)) return false;
   Reader in(header + HeaderSize, body);
   JournalState read;
-  if (!Parse(in, read) || VersionFor(read) != version) return false;
+  if (!Parse(in, read, version) || VersionFor(read) != version) return false;
   state = std::move(read);
   return true;
 }

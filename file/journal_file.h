@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "data/review_state.h"
 #include "platform/ansi_string.h"
 
 class QIODevice;
@@ -15,7 +16,8 @@ class QIODevice;
 //
 //   offset  size    field        content
 //   0       4       magic        "KMDJ" (4B 4D 44 4A)
-//   4       4       version      int32 1 or JournalVersion (2), see the file hash
+//   4       4       version      int32 1, 2 or JournalVersion (3): see the file
+//                                hash and the review part
 //   8       4       body size    uint32 S, at most JournalBodyLimit
 //   12      4       checksum     uint32 CRC-32 (zlib) of the S body bytes
 //   16      S       body         see below; the file ends with it
@@ -40,12 +42,32 @@ class QIODevice;
 //   ...     varies  typed female string, ANSI; both empty when viewing
 //   ...     2       count        int16 R, 0..MonsterCount
 //   ...     R x     records      in strictly ascending index order
+//   ...     varies  review       version 3 only, see below; the body ends here
 //
 // Record:
 //   0       2       index        int16, 0..MonsterCount - 1
 //   2       varies  4 strings    ANSI, each at most DescriptionLimit bytes:
 //                                Text_Rus_Male, Saved_Rus_Male,
 //                                Text_Rus_Female, Saved_Rus_Female
+//
+// Review (the review marks and notes, data/review_state.h), written as
+// version 3 whenever there is a mark or a note and never otherwise:
+//   0       2       count        int16 M, 0..2 * MonsterCount
+//   2       M x     marks        in strictly ascending (index, page) order:
+//     0     2         index      int16, 0..MonsterCount - 1
+//     2     1         page       0 male, 1 female
+//     3     1         state      0 none (a draft), 2 "Требует проверки", 3 "Проверено"
+//     4     1         saved      the same, as last loaded or saved; not both 0
+//     5     varies    reviewed   string, ANSI, at most DescriptionLimit bytes:
+//                                the text a state 3 was given for (not
+//                                empty); empty for the other states
+//   ...     2       count        int16 N, 0..MonsterCount
+//   ...     N x     notes        in strictly ascending index order:
+//     0     2         index      int16, 0..MonsterCount - 1
+//     2     varies    note       string, UTF-8: the monster's note now
+//     ...   varies    saved      string, UTF-8: as last loaded or saved; each
+//                                at most ReviewNoteLimit characters; not
+//                                both empty
 //
 // String:
 //   0       4       size         uint32 L
@@ -61,7 +83,7 @@ class QIODevice;
 // The smallest journal (nothing written at 0, every string empty, row 1
 // (monster 0), Male, viewing, no records) is 16 + 60 bytes.
 
-inline constexpr qint32 JournalVersion = 2;
+inline constexpr qint32 JournalVersion = 3;
 // The largest legal table is about 13.6 MB; more is refused before reading.
 inline constexpr quint32 JournalBodyLimit = 64u << 20;
 // A typed pane or current note longer than this is not journalled (nor a
@@ -76,6 +98,25 @@ struct JournalRecord {
   AnsiString textFemale;
   AnsiString savedFemale;
   bool operator==(const JournalRecord&) const = default;
+};
+
+// The review mark of one description, now and as saved; None stands for a
+// draft (or no text).
+struct JournalMark {
+  qint16 index = 0;
+  bool female = false;
+  ReviewState state = ReviewState::None;
+  ReviewState saved = ReviewState::None;
+  AnsiString reviewedAt{};  // the text a Reviewed state was given for
+  bool operator==(const JournalMark&) const = default;
+};
+
+// The note of one monster, now and as saved.
+struct JournalNote {
+  qint16 index = 0;
+  QString note{};
+  QString saved{};
+  bool operator==(const JournalNote&) const = default;
 };
 
 struct JournalState {
@@ -94,6 +135,8 @@ struct JournalState {
   AnsiString typedMale;
   AnsiString typedFemale;
   QList<JournalRecord> records;
+  QList<JournalMark> marks;  // by (index, page), each with a state or a saved one
+  QList<JournalNote> notes;  // by index, each with a note or a saved one
   bool operator==(const JournalState&) const = default;
 
   // Records whose current texts differ from their saved ones.

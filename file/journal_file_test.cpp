@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QtEndian>
 #include <limits>
+#include <memory>
 #include <zlib.h>
 
 #include "data/monster_table.h"
@@ -54,6 +55,59 @@ JournalState Sample(int generation = 7, int records = 3, int textSize = 12) {
   return s;
 }
 
+// Sample() with review marks of every kind: a description waiting for
+// review and saved so, one reviewed since the save (with its text), one
+// whose saved mark was taken off, and notes new, changed and removed.
+JournalState WithReview(JournalState s) {
+  s.marks = {{.index = 0, .state = ReviewState::NeedsReview, .saved = ReviewState::NeedsReview},
+             {.index = 0, .female = true, .state = ReviewState::Reviewed, .reviewedAt = "\xCA\xF0\xFB\xF1\xE0."},
+             {.index = 414, .female = true, .saved = ReviewState::Reviewed}};
+  s.notes = {{.index = 0, .note = QStringLiteral("Проверить род.\nИ число.")},
+             {.index = 7, .note = QStringLiteral("ёж"), .saved = QStringLiteral("ёжик")},
+             {.index = 414, .saved = QString(ReviewNoteLimit, QChar(0x44F))}};
+  return s;
+}
+
+// A review part of the journal made by hand, for values the writer will not
+// store: marks of (index, page, state, saved, reviewed text), notes of
+// (index, UTF-8 note, UTF-8 saved note).
+struct RawMark {
+  qint16 index;
+  quint8 page, state, saved;
+  QByteArray reviewedAt;
+};
+struct RawNote {
+  qint16 index;
+  QByteArray note, saved;
+};
+QByteArray RawReview(const QList<RawMark>& marks, const QList<RawNote>& notes) {
+  QByteArray out;
+  auto put = [&out](auto value) {
+    char b[sizeof value];
+    qToLittleEndian(value, b);
+    out.append(b, sizeof value);
+  };
+  auto string = [&](const QByteArray& bytes) {
+    put(quint32(bytes.size()));
+    out += bytes;
+  };
+  put(qint16(marks.size()));
+  for (const RawMark& m : marks) {
+    put(m.index);
+    put(m.page);
+    put(m.state);
+    put(m.saved);
+    string(m.reviewedAt);
+  }
+  put(qint16(notes.size()));
+  for (const RawNote& n : notes) {
+    put(n.index);
+    string(n.note);
+    string(n.saved);
+  }
+  return out;
+}
+
 // Puts a new body size and checksum into bytes, so that a damaged field is
 // met by the field checks rather than by the checksum.
 QByteArray Resealed(QByteArray bytes) {
@@ -62,6 +116,13 @@ QByteArray Resealed(QByteArray bytes) {
   const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData() + 16), uInt(body));
   qToLittleEndian(quint32(crc), bytes.data() + 12);
   return bytes;
+}
+
+// The journal of s (which holds no review) as version 3 with review in place.
+QByteArray WithRawReview(const JournalState& s, const QByteArray& review) {
+  QByteArray bytes = JournalBytes(s) + review;
+  bytes[4] = '\x03';
+  return Resealed(bytes);
 }
 
 // Offsets in the body of Sample(): the row field and what follows it.
@@ -138,6 +199,97 @@ class JournalFileTest : public QObject {
     QCOMPARE(qFromLittleEndian<qint32>(JournalBytes(s).constData() + 4), 1);
     s.fileHash = QByteArray(7, 'x');
     QVERIFY(JournalBytes(s).isEmpty());
+  }
+
+  // Review marks and notes go into version 3 and only there, whatever the
+  // fingerprint; a journal of version 1 or 2 holds none and reads as before.
+  void reviewMarksRoundTrip_data() {
+    QTest::addColumn<QByteArray>("fileHash");
+    QTest::newRow("no fingerprint") << QByteArray();
+    QTest::newRow("SHA-1") << QByteArray(20, 'h');
+    QTest::newRow("XXH3-64") << QByteArray(8, 'x');
+  }
+  void reviewMarksRoundTrip() {
+    QFETCH(QByteArray, fileHash);
+    JournalState s = WithReview(Sample(2, 3));
+    s.fileHash = fileHash;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("j"));
+    QVERIFY(SaveJournal(path, s));
+    JournalState back;
+    QVERIFY(ReadJournalFile(path, back));
+    QCOMPARE(back, s);
+    const QByteArray bytes = JournalBytes(s);
+    QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + 4), 3);
+    for (qsizetype n = 0; n < bytes.size(); ++n)
+      if (ReadJournal(bytes.left(n), back)) QFAIL(qPrintable(QStringLiteral("cut at %1 accepted").arg(n)));
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+      QByteArray damaged = bytes;
+      damaged[i] = char(damaged[i] ^ 0x10);
+      if (ReadJournal(damaged, back)) QFAIL(qPrintable(QStringLiteral("flip at %1 accepted").arg(i)));
+    }
+    // Without marks the same state is the old version again.
+    JournalState plain = s;
+    plain.marks.clear();
+    plain.notes.clear();
+    QCOMPARE(qFromLittleEndian<qint32>(JournalBytes(plain).constData() + 4), fileHash.size() == 8 ? 2 : 1);
+  }
+
+  // A review part behind a valid checksum holding what no editor writes.
+  void hostileReviewIsRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const JournalState s = Sample(1, 2);
+    const QByteArray needs = "\x02", reviewed = "\x03";
+    const QByteArray note = QStringLiteral("заметка").toUtf8();
+    const RawMark good{5, 0, 2, 0, {}};
+    auto marks = [&](const QList<RawMark>& m) { return WithRawReview(s, RawReview(m, {})); };
+    auto notes = [&](const QList<RawNote>& n) { return WithRawReview(s, RawReview({good}, n)); };
+    QVERIFY(ReadJournal(marks({good}), *std::make_unique<JournalState>()));  // the fixture itself reads
+    QTest::newRow("version 3 without marks or notes") << marks({});
+    QTest::newRow("marks in version 2") << Resealed(JournalBytes(s) + RawReview({good}, {}));
+    QTest::newRow("state 1 (a draft is no mark)") << marks({{5, 0, 1, 0, {}}});
+    QTest::newRow("state 4") << marks({{5, 0, 4, 0, {}}});
+    QTest::newRow("saved state 4") << marks({{5, 0, 2, 4, {}}});
+    QTest::newRow("neither state nor saved") << marks({{5, 0, 0, 0, {}}});
+    QTest::newRow("page 2") << marks({{5, 2, 2, 0, {}}});
+    QTest::newRow("index 415") << marks({{415, 0, 2, 0, {}}});
+    QTest::newRow("index -1") << marks({{-1, 0, 2, 0, {}}});
+    QTest::newRow("marks repeated") << marks({good, good});
+    QTest::newRow("marks descending") << marks({{5, 1, 2, 0, {}}, good});
+    QTest::newRow("reviewed without its text") << marks({{5, 0, 3, 0, {}}});
+    QTest::newRow("a text kept for another state") << marks({{5, 0, 2, 3, "text"}});
+    QTest::newRow("NUL in a reviewed text") << marks({{5, 0, 3, 0, QByteArray("a\0b", 3)}});
+    QTest::newRow("reviewed text over the limit") << marks({{5, 0, 3, 0, QByteArray(DescriptionLimit + 1, 'x')}});
+    QTest::newRow("count of marks 831") << WithRawReview(s, RawReview({}, {}).replace(0, 2, QByteArray("\x3F\x03", 2)));
+    QTest::newRow("note and saved both empty") << notes({{3, {}, {}}});
+    QTest::newRow("notes repeated") << notes({{3, note, {}}, {3, note, {}}});
+    QTest::newRow("note index 415") << notes({{415, note, {}}});
+    QTest::newRow("bad UTF-8 in a note") << notes({{3, "\xD0", {}}});
+    QTest::newRow("NUL in a saved note") << notes({{3, note, QByteArray("a\0b", 3)}});
+    QTest::newRow("note over the limit") << notes({{3, QByteArray(ReviewNoteLimit + 1, 'n'), {}}});
+    QTest::newRow("a byte after the notes") << WithRawReview(s, RawReview({good}, {}) + '\0');
+  }
+  void hostileReviewIsRefused() {
+    QFETCH(QByteArray, bytes);
+    JournalState s;
+    QVERIFY(!ReadJournal(bytes, s));
+    QCOMPARE(s, JournalState());
+  }
+
+  void writerRefusesHostileReview() {
+    QVERIFY(!JournalBytes(WithReview(Sample())).isEmpty());
+    auto refused = [](auto change) {
+      JournalState s = WithReview(Sample());
+      change(s);
+      return JournalBytes(s).isEmpty();
+    };
+    QVERIFY(refused([](JournalState& s) { s.marks[0].state = ReviewState::Draft; }));
+    QVERIFY(refused([](JournalState& s) { s.marks[0].state = s.marks[0].saved = ReviewState::None; }));
+    QVERIFY(refused([](JournalState& s) { s.marks[1].reviewedAt.clear(); }));
+    QVERIFY(refused([](JournalState& s) { s.marks.swapItemsAt(0, 1); }));
+    QVERIFY(refused([](JournalState& s) { s.notes[1].index = 0; }));
+    QVERIFY(refused([](JournalState& s) { s.notes[2].saved += QChar(0x44F); }));
+    QVERIFY(refused([](JournalState& s) { s.notes[0].note = QString(); s.notes[0].saved = QString(); }));
   }
 
   void smallestJournal() {

@@ -30,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(fromBytes.savedNote.size() <= CopyrightLimit);
   for (const JournalRecord& r : fromBytes.records)
     FUZZ_CHECK(r.textMale.size() <= DescriptionLimit && r.savedFemale.size() <= DescriptionLimit);
+  FUZZ_CHECK(fromBytes.marks.size() <= 2 * MonsterCount && fromBytes.notes.size() <= MonsterCount);
+  for (const JournalMark& m : fromBytes.marks)
+    FUZZ_CHECK(m.state != ReviewState::Draft && m.saved != ReviewState::Draft &&
+               (m.state == ReviewState::Reviewed) == !m.reviewedAt.isEmpty());
+  for (const JournalNote& n : fromBytes.notes)
+    FUZZ_CHECK(n.note.size() <= ReviewNoteLimit && n.saved.size() <= ReviewNoteLimit);
   FUZZ_CHECK(JournalBytes(fromBytes) == bytes);
   return 0;
 }

@@ -14,9 +14,11 @@
 #include "data/game_catalogue.h"
 #include "data/work_model.h"
 #include "file/journal_file.h"
+#include "file/review_file.h"
 #include "file/translation_file.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/game_input.h"
+#include "fuzz/review_input.h"
 #include "platform/code_page.h"
 #include "tools/sample_game.h"
 
@@ -191,6 +193,10 @@ bool JournalSeeds(const QString& dir) {
   seeds.append({"editing-three-records", JournalBytes(state)});
   const QByteArray full = seeds.last().second;
   seeds.append({"cut", full.left(full.size() - 3)});
+  state.marks = {{.index = 0, .state = ReviewState::NeedsReview, .saved = ReviewState::Reviewed},
+                 {.index = 7, .female = true, .state = ReviewState::Reviewed, .reviewedAt = "f7"}};
+  state.notes = {{.index = 7, .note = QStringLiteral("заметка"), .saved = QString()}};
+  seeds.append({"review-marks", JournalBytes(state)});
   for (const auto& [name, bytes] : seeds)
     if (bytes.isEmpty() || !Save(dir, name, bytes)) return false;
   return true;
@@ -212,6 +218,32 @@ bool PoSeeds(const QString& dir) {
   };
   for (const auto& [name, bytes] : seeds)
     if (!Save(dir, name, bytes)) return false;
+  return true;
+}
+
+// The bodies of side files (fuzz_read_review frames them) written for its
+// game, one for another game, and one whose marks were given for English
+// texts since changed.
+bool ReviewSeeds(const QString& dir) {
+  const ReviewKeys& keys = review_input::Keys();
+  ReviewMarks marks;
+  QList<QPair<QString, QByteArray>> seeds{{"empty", ReviewBytes(marks, keys)}};
+  marks.SetState(0, false, ReviewState::NeedsReview);
+  marks.SetState(0, true, ReviewState::Reviewed);
+  marks.SetState(414, true, ReviewState::NeedsReview);
+  marks.notes[0] = QStringLiteral("Проверить окончания.\nВторая строка");
+  marks.notes[414] = QString(ReviewNoteLimit, QChar(0x451));
+  seeds.append({"marks-and-notes", ReviewBytes(marks, keys)});
+  const QByteArray full = seeds.last().second;
+  seeds.append({"cut", full.left(full.size() - 5)});
+  ReviewKeys changed = keys;
+  changed.english[0][1] = QByteArray(8, 'x');
+  changed.name[414] = QByteArray(8, 'y');
+  seeds.append({"english-changed", ReviewBytes(marks, changed)});
+  changed.game = QByteArray(8, 'g');
+  seeds.append({"other-game", ReviewBytes(marks, changed)});
+  for (const auto& [name, bytes] : seeds)
+    if (bytes.size() < 16 || !Save(dir, name, bytes.mid(16))) return false;
   return true;
 }
 
@@ -258,7 +290,8 @@ int main(int argc, char** argv) {
                   JournalSeeds(out.filePath(QStringLiteral("fuzz_read_journal"))) &&
                   PoSeeds(out.filePath(QStringLiteral("fuzz_po_mapping"))) &&
                   WordListSeeds(out.filePath(QStringLiteral("fuzz_word_list"))) &&
-                  TermSeeds(out.filePath(QStringLiteral("fuzz_term_import")));
+                  TermSeeds(out.filePath(QStringLiteral("fuzz_term_import"))) &&
+                  ReviewSeeds(out.filePath(QStringLiteral("fuzz_read_review")));
   if (!ok) std::fprintf(stderr, "write_seeds: cannot write the seeds into %s\n", argv[1]);
   return ok ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "data/monster_table.h"
 #include "data/review_state.h"
 #include "data/work_model.h"
+#include "interchange/po_report.h"
 #include "platform/ansi_string.h"
 
 // The translator's work as a gettext PO file, for the tools translators use
@@ -67,25 +68,6 @@
 // text it names as it was. Every text a report quotes from the file is
 // shortened (Reported), so a report stays short whatever the file holds.
 
-struct PoIssue {
-  enum class Kind { Warning, Error };
-  Kind kind;
-  int line;      // line of the PO file (1-based), 0 when none applies
-  QString text;  // Russian, without the file name or line
-};
-
-struct PoReport {
-  QList<PoIssue> issues;
-  bool HasErrors() const;
-  bool HasWarnings() const;
-  // Every issue, one a line, as "path:line: text" (no line: "path: text").
-  QString Lines(const QString& path) const;
-};
-
-// The texts a PO file gives: the note and, for each description, the Russian
-// text it sets (absent: the PO leaves it alone).
-using PoTexts = TranslationTexts;
-
 // The PO bytes for the current table: names, English texts, the current
 // Russian texts (Text_Rus_*) and the current author's note. Empty with
 // *error set when libgettextpo failed. *descriptions, when given, is set to
@@ -98,13 +80,6 @@ QByteArray ExportPoBytes(const WorkModel& work, QString* error, int* description
 // (without the path).
 QString ExportPo(const WorkModel& work, const QString& path, int* descriptions = nullptr, const ReviewMarks* marks = nullptr);
 
-// The review side of a PO file: for each description whose translation was
-// taken, whether its entry is fuzzy; for each monster whose entries carry
-// translator comments, those comments as its note (the male entry's first).
-struct PoReview {
-  std::array<std::array<std::optional<bool>, 2>, MonsterCount> fuzzy;
-  std::array<std::optional<QString>, MonsterCount> notes;
-};
 // Puts review into marks: a fuzzy description needs review, one taken
 // unfuzzy that needed review is a draft again, a note given replaces the
 // monster's note. Applied after the texts' own rule (StateAfterTextChange).

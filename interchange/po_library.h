@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "interchange/po_exchange.h"
+#include "interchange/po_report.h"
 
 // GNU libgettextpo, behind plain values: this file's .cpp is the only one
 // that sees the library. The mapping of the table onto entries

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include "interchange/po_exchange.h"
+#include "interchange/po_report.h"
 #include "interchange/po_library.h"
 #include "platform/ansi_string.h"
 

@@ -27,6 +27,7 @@
 #include <QToolButton>
 
 #include "data/monster_table.h"
+#include "data/review_book.h"
 #include "data/work_model.h"
 #include "edit/journal_keeper.h"
 #include "edit/multiline.h"
@@ -57,6 +58,7 @@
 #include "ui/pane_edit.h"
 #include "ui/panels.h"
 #include "ui/recent_files.h"
+#include "ui/review_ui.h"
 #include "ui/similar_panel.h"
 #include "ui/status_panel.h"
 #include "ui/text_marks.h"
@@ -218,9 +220,28 @@ TForm_Main::TForm_Main(WorkModel& work, QWidget* parent)
                           .terms = terms_,
                           .addTerm = [this] { MenuItem_AddTermClick(); }});
   panels_ = new PanelHost(*this);
-  checks_ = new ChecksPanel(*this);
+  checks_ = new ChecksPanel({.work = Document(),
+                             .view = *this,
+                             .navigation = *this,
+                             .window = *this,
+                             .note = Edit_Copyright,
+                             .terms = terms_,
+                             .marks = marks_,
+                             .edit = [this] { Btn_EditClick(); }});
   panels_->AddPanel(checks_, QStringLiteral("checks"));
-  similar_ = AddSimilarPanel(*this);
+  similar_ = AddSimilarPanel(Document(), *panels_, *this, MenuItem_Similar, {Memo_Eng_Male, Memo_Eng_Female});
+  review_ = std::make_unique<ReviewUi>(ReviewUi::Inputs{.window = this,
+                                                        .work = Document(),
+                                                        .view = *this,
+                                                        .navigation = *this,
+                                                        .grid = *Grid,
+                                                        .panels = *panels_,
+                                                        .showError = [](const QString& text) { ShowError(text); },
+                                                        .progressChanged = [this] { UpdateProgress(); }});
+  checks_->needsReview = [this](int monster, bool female) {
+    return Document().Review().State(monster, female) == ReviewState::NeedsReview;
+  };
+  connect(&Document().Review(), &ReviewBook::changed, checks_, [this] { checks_->ReviewChanged(); });
   history_ = new HistoryPanel(Document().History(), this);
   {
     QAction* toggle = panels_->AddPanel(history_, QStringLiteral("history"));
@@ -802,7 +823,11 @@ void TForm_Main::StartJournal(const QString& dataFolder) {
 
 void TForm_Main::SetStatus(const QString& text) { status_->SetMode(text); }
 
-void TForm_Main::UpdateProgress() { status_->ShowProgress(CountProgress(Document())); }
+void TForm_Main::UpdateProgress() {
+  status_->ShowProgress(CountProgress(Document()));
+  const ReviewProgress review = Document().Review().Progress();
+  status_->ShowReviewProgress(review.reviewed, review.present, review.reviewed + review.needsReview > 0);
+}
 
 void TForm_Main::ShowJournalState(const QString& text) {
   status_->ShowJournalState(text, journal_ && journal_->Writing());
@@ -860,8 +885,8 @@ void TForm_Main::MenuItem_TakeSimilar3Click() { TakeSimilar(2); }
 void TForm_Main::MenuItem_TakeSentence1Click() { TakeSentence(0); }
 void TForm_Main::MenuItem_TakeSentence2Click() { TakeSentence(1); }
 void TForm_Main::MenuItem_TakeSentence3Click() { TakeSentence(2); }
-void TForm_Main::MenuItem_AttachMemoryClick() { AttachMemories(*this, *similar_, dialogs_->ChooseMemories()); }
-void TForm_Main::MenuItem_DetachMemoryClick() { DetachMemories(*this, *similar_); }
+void TForm_Main::MenuItem_AttachMemoryClick() { AttachMemories(*similar_, dialogs_->ChooseMemories()); }
+void TForm_Main::MenuItem_DetachMemoryClick() { DetachMemories(*this, *this, *similar_); }
 void TForm_Main::Edit_SearchChange() { editor_.Search(Edit_Search->text()); }
 
 void TForm_Main::MenuItem_FemaleFromMaleClick() { GenderVersionOfPage(true); }
@@ -983,6 +1008,17 @@ void TForm_Main::MenuItem_ReopenClosedClick() {
   });
 }
 
+void TForm_Main::MenuItem_SetDraftClick() { review_->SetState(ReviewState::Draft); }
+void TForm_Main::MenuItem_SetNeedsReviewClick() { review_->SetState(ReviewState::NeedsReview); }
+void TForm_Main::MenuItem_SetReviewedClick() { review_->SetState(ReviewState::Reviewed); }
+void TForm_Main::MenuItem_NextToReviewClick() {
+  status_->RunNoticeCommand([this] { review_->GoToNeedingReview(true); });
+}
+void TForm_Main::MenuItem_PreviousToReviewClick() {
+  status_->RunNoticeCommand([this] { review_->GoToNeedingReview(false); });
+}
+void TForm_Main::MenuItem_ReviewNoteClick() { review_->EditNote(); }
+void TForm_Main::MenuItem_ReviewPanelClick() { review_->PanelToggle()->trigger(); }
 void TForm_Main::MenuItem_AddTermClick() {
   const bool male = MalePageActive();
   QPlainTextEdit* english = male ? Memo_Eng_Male : Memo_Eng_Female;

@@ -23,6 +23,8 @@ class MonsterGrid;
 class PageControl;
 class PanelHost;
 class RecentFiles;
+class ReviewUi;
+class QUndoStack;
 class SimilarPanel;
 class HistoryPanel;
 class QAction;
@@ -98,6 +100,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   ChecksPanel* Checks() const { return checks_; }
   // The panel of similar texts (ui/similar_panel.h).
   SimilarPanel* Similar() const { return similar_; }
+  // The review marks, their panel and commands (ui/review_ui.h).
+  ReviewUi* Review() const { return review_.get(); }
   // The translator's glossary of the game folder (edit/user_terms.h).
   UserTerms* Terms() const { return terms_; }
 
@@ -150,6 +154,13 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_NextFindingClick();
   void MenuItem_PreviousFindingClick();
   void MenuItem_ReplaceUnheldClick();
+  void MenuItem_SetDraftClick();
+  void MenuItem_SetNeedsReviewClick();
+  void MenuItem_SetReviewedClick();
+  void MenuItem_NextToReviewClick();
+  void MenuItem_PreviousToReviewClick();
+  void MenuItem_ReviewNoteClick();
+  void MenuItem_ReviewPanelClick();
   void MenuItem_AddTermClick();
   void MenuItem_GlossaryClick();
   void MenuItem_ImportGlossaryClick();
@@ -245,6 +256,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   QAction* MenuItem_Redo;
   QAction* MenuItem_History;
   QAction* MenuItem_Spelling;
+  QAction* MenuItem_Similar;
   QAction* Menu_About;
 
   QMenu* Popup;
@@ -327,4 +339,5 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   FindDialog* findDialog_ = nullptr;
   UnheldReplace unheld_;
   RecentFiles* recent_ = nullptr;
+  std::unique_ptr<ReviewUi> review_;
 };

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
@@ -26,11 +27,12 @@
 #include "checks/word_counts.h"
 #include "data/monster_table.h"
 #include "data/work_model.h"
+#include "edit/editor_view.h"
+#include "edit/navigation_view.h"
 #include "edit/journal_keeper.h"
 #include "platform/code_page.h"
 #include "platform/messages.h"
 #include "spell/spell_engine.h"
-#include "ui/Unit_main.h"
 #include "ui/monster_grid.h"
 #include "ui/panels.h"
 #include "ui/text_marks.h"
@@ -120,16 +122,16 @@ class FindingsModel : public QAbstractTableModel {
   QList<Finding> rows_;
 };
 
-ChecksPanel::ChecksPanel(TForm_Main& window)
+ChecksPanel::ChecksPanel(const ChecksPanelInputs& inputs)
     : QDockWidget(QStringLiteral("Проверка переводов")),
-      window_(window),
+      in_(inputs),
       yoWatcher_(new QFutureWatcher<QList<Finding>>(this)) {
   dataFolder_ = JournalKeeper::DefaultFolder();
   connect(yoWatcher_, &QFutureWatcherBase::finished, this, &ChecksPanel::YoDone);
 }
 
 void ChecksPanel::setVisible(bool visible) {
-  if (visible) BuildWhenPainted(window_, *this, [this] { Build(); });
+  if (visible) BuildWhenPainted(in_.window, *this, [this] { Build(); });
   QDockWidget::setVisible(visible);
 }
 
@@ -153,11 +155,15 @@ void ChecksPanel::Build() {
   Combo_Check->addItem(QString(), -1);
   for (int i = 0; i < CheckCount; ++i) Combo_Check->addItem(QString(), i);
   row->addWidget(Combo_Check, 1);
+  Check_NeedsReview = new QCheckBox(QStringLiteral("Только «Требует &проверки»"), body);
+  Check_NeedsReview->setObjectName(QStringLiteral("Check_NeedsReview"));
+  Check_NeedsReview->setToolTip(QStringLiteral("Показывать замечания только к описаниям, которые требуют проверки"));
   Btn_Skip = new QPushButton(QStringLiteral("&Пропустить"), body);
   Btn_Skip->setObjectName(QStringLiteral("Btn_Skip"));
   Btn_Skip->setToolTip(QStringLiteral("Больше не показывать это замечание, пока текст не изменится (Delete)"));
   row->addWidget(Btn_Skip);
   layout->addLayout(row);
+  layout->addWidget(Check_NeedsReview);
 
   model_ = new FindingsModel(work_, this);
   List = new QTreeView(body);
@@ -205,6 +211,7 @@ void ChecksPanel::Build() {
   });
   connect(List, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& at) { GoTo(at.row()); });
   connect(Combo_Check, &QComboBox::currentIndexChanged, this, [this] { Refill(); });
+  connect(Check_NeedsReview, &QCheckBox::toggled, this, [this] { Refill(); });
 
   pending_ = new QTimer(this);
   pending_->setSingleShot(true);
@@ -213,7 +220,7 @@ void ChecksPanel::Build() {
   const auto schedule = [this] {
     if (isVisible() && started_) pending_->start();
   };
-  WorkModel& work = window_.Document();
+  WorkModel& work = in_.work;
   connect(&work, &WorkModel::textsChanged, this, [this, schedule](int index) {
     if (index == WorkModel::AllRecords || index < 0 || index >= MonsterCount)
       allStale_ = true;
@@ -228,8 +235,16 @@ void ChecksPanel::Build() {
     schedule();
   });
   // Another glossary is another terms check of every page.
-  if (window_.Terms())
-    connect(window_.Terms(), &UserTerms::changed, this, [this, schedule] {
+  if (in_.terms)
+    connect(in_.terms, &UserTerms::changed, this, [this, schedule] {
+      allStale_ = true;
+      schedule();
+    });
+  // The dictionary loads after the window appears: once it is there, the
+  // names are looked for in their case forms too.
+  if (in_.marks)
+    connect(in_.marks, &TextMarks::spellingLoaded, this, [this, schedule] {
+      if (contextWithEngine_) return;
       allStale_ = true;
       schedule();
     });
@@ -263,7 +278,7 @@ const QList<Finding>& ChecksPanel::Listed() const {
 void ChecksPanel::ShowOrHide() {
   if (isVisible() && List && List->hasFocus()) {
     hide();
-    window_.Grid->setFocus();
+    in_.view.FocusGrid();
     return;
   }
   started_ = true;
@@ -309,7 +324,7 @@ void ChecksPanel::YoDone() {
 }
 
 void ChecksPanel::ReadRecord(int index) {
-  const MonsterRecord& r = window_.Document().Record(index);
+  const MonsterRecord& r = in_.work.Record(index);
   MonsterTexts& m = work_.monsters[index];
   m.russianMale = AnsiToUnicode(r.Text_Rus_Male);
   m.russianFemale = AnsiToUnicode(r.Text_Rus_Female);
@@ -337,7 +352,7 @@ void ChecksPanel::CheckAll() {
   work_.monsters.resize(MonsterCount);
   englishWords_.assign(MonsterCount, {0, 0});
   for (int i = 0; i < MonsterCount; ++i) {
-    const MonsterRecord& r = window_.Document().Record(i);
+    const MonsterRecord& r = in_.work.Record(i);
     MonsterTexts& m = work_.monsters[i];
     m.englishName = AnsiToUnicode(r.Name_Eng);
     m.russianName = AnsiToUnicode(r.Name_Rus);
@@ -348,11 +363,11 @@ void ChecksPanel::CheckAll() {
     // whole check, summed on every change.
     englishWords_[size_t(i)] = {WordCount(m.englishMale), WordCount(m.englishFemale)};
   }
-  work_.note = AnsiToUnicode(window_.Document().Note());
-  SpellEngine* engine = window_.Marks() ? window_.Marks()->Engine() : nullptr;
+  work_.note = AnsiToUnicode(in_.work.Note());
+  SpellEngine* engine = in_.marks ? in_.marks->Engine() : nullptr;
   const bool engineOn = engine && engine->IsOn();
   context_ = std::make_unique<CheckContext>(work_.monsters, engineOn ? engine : nullptr);
-  if (window_.Terms()) context_->SetTerms(window_.Terms()->Glossary());
+  if (in_.terms) context_->SetTerms(in_.terms->Glossary());
   contextWithEngine_ = engineOn;
   slots_.assign(1 + 2 * MonsterCount, {});
   for (int slot = 0; slot < int(slots_.size()); ++slot) CheckSlot(slot);
@@ -361,18 +376,12 @@ void ChecksPanel::CheckAll() {
 
 void ChecksPanel::Update() {
   if (!skipsRead_) LoadSkips();
-  // The dictionary loads after the window appears: once it is there, the
-  // names are looked for in their case forms too.
-  if (!allStale_ && !contextWithEngine_) {
-    SpellEngine* engine = window_.Marks() ? window_.Marks()->Engine() : nullptr;
-    if (engine && engine->IsOn()) allStale_ = true;
-  }
   if (allStale_) {
     ++yoGeneration_;
     CheckAll();
   } else {
     if (noteStale_) {
-      work_.note = AnsiToUnicode(window_.Document().Note());
+      work_.note = AnsiToUnicode(in_.work.Note());
       CheckSlot(0);
     }
     for (int index : std::as_const(staleRecords_)) {
@@ -400,6 +409,10 @@ const QString& ChecksPanel::RussianOf(const Finding& f) const {
   return f.page == Page::Male ? m.russianMale : m.russianFemale;
 }
 
+void ChecksPanel::ReviewChanged() {
+  if (model_ && Check_NeedsReview->isChecked()) Refill();
+}
+
 void ChecksPanel::Refill() {
   // Where the list stood, to stand there again (or at the next finding).
   Finding at;
@@ -411,6 +424,7 @@ void ChecksPanel::Refill() {
   std::array<int, CheckCount> counts{};
   QList<Finding> listed;
   const int only = Combo_Check->currentData().toInt();
+  const bool reviewOnly = Check_NeedsReview->isChecked() && needsReview;
   QHash<int, QList<Finding>> yoOf;
   for (const Finding& f : std::as_const(yo_)) yoOf[SlotOf(f.monster, f.page)].append(f);
   for (int slot = 0; slot < int(slots_.size()); ++slot) {
@@ -424,6 +438,7 @@ void ChecksPanel::Refill() {
     const QByteArray hash = skipping ? TextHash(RussianOf(page.front())) : QByteArray();
     for (const Finding& f : std::as_const(page)) {
       if (skipping && skips_.Contains({f.monster, f.page, f.check, hash})) continue;
+      if (reviewOnly && (f.page == Page::Note || !needsReview(f.monster, f.page == Page::Female))) continue;
       ++counts[size_t(f.check)];
       if (only < 0 || int(f.check) == only) listed.append(f);
     }
@@ -500,24 +515,26 @@ void ChecksPanel::GoTo(int listRow) {
   if (listRow < 0 || listRow >= Listed().size()) return;
   const Finding f = Listed()[listRow];
   if (f.page == Page::Note || f.monster < 0) {
-    window_.Edit_Copyright->setFocus();
-    window_.Edit_Copyright->setSelection(int(f.start), int(f.length));
+    if (in_.note) {
+      in_.note->setFocus();
+      in_.note->setSelection(int(f.start), int(f.length));
+    }
     return;
   }
-  if (window_.IsEditMode() && f.monster != window_.CurrentMonster()) {
-    window_.ShowNotice(QStringLiteral("Примите или отмените правку, чтобы перейти к другому монстру"));
+  if (in_.view.IsEditMode() && f.monster != in_.view.CurrentMonster()) {
+    in_.navigation.ShowNotice(QStringLiteral("Примите или отмените правку, чтобы перейти к другому монстру"));
     return;
   }
   visited_ = f;
   hasVisited_ = true;
-  window_.MakeMonsterCurrent(f.monster);
-  window_.SetMalePageActive(f.page == Page::Male);
+  in_.view.MakeMonsterCurrent(f.monster);
+  in_.navigation.SetMalePageActive(f.page == Page::Male);
   const Pane pane = f.page == Page::Male ? Pane::RusMale : Pane::RusFemale;
-  if (!window_.IsEditMode()) window_.Btn_EditClick();
+  if (!in_.view.IsEditMode() && in_.edit) in_.edit();
   // The finding's place counts a CR LF as two characters, as the pane's
   // text does before it shows it.
-  window_.SelectInPane(pane, f.start, f.length);
-  if (window_.IsEditMode()) window_.FocusPane(pane);
+  in_.navigation.SelectInPane(pane, f.start, f.length);
+  if (in_.view.IsEditMode()) in_.view.FocusPane(pane);
 }
 
 void ChecksPanel::GoToNext(bool forward) {
@@ -543,7 +560,7 @@ void ChecksPanel::GoToNext(bool forward) {
     if (it != listed.cbegin()) row = int(it - listed.cbegin()) - 1;
   }
   if (row < 0) {
-    window_.ShowNotice(listed.isEmpty() ? QStringLiteral("Замечаний нет")
+    in_.navigation.ShowNotice(listed.isEmpty() ? QStringLiteral("Замечаний нет")
                        : forward        ? QStringLiteral("Дальше замечаний нет")
                                         : QStringLiteral("Раньше замечаний нет"));
     return;

@@ -5,19 +5,26 @@
 #include <QList>
 #include <QSet>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "checks/checks.h"
 #include "checks/skip_list.h"
 
+class EditorView;
 class FindingsModel;
+class NavigationView;
+class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTimer;
 class QTreeView;
-class TForm_Main;
+class TextMarks;
+class UserTerms;
+class WorkModel;
 
 // "Проверка переводов": the findings of the quality checks (checks/checks.h)
 // over the accepted texts of the whole work, as a list to work through, with
@@ -36,13 +43,35 @@ class TForm_Main;
 // "Пропустить" hides a finding for good: the skip list of the current game
 // folder lives in the user's data folder (the recovery journal's), keyed by
 // the text's hash, so the finding comes back once the text changes.
+// What the panel works over, handed in by the window that docks it.
+struct ChecksPanelInputs {
+  WorkModel& work;
+  // The current monster, making one current, the edit mode and the list's focus.
+  EditorView& view;
+  // The page, a place selected in a pane, a notice.
+  NavigationView& navigation;
+  // The window whose first paint a panel shown at start-up waits for.
+  QWidget& window;
+  // The author's note, where a finding of the note is selected.
+  QLineEdit* note = nullptr;
+  // The translator's glossary (the terms check), when there is one.
+  UserTerms* terms = nullptr;
+  // The spelling engine, once its spellingLoaded signal has come: the
+  // names are then looked for in their case forms too.
+  TextMarks* marks = nullptr;
+  // Enters edit mode as the window's Edit command does (the fixed monster
+  // and a text that cannot be held refused as it says): a finding leads
+  // into the Russian pane.
+  std::function<void()> edit;
+};
+
 class ChecksPanel : public QDockWidget {
  public:
   // How many findings the list shows at least, however little room the
   // window has.
   static constexpr int VisibleFindings = 8;
 
-  explicit ChecksPanel(TForm_Main& window);
+  explicit ChecksPanel(const ChecksPanelInputs& inputs);
   ~ChecksPanel() override;
 
   // Where the skip list lives (the journal's folder); read again from there.
@@ -75,8 +104,16 @@ class ChecksPanel : public QDockWidget {
   // event loop).
   void Flush();
 
+  // Whether the description of monster and page waits for review: with
+  // "Только «Требует проверки»" on, only its findings are listed. Unset:
+  // the option does nothing.
+  std::function<bool(int monster, bool female)> needsReview;
+  // The review marks changed: the list follows when it is filtered by them.
+  void ReviewChanged();
+
   // Null until the panel is first shown or asked for its findings.
   QLabel* Label_Words = nullptr;
+  QCheckBox* Check_NeedsReview = nullptr;
   QComboBox* Combo_Check = nullptr;
   QTreeView* List = nullptr;
   QPushButton* Btn_Skip = nullptr;
@@ -109,7 +146,7 @@ class ChecksPanel : public QDockWidget {
   void ShowWords();
   const QString& RussianOf(const Finding& f) const;
 
-  TForm_Main& window_;
+  ChecksPanelInputs in_;
   FindingsModel* model_ = nullptr;
   QTimer* pending_ = nullptr;
   WorkTexts work_;

@@ -2,8 +2,6 @@
 
 #include <QKeyEvent>
 
-#include "ui/command_table.h"
-
 int LatinKeyCap(int key) {
   // Capitals А..Я (0x0410..0x042F), each with the Latin key on its cap.
   static constexpr char Caps[] = "F,DULT;PBQRKVYJGHCNEA[WXIO]SM'.Z";
@@ -12,11 +10,9 @@ int LatinKeyCap(int key) {
   return Caps[key - 0x0410];
 }
 
-int CommandForKey(std::span<const Command> commands, const QKeyEvent& key) {
+bool IsCommandKey(QKeyCombination commandKey, const QKeyEvent& key) {
   const QKeyCombination pressed(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(LatinKeyCap(key.key())));
-  for (size_t i = 0; i < commands.size(); ++i)
-    if (commands[i].key != QKeyCombination() && commands[i].key == pressed) return int(i);
-  return -1;
+  return commandKey != QKeyCombination() && commandKey == pressed;
 }
 
 KeyCommand RouteFocusKey(FocusRole focus, bool editing, int key) {

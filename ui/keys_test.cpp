@@ -194,7 +194,7 @@ class KeysTest : public QObject {
         {.name = "None", .handler = &TForm_Main::Btn_NewClick},
     };
     const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(CommandForKey(commands, event), command);
+    QCOMPARE(CommandForKey(std::span<const Command>(commands), event), command);
   }
 
   // Ctrl+C never copies, Ctrl+X never cuts and Ctrl+A never selects all in

@@ -1259,7 +1259,7 @@ void MainWindowTest::closeAsksWhenModified() {
 }
 
 // Escape threw typed text away; Ctrl+Shift+U brings it back with its page
-// and cursors, once, and only while the monster and the texts stay.
+// and cursors: the undo of the step the Cancel left, as Ctrl+Z is.
 void MainWindowTest::cancelledTextComesBack() {
   ShownWindow shown(TheWork());
   TForm_Main& form = shown.form;
@@ -1289,10 +1289,25 @@ void MainWindowTest::cancelledTextComesBack() {
   QCOMPARE(form.PaneText(Pane::RusMale), UnicodeToAnsi(QStringLiteral("Самец злой")));
   QCOMPARE(form.PaneText(Pane::RusFemale), UnicodeToAnsi(QStringLiteral("Самка добрая")));
   QVERIFY(!bringBack->isEnabled());
-  // Ctrl+U cancels too; another monster makes the text go.
+  // Ctrl+U cancels too, leaving a step of the history: its undo (Ctrl+Z)
+  // goes back to the text the same way, from another monster as well.
   QTest::keyClick(form.Memo_Rus_Female, Qt::Key_U, Qt::ControlModifier);
   QVERIFY(!form.IsEditMode());
+  QVERIFY2(form.MenuItem_Undo->text().startsWith(QStringLiteral("Отменить правку «Отмена ввода: ")),
+           qPrintable(form.MenuItem_Undo->text()));
   form.MakeRowCurrent(8);
+  QTest::keyClick(form.Grid, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(form.IsEditMode());
+  QCOMPARE(form.CurrentMonster(), 6);
+  QVERIFY(!form.MalePageActive());
+  QCOMPARE(form.PaneText(Pane::RusMale), UnicodeToAnsi(QStringLiteral("Самец злой")));
+  QCOMPARE(form.PaneText(Pane::RusFemale), UnicodeToAnsi(QStringLiteral("Самка добрая")));
+  // An Accept after the Cancel stands before it: nothing to bring back.
+  QTest::keyClick(form.Memo_Rus_Female, Qt::Key_U, Qt::ControlModifier);
+  form.MakeRowCurrent(8);
+  form.Btn_EditClick();
+  Type(form.Memo_Rus_Female, QStringLiteral("Другая"));
+  form.Btn_OKClick();
   form.MakeRowCurrent(7);
   bringBack->trigger();
   QVERIFY(!form.IsEditMode());

@@ -236,9 +236,22 @@ void MonsterGrid::PaintCell(QPainter& painter, int column, int row, const QRect&
   painter.save();
   if (drawCell_) drawCell_(painter, column, row, cell, row != 0 && row == Row());
   painter.restore();
+  if (drawMark_) {
+    painter.save();
+    drawMark_(painter, column, row, cell, row != 0 && row == Row());
+    painter.restore();
+  }
   const QColor line = row == 0 ? QColor(Qt::black) : QColor(192, 192, 192);
   painter.fillRect(QRect(cell.right() + 1, sectionRect.top(), GridLineWidth, sectionRect.height()), line);
   painter.fillRect(QRect(sectionRect.left(), cell.bottom() + 1, sectionRect.width(), GridLineWidth), line);
+}
+
+void MonsterGrid::RepaintMonsterCell(int index, int column) {
+  if (index < 0) {
+    viewport()->update();
+    return;
+  }
+  if (index < MonsterCount) viewport()->update(visualRect(model()->index(index, column)));
 }
 
 void MonsterGrid::RepaintChangedStates() {

@@ -49,6 +49,11 @@ class MonsterGrid : public QTableView {
   explicit MonsterGrid(const WorkModel& work, QWidget* parent = nullptr);
 
   void SetDrawCell(DrawCell drawCell) { drawCell_ = std::move(drawCell); }
+  // Draws over a cell after it was painted (a mark of something beside the
+  // list's own columns); unset, nothing.
+  void SetDrawMark(DrawCell drawMark) { drawMark_ = std::move(drawMark); }
+  // Repaints the cells of column for the monster at index (-1: every row).
+  void RepaintMonsterCell(int index, int column);
   // Height of every row (the header's included), grid line excluded.
   void SetDefaultRowHeight(int height);
   int DefaultRowHeight() const { return rowHeight_; }
@@ -95,6 +100,7 @@ class MonsterGrid : public QTableView {
 
   const WorkModel& work_;
   DrawCell drawCell_;
+  DrawCell drawMark_;
   // Per monster, the RecordState its status cell was last painted with;
   // -1 before its first paint.
   mutable std::vector<signed char> paintedStates_;

@@ -24,6 +24,8 @@ class PanelHost : public QObject {
   // command table (a menu item and a key of its own).
   QAction* AddPanel(QDockWidget* panel, const QString& key);
   const std::vector<QDockWidget*>& Panels() const { return panels_; }
+  // The window the panels dock in.
+  QMainWindow& Window() const { return window_; }
   // Whether a panel is shown docked in the window (not floating): then it
   // takes room from the window beside the central widget.
   bool AnyDocked() const;

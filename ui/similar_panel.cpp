@@ -11,16 +11,17 @@
 #include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "data/work_model.h"
+#include "edit/editor_view.h"
 #include "edit/similar_memories.h"
 #include "edit/take_text.h"
 #include "platform/code_page.h"
-#include "ui/Unit_main.h"
 #include "ui/monster_grid.h"
 #include "ui/panels.h"
 #include "sentences/sentence_split.h"
@@ -307,41 +308,42 @@ std::optional<AnsiString> SimilarPanel::Match(int place) {
   return rows_[place].russian;
 }
 
-SimilarPanel* AddSimilarPanel(TForm_Main& form) {
-  auto* panel = new SimilarPanel(form.Document(), &form);
-  QAction* toggle = form.Panels()->AddPanel(panel, QStringLiteral("similar"));
-  if (auto* item = form.findChild<QAction*>(QStringLiteral("MenuItem_Similar"))) {
+SimilarPanel* AddSimilarPanel(WorkModel& work, PanelHost& panels, EditorView& view, QAction* toggle,
+                              const QList<QPlainTextEdit*>& englishPanes) {
+  auto* panel = new SimilarPanel(work, &panels.Window());
+  QAction* shown = panels.AddPanel(panel, QStringLiteral("similar"));
+  if (toggle) {
     // The menu item runs its command (the toggle) and shows the panel's state.
-    item->setCheckable(true);
-    item->setChecked(toggle->isChecked());
-    QObject::connect(toggle, &QAction::toggled, item, &QAction::setChecked);
+    toggle->setCheckable(true);
+    toggle->setChecked(shown->isChecked());
+    QObject::connect(shown, &QAction::toggled, toggle, &QAction::setChecked);
   }
-  panel->taken = [&form](const AnsiString& russian) { TakeText(form, russian); };
-  panel->sentenceTaken = [&form](const AnsiString& russian) { InsertText(form, russian); };
+  panel->taken = [&view](const AnsiString& russian) { TakeText(view, russian); };
+  panel->sentenceTaken = [&view](const AnsiString& russian) { InsertText(view, russian); };
   // The sentence rows follow the cursor of the English pane the translator
   // is in (its text the same sentences as the game's, line breaks aside).
-  for (QPlainTextEdit* memo : {form.Memo_Eng_Male, form.Memo_Eng_Female})
+  for (QPlainTextEdit* memo : englishPanes)
     QObject::connect(memo, &QPlainTextEdit::cursorPositionChanged, panel, [panel, memo] {
       if (!memo->hasFocus()) return;
       panel->FollowEnglishSentence(
           int(SentenceAt(SplitSentences(memo->toPlainText()), memo->textCursor().position())));
     });
-  panel->notice = [&form](const QString& text) { form.ShowNotice(text); };
+  panel->notice = [&view](const QString& text) { view.ShowNotice(text); };
   return panel;
 }
 
-void AttachMemories(TForm_Main& form, SimilarPanel& panel, const QStringList& paths) {
+void AttachMemories(SimilarPanel& panel, const QStringList& paths) {
   if (paths.isEmpty()) return;
   panel.AddSources(paths);
-  if (!panel.isVisible()) form.MenuItem_SimilarClick();
+  if (!panel.isVisible()) panel.toggleViewAction()->trigger();
 }
 
-void DetachMemories(TForm_Main& form, SimilarPanel& panel) {
+void DetachMemories(QWidget& parent, EditorView& view, SimilarPanel& panel) {
   if (panel.Sources().isEmpty()) {
-    form.ShowNotice(QStringLiteral("Нет подключённой памяти"));
+    view.ShowNotice(QStringLiteral("Нет подключённой памяти"));
     return;
   }
-  QDialog dialog(&form);
+  QDialog dialog(&parent);
   dialog.setObjectName(QStringLiteral("MemoriesDialog"));
   dialog.setWindowTitle(QStringLiteral("Отключить память"));
   auto* list = new QListWidget(&dialog);

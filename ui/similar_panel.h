@@ -16,8 +16,11 @@
 struct MemoryRead;
 
 class QListWidget;
+class EditorView;
+class PanelHost;
+class QAction;
+class QPlainTextEdit;
 class SentenceList;
-class TForm_Main;
 class WorkModel;
 
 // The side panel "Похожие тексты": for the current monster and page of the
@@ -145,16 +148,19 @@ class SimilarPanel : public QDockWidget {
   bool loadAgain_ = false;
 };
 
-// Makes the panel, docks it in form's place for panels (shown as last time)
-// and ties it to the rows of the command table: the menu item
-// MenuItem_Similar shows whether it is shown, and a taken row goes into the
-// Russian pane of the active page (edit/take_text.h).
-SimilarPanel* AddSimilarPanel(TForm_Main& form);
+// Makes the panel over work, docks it in the window of panels (shown as
+// last time) and ties it to its command: the menu item toggle (checkable)
+// shows whether it is shown, and a taken row goes into view's Russian pane
+// of the active page (edit/take_text.h), a sentence at its cursor; its
+// notices go to view. The sentence rows follow the cursor of whichever of
+// englishPanes has the focus.
+SimilarPanel* AddSimilarPanel(WorkModel& work, PanelHost& panels, EditorView& view, QAction* toggle,
+                              const QList<QPlainTextEdit*>& englishPanes);
 
 // Attaches the memories at paths (the dialog's answer; nothing when empty)
 // and shows the panel, so that their matches are seen.
-void AttachMemories(TForm_Main& form, SimilarPanel& panel, const QStringList& paths);
-// The dialog "Отключить память" (MemoriesDialog): the attached memories in
-// List_Memories, the selected one detached by "Отключить"; with none
-// attached, a notice says so instead.
-void DetachMemories(TForm_Main& form, SimilarPanel& panel);
+void AttachMemories(SimilarPanel& panel, const QStringList& paths);
+// The dialog "Отключить память" (MemoriesDialog) over parent: the attached
+// memories in List_Memories, the selected one detached by "Отключить"; with
+// none attached, a notice to view says so instead.
+void DetachMemories(QWidget& parent, EditorView& view, SimilarPanel& panel);

@@ -57,11 +57,31 @@ void StatusPanel::ShowProgress(const Progress& p) {
     full += QStringLiteral(", изменено: %1").arg(p.modified);
     brief += QStringLiteral(", изм. %1").arg(p.modified);
   }
+  full += reviewFull_;
+  brief += reviewShort_;
   // The same counts again (each change of the work tells, an Open four
   // times): the labels already show them.
   if (full == progressFull_ && brief == progressShort_) return;
   progressFull_ = full;
   progressShort_ = brief;
+  setToolTip(progressFull_);
+  setAccessibleDescription(progressFull_);
+  ProgressLabel->setToolTip(progressFull_);
+  ProgressLabel->setAccessibleName(progressFull_);
+  Layout();
+}
+
+void StatusPanel::ShowReviewProgress(int reviewed, int present, bool any) {
+  const QString full = any ? QStringLiteral(", проверено %1 из %2").arg(reviewed).arg(present) : QString();
+  const QString brief = any ? QStringLiteral(", пров. %1/%2").arg(reviewed).arg(present) : QString();
+  if (full == reviewFull_) return;
+  // The counts shown stand before the review's part.
+  progressFull_.chop(reviewFull_.size());
+  progressShort_.chop(reviewShort_.size());
+  reviewFull_ = full;
+  reviewShort_ = brief;
+  progressFull_ += full;
+  progressShort_ += brief;
   setToolTip(progressFull_);
   setAccessibleDescription(progressFull_);
   ProgressLabel->setToolTip(progressFull_);

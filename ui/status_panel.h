@@ -19,6 +19,10 @@ class StatusPanel : public QFrame {
   // The mode's text; the label grows and shrinks with it, its left edge staying.
   void SetMode(const QString& text);
   void ShowProgress(const Progress& progress);
+  // The review's count, added to the progress while any description is
+  // marked reviewed or waiting for review: "проверено N из M" (M: the
+  // descriptions with a Russian text).
+  void ShowReviewProgress(int reviewed, int present, bool any);
   // A notice stays until the next one; an empty text clears it.
   void ShowNotice(const QString& text);
   // The journal's state: empty while it is written whole; else why it is
@@ -43,6 +47,8 @@ class StatusPanel : public QFrame {
   AnchorSet* anchors_ = nullptr;
   QString progressFull_;
   QString progressShort_;
+  QString reviewFull_;
+  QString reviewShort_;
   QString noticeText_;
   bool commandNotice_ = false;
 };

@@ -150,6 +150,7 @@ void TextMarks::SpellingLoaded() {
   SpellingItem->setEnabled(engine_->IsOn());
   ApplySpelling();
   LearnTerms();
+  emit spellingLoaded();
 }
 
 bool TextMarks::SpellingShown() const { return engine_ && engine_->IsOn() && SpellingItem->isChecked(); }

@@ -47,6 +47,8 @@ struct MarkedPanes {
 // hold in the current monster's accepted texts (the work model's current
 // monster, data/work_model.h).
 class TextMarks : public QObject {
+  Q_OBJECT
+
  public:
   explicit TextMarks(MarkedPanes panes);
   ~TextMarks() override;
@@ -80,6 +82,11 @@ class TextMarks : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+
+ signals:
+  // The dictionary is in use, or found missing (Engine() then is off).
+  void spellingLoaded();
 
  private:
   void FirstPainted();

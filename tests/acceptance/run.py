@@ -1452,6 +1452,55 @@ def case_close_on_a_busy_machine(c):
             c.procs.stop(hog, grace=1.0)
 
 
+def case_undo_redo_history(c):
+    """Accept texts for two monsters, Replace All a word in both, Ctrl+Z twice (the
+    replacement, then the second Accept), Ctrl+Shift+Z once (that Accept again),
+    Save: both accepted, nothing replaced."""
+    c.start()
+    c.main()
+    c.key("Return")                          # Edit on row 1
+    settle()
+    c.paste("Серый волк.")
+    c.key("Return")                          # Accept
+    settle()
+    c.key("Down")                            # row 2
+    settle()
+    c.key("Return")
+    settle()
+    c.paste("Серый кот.")
+    c.key("Return")
+    settle()
+    c.key("ctrl+h")
+    replace = find_window(c, "Замена в русских описаниях")
+    c.paste("Серый")
+    c.key("Tab")
+    c.paste("Белый")
+    c.key("Return")                          # Replace all: how many, asked first
+    box = c.editor.wait_box()
+    box.focus()
+    c.key("Return")                          # Yes
+    c.editor.wait_gone(box, "replace question")
+    replace.focus()
+    c.key("Escape")
+    c.editor.wait_gone(replace, "replace window")
+    c.focus_main()
+    settle()
+    c.key("ctrl+z")                          # the replacement
+    settle()
+    c.key("ctrl+z")                          # the second Accept
+    settle()
+    snap(c, "undone")
+    c.key("ctrl+shift+z")                    # the second Accept again
+    settle()
+    saved = c.path("история.dat")
+    c.save_as(saved)
+    expect_equal("saved after undo and redo", c.dump(saved),
+                 translation("", (0, "Серый волк.", ""), (1, "Серый кот.", "")))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
 def open_recent(c, number):
     """Opens the Файл menu with a click and picks its recent file by number."""
     c.window.click(20, max(c.layout.top // 2, 4))
@@ -1543,6 +1592,124 @@ def case_paste_from_empty_clipboard(c):
     c.shot()
     c.key("Escape")
     c.expect_exit()
+
+
+def review_states(c, path):
+    """(index, page) -> state and index -> note as kmd dump shows them."""
+    states, notes = {}, {}
+    for m in c.dump(path)["monsters"]:
+        for page in ("male", "female"):
+            if f"{page}_state" in m:
+                states[(m["index"], page)] = m[f"{page}_state"]
+        if "note" in m:
+            notes[m["index"]] = m["note"]
+    return states, notes
+
+
+def case_review_marks(c):
+    """Two descriptions "Требует проверки" and a note come back after Save and a restart; F6 visits both; the PO export has both fuzzy."""
+    fixture = translation("", (0, "Пепельный гоблин.", ""), (1, "Пепельная крыса.", ""), (2, "Пепельный змий.", ""))
+    source = c.path("Monsters.dat")
+    c.build(fixture, source)
+    c.start()
+    c.main()
+    c.open_file(source)
+    c.key("ctrl+shift+f")                    # row 1, monster 0, male
+    c.key("Down")
+    settle(0.2)
+    c.key("ctrl+shift+f")                    # monster 1, male
+    c.key("ctrl+shift+n")
+    note = "Проверить род: крыса или крыс?"
+    dialog = wait_until("note dialog", lambda: next(
+        (w for w in c.editor.windows() if w.title().startswith("Заметка: ")), None), timeout=10)
+    dialog.focus()
+    settle(0.2)
+    c.type(note)
+    settle(0.2)
+    c.key("ctrl+Return")
+    c.editor.wait_gone(dialog, "note dialog")
+    c.focus_main()
+    if not c.is_modified():
+        raise Failure("marks and a note set, yet nothing counts as changed")
+    marked = c.path("marked.dat")
+    c.save_as(marked)
+    wait_until("side file", lambda: os.path.exists(marked + ".review"), timeout=5)
+    expect_equal("review marks after Save", review_states(c, marked),
+                 ({(0, "male"): "needs-review", (1, "male"): "needs-review"}, {1: note}))
+
+    c.start()
+    c.main()
+    c.open_file(marked)
+    exported = c.path("work.po")
+    c.finish_dialog(c.file_dialog("ctrl+shift+e", "PO export"), exported, "PO export")
+    wait_until(f"file {exported}", lambda: os.path.exists(exported), timeout=10)
+    seen = json.loads(run(["/usr/bin/python3", "-c",
+                           "import json, polib, sys\n"
+                           "po = polib.pofile(sys.argv[1])\n"
+                           "print(json.dumps([[e.msgctxt for e in po if 'fuzzy' in e.flags],"
+                           " [e.tcomment for e in po if e.tcomment]], ensure_ascii=False))\n", exported]))
+    expect_equal("fuzzy entries and translator comments of the export", seen,
+                 [["monster 0 male", "monster 1 male"], [note]])
+    c.key("F6")                              # from monster 0 to monster 1
+    c.key("ctrl+shift+p")
+    c.key("F6")                              # round to monster 0
+    c.key("ctrl+shift+p")
+    settle(0.2)
+    reviewed = c.path("reviewed.dat")
+    c.save_as(reviewed)
+    wait_until("side file", lambda: os.path.exists(reviewed + ".review"), timeout=5)
+    expect_equal("review marks after F6 and Ctrl+Shift+P twice", review_states(c, reviewed),
+                 ({(0, "male"): "reviewed", (1, "male"): "reviewed"}, {1: note}))
+    c.key("ctrl+shift+f")                    # monster 0 again waits for review
+    settle(0.2)
+    before = os.stat(reviewed + ".review").st_mtime_ns
+    c.key("F2")                              # the quick save writes the side file too
+    wait_until("side file written again", lambda: os.stat(reviewed + ".review").st_mtime_ns != before, timeout=10)
+    expect_equal("review marks after F2", review_states(c, reviewed),
+                 ({(0, "male"): "needs-review", (1, "male"): "reviewed"}, {1: note}))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
+def case_review_undo_and_recovery(c):
+    """Marks are steps of the work's history: Ctrl+Z takes them back, Ctrl+Shift+Z brings them again; killed with only marks unsaved, the next start offers them back and Save writes them beside the file."""
+    data_home = c.path(".data-shared")
+    fixture = translation("", (0, "Пепельный гоблин.", ""), (1, "Пепельная крыса.", ""))
+    source = c.path("Monsters.dat")
+    c.build(fixture, source)
+    c.start(data_home=data_home)
+    c.main()
+    c.open_file(source)
+    c.key("ctrl+shift+f")                    # monster 0, male: waits for review
+    c.key("Down")
+    settle(0.2)
+    c.key("ctrl+shift+p")                    # monster 1, male: reviewed
+    settle(0.2)
+    c.key("ctrl+z")                          # the review undone
+    settle(0.2)
+    c.key("ctrl+z")                          # and the first mark
+    settle(0.2)
+    if c.is_modified():
+        raise Failure("both marks undone, yet the work counts as changed")
+    c.focus_main()
+    c.key("ctrl+shift+z")
+    settle(0.2)
+    c.key("ctrl+shift+z")
+    settle(0.5)
+    wait_until("the recovery journal", lambda: journal_files(data_home), timeout=5)
+    c.shot()
+    c.editor.kill()
+
+    def marks_back(c):
+        if not c.is_modified():
+            raise Failure("the recovered marks do not count as changed")
+        c.focus_main()
+
+    recovered = translation("", (0, "Пепельный гоблин.", ""), (1, "Пепельная крыса.", ""))
+    recovered["monsters"][0]["male_state"] = "needs-review"
+    recovered["monsters"][1]["male_state"] = "reviewed"
+    recover_and_save(c, data_home, [RECOVERY_YES], marks_back, "saved recovered work and its marks", recovered)
 
 
 def case_window_remembered(c):
@@ -1802,8 +1969,11 @@ CASES = {
     "quick_save": case_quick_save,
     "findings_lead_into_pane": case_findings_lead_into_pane,
     "paste_from_empty_clipboard": case_paste_from_empty_clipboard,
+    "review_marks": case_review_marks,
+    "review_undo_and_recovery": case_review_undo_and_recovery,
     "glossary_terms": case_glossary_terms,
     "word_added_with_its_forms": case_word_added_with_its_forms,
+    "undo_redo_history": case_undo_redo_history,
 }
 
 
