@@ -183,10 +183,16 @@ void ChecksPanel::Build() {
   List->setColumnWidth(ColumnMessage, 220);
   List->installEventFilter(this);
   // Never squeezed below eight findings: the window gives the panel that
-  // much height beside a panel below it.
-  const int rowHeight = List->fontMetrics().height() + 6;
-  List->setMinimumHeight(List->header()->sizeHint().height() + VisibleFindings * rowHeight +
-                         List->horizontalScrollBar()->sizeHint().height() + 2 * List->frameWidth());
+  // much height beside a panel below it. A row's height is the style's,
+  // known once there is a row; until then a guess near it.
+  const auto keepRows = [this] {
+    const int row = List->model()->rowCount() > 0 ? List->sizeHintForRow(0) : List->fontMetrics().height() + 4;
+    const int least = List->header()->sizeHint().height() + VisibleFindings * row +
+                      List->horizontalScrollBar()->sizeHint().height() + 2 * List->frameWidth();
+    if (least != List->minimumHeight()) List->setMinimumHeight(least);
+  };
+  keepRows();
+  connect(model_, &QAbstractItemModel::modelReset, this, keepRows);
   layout->addWidget(List, 1);
   setWidget(body);
 

@@ -149,7 +149,7 @@ void PanelsFitTest::fitOnTheScreen() {
   const QRect available = ArrayRect(report["available"]);
   for (const char* dock : {"window", "checks", "similar"})
     QVERIFY2(available.contains(ArrayRect(report[dock])),
-             qPrintable(QStringLiteral("%1 off the screen").arg(QLatin1String(dock))));
+             qPrintable(QStringLiteral("%1 off the screen: %2").arg(QLatin1String(dock), QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact)))));
   const QJsonArray words = report["words"].toArray();
   QVERIFY2(words[0].toInt() >= words[1].toInt(), "the statistics are cut");
   const QJsonArray findings = report["findings"].toArray();
