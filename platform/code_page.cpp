@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -164,33 +165,60 @@ void Convert(const Table& table, char* buf, qsizetype n) {
   for (qsizetype i = 0; i < n; ++i) buf[i] = char(table[std::uint8_t(buf[i])]);
 }
 
-// The conversions of whole texts: every byte through a table, 32 at a time.
-// Bytes 00-7F are ASCII in every page and stay as they are, and a block of
-// them only (most of the English, much of any text) is copied without a
-// look-up. The loops over a block have a fixed length and no exit, so that
-// the compiler may turn them into vector instructions where the processor
-// has them. With StopAtZero the conversion ends at the first byte that
-// unscrambles to zero and returns its position.
-constexpr qsizetype Block = 32;
+// Two runs of bytes above 7F that a table moves by one offset each, the
+// longest it has (the Cyrillic letters, in either direction): bytes
+// start[i] .. start[i] + size[i] - 1 become b + shift[i] (mod 256).
+struct Runs {
+  std::uint8_t start[2]{}, size[2]{}, shift[2]{};
+};
+
+Runs LongestRuns(const Table& t) {
+  Runs r;
+  for (int b = 0x80; b < 256;) {
+    const std::uint8_t shift = std::uint8_t(t[b] - b);
+    int e = b + 1;
+    while (e < 256 && std::uint8_t(t[e] - e) == shift) ++e;
+    const int i = e - b > r.size[0] ? 0 : e - b > r.size[1] ? 1 : -1;
+    if (i == 0) r.start[1] = r.start[0], r.size[1] = r.size[0], r.shift[1] = r.shift[0];
+    if (i >= 0) r.start[i] = std::uint8_t(b), r.size[i] = std::uint8_t(e - b), r.shift[i] = shift;
+    b = e;
+  }
+  return r;
+}
+
+// The conversions of whole texts, 64 bytes at a time. Bytes 00-7F are
+// ASCII in every page and stay as they are; the table's two longest runs
+// are moved by their offsets. A block of those only (English, Russian
+// prose) is converted by that arithmetic, in a loop of fixed length with no
+// exit that the compiler may turn into vector instructions; any other block
+// byte by byte through the table, which no vector instruction of every
+// processor can do. (The arithmetic takes an Open of the largest file less
+// than half the time the table does.) With StopAtZero the conversion ends
+// at the first byte that unscrambles to zero and returns its position.
+constexpr qsizetype Block = 64;
 
 template <bool StopAtZero>
-qsizetype ConvertText(const Table& table, const char* from, char* to, qsizetype n, std::uint8_t inMask,
-                      std::uint8_t outMask) {
+qsizetype ConvertText(const Table& table, const Runs& runs, const char* from, char* to, qsizetype n,
+                      std::uint8_t inMask, std::uint8_t outMask) {
+  const std::uint8_t start0 = runs.start[0], size0 = runs.size[0], shift0 = runs.shift[0];
+  const std::uint8_t start1 = runs.start[1], size1 = runs.size[1], shift1 = runs.shift[1];
   qsizetype i = 0;
   for (; i + Block <= n; i += Block) {
-    std::uint8_t bytes[Block];
-    std::uint8_t any = 0;
-    std::uint8_t least = 0xFF;
+    std::uint8_t out[Block];
+    std::uint8_t zero = 0, odd = 0;
     for (qsizetype k = 0; k < Block; ++k) {
-      bytes[k] = std::uint8_t(from[i + k]) ^ inMask;
-      any |= bytes[k];
-      least = std::min(least, bytes[k]);
+      const std::uint8_t b = std::uint8_t(from[i + k]) ^ inMask;
+      const std::uint8_t in0 = std::uint8_t(b - start0) < size0 ? 0xFF : 0;
+      const std::uint8_t in1 = std::uint8_t(b - start1) < size1 ? 0xFF : 0;
+      out[k] = std::uint8_t(std::uint8_t(b + (in0 & shift0) + (in1 & shift1)) ^ outMask);
+      zero |= b == 0 ? 1 : 0;
+      odd |= std::uint8_t((b >> 7) & ~(in0 | in1) & 1);
     }
-    if (StopAtZero && least == 0) break;
-    if (any < 0x80) {
-      for (qsizetype k = 0; k < Block; ++k) to[i + k] = char(bytes[k] ^ outMask);
+    if (StopAtZero && zero) break;
+    if (!odd) {
+      std::memcpy(to + i, out, Block);
     } else {
-      for (qsizetype k = 0; k < Block; ++k) to[i + k] = char(table[bytes[k]] ^ outMask);
+      for (qsizetype k = 0; k < Block; ++k) to[i + k] = char(table[std::uint8_t(from[i + k]) ^ inMask] ^ outMask);
     }
   }
   for (; i < n; ++i) {
@@ -201,20 +229,30 @@ qsizetype ConvertText(const Table& table, const char* from, char* to, qsizetype 
   return n;
 }
 
+const Runs& OemToAnsiRuns() {
+  static const Runs runs = LongestRuns(OemToAnsiTable());
+  return runs;
+}
+
+const Runs& AnsiToOemRuns() {
+  static const Runs runs = LongestRuns(AnsiToOemTable());
+  return runs;
+}
+
 }  // namespace
 
 qsizetype OemToAnsiText(const char* from, char* to, qsizetype n, std::uint8_t mask) {
-  return ConvertText<true>(OemToAnsiTable(), from, to, n, mask, 0);
+  return ConvertText<true>(OemToAnsiTable(), OemToAnsiRuns(), from, to, n, mask, 0);
 }
 
 void OemToAnsiCopy(const char* from, char* to, qsizetype n, std::uint8_t mask) {
-  ConvertText<false>(OemToAnsiTable(), from, to, n, mask, 0);
+  ConvertText<false>(OemToAnsiTable(), OemToAnsiRuns(), from, to, n, mask, 0);
 }
 
 void OemToAnsiBuff(char* buf, qsizetype n) { OemToAnsiCopy(buf, buf, n, 0); }
 
 void AnsiToOemCopy(const char* from, char* to, qsizetype n, std::uint8_t mask) {
-  ConvertText<false>(AnsiToOemTable(), from, to, n, 0, mask);
+  ConvertText<false>(AnsiToOemTable(), AnsiToOemRuns(), from, to, n, 0, mask);
 }
 
 void AnsiToOemBuff(char* buf, qsizetype n) { AnsiToOemCopy(buf, buf, n, 0); }
