@@ -19,7 +19,7 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE "")
 # texts and the Russian dictionary are found at run time, so no linker sees
 # them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, hunspell-ru")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, hunspell-ru, fonts-dejavu-extra")
 # The synopsis is the summary above; CPack indents these paragraphs as the
 # long description, in English and in Russian.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "\

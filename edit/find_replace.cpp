@@ -360,7 +360,16 @@ std::vector<FindMatch> FindReplace::ReplaceableMatches(const QString& query, con
 }
 
 void FindReplace::GoToMatch(const FindMatch& match) {
-  if (view_.IsEditMode() || match.monster < 0 || match.monster >= MonsterCount) return;
+  if (match.monster < 0 || match.monster >= MonsterCount) return;
+  if (view_.IsEditMode()) {
+    if (match.monster != view_.CurrentMonster() ||
+        (match.field != TextField::RusMale && match.field != TextField::RusFemale))
+      return;
+    navigation_.SetMalePageActive(match.field == TextField::RusMale);
+    navigation_.SelectInPane(PaneOf(match.field), match.start, match.length);
+    view_.FocusPane(PaneOf(match.field));
+    return;
+  }
   last_ = match;
   hasLast_ = true;
   view_.MakeMonsterCurrent(match.monster);
@@ -403,7 +412,8 @@ int FindReplace::Replace(const QString& query, const QString& replacement, const
     return 0;
   }
   if (chosen && chosen->empty()) {
-    Messages().Show(MessageIcon::Information, NothingChosen);
+    // Nothing checked, or nothing there to check (a list kept to one page).
+    Messages().Show(MessageIcon::Information, left && left->empty() ? NothingToReplace : NothingChosen);
     return 0;
   }
   // The chosen starts of each description, in pane offsets, and those
@@ -506,6 +516,61 @@ int FindReplace::Replace(const QString& query, const QString& replacement, const
   }
   ShowCurrentMonster();
   return matches;
+}
+
+std::vector<FindMatch> FindReplace::PaneMatches(const QString& query, const FindOptions& options, bool pageOnly) {
+  std::vector<FindMatch> matches;
+  if (!view_.IsEditMode()) return matches;
+  const AnsiString key = FoldedQuery(query, options);
+  if (key.isEmpty()) return matches;
+  const int monster = view_.CurrentMonster();
+  for (const TextField field : {TextField::RusMale, TextField::RusFemale}) {
+    if (pageOnly && (field == TextField::RusMale) != view_.MalePageActive()) continue;
+    for (const qsizetype at : MatchesIn(view_.PaneText(PaneOf(field)), key, options))
+      matches.push_back({monster, field, at, key.size()});
+  }
+  return matches;
+}
+
+int FindReplace::ReplaceInPanes(const QString& query, const QString& replacement,
+                                const std::vector<FindMatch>& chosen, const FindOptions& options, bool preserveCase) {
+  if (!view_.IsEditMode()) return 0;
+  const AnsiString key = FoldedQuery(query, options);
+  const AnsiString with = TypedUnicodeToAnsi(replacement);
+  if (AnsiToUnicode(with) != replacement) {
+    ShowError(ReplacementUnfit);
+    return 0;
+  }
+  if (chosen.empty()) {
+    Messages().Show(MessageIcon::Information, NothingChosen);
+    return 0;
+  }
+  int replaced = 0;
+  for (const TextField field : {TextField::RusMale, TextField::RusFemale}) {
+    std::vector<qsizetype> wanted;
+    for (const FindMatch& m : chosen)
+      if (m.monster == view_.CurrentMonster() && m.field == field) wanted.push_back(m.start);
+    if (wanted.empty() || key.isEmpty()) continue;
+    std::sort(wanted.begin(), wanted.end());
+    const Pane pane = PaneOf(field);
+    const AnsiString text = view_.PaneText(pane);
+    AnsiString result;
+    qsizetype done = 0;
+    int count = 0;
+    for (const qsizetype at : MatchesIn(text, key, options)) {
+      if (!std::binary_search(wanted.begin(), wanted.end(), at)) continue;
+      result.append(text.constData() + done, at - done);
+      result.append(preserveCase ? CasedReplacement(text.mid(at, key.size()), with) : with);
+      done = at + key.size();
+      ++count;
+    }
+    if (count == 0) continue;
+    result.append(text.constData() + done, text.size() - done);
+    view_.ReplacePaneText(pane, result);
+    replaced += count;
+  }
+  if (replaced == 0) Messages().Show(MessageIcon::Information, NothingToReplace);
+  return replaced;
 }
 
 bool FindReplace::CanUndoReplace() const { return !view_.IsEditMode() && editor_.LastReplacement().CanUndo(); }

@@ -130,7 +130,8 @@ class FindReplace {
   // by Find.
   std::vector<FindMatch> ReplaceableMatches(const QString& query, const FindOptions& options);
   // Makes the match's monster current; for a description also turns to its page
-  // and selects the match in its pane.
+  // and selects the match in its pane. In edit mode only a match in a
+  // Russian pane of the monster being edited is gone to (its pane focused).
   void GoToMatch(const FindMatch& match);
   // Finds the last query again and goes to the first match after (forward)
   // or before the last one gone to (the current monster when none), wrapping.
@@ -154,6 +155,22 @@ class FindReplace {
   // out; after a replacement each one's start is where its text now has it.
   int ReplaceChosen(const QString& query, const QString& replacement, const std::vector<FindMatch>& chosen,
                     const FindOptions& options, bool preserveCase, std::vector<FindMatch>* left = nullptr);
+  // In edit mode: the matches of query in the Russian panes of the monster
+  // being edited, as typed (offsets as in PaneText), the male page's first;
+  // only the page shown with pageOnly. Empty in the view mode.
+  std::vector<FindMatch> PaneMatches(const QString& query, const FindOptions& options, bool pageOnly);
+  // In edit mode: replaces the chosen ones of PaneMatches in the panes, the
+  // replacement of each pane one step of that pane's own undo; the work is
+  // left as it is until Accept. A chosen match that no longer matches where
+  // it was is left alone. Returns the number replaced.
+  int ReplaceInPanes(const QString& query, const QString& replacement, const std::vector<FindMatch>& chosen,
+                     const FindOptions& options, bool preserveCase);
+  // Where the window stands: for a replacement in "этот монстр" or "эта
+  // страница".
+  int CurrentMonster() const { return view_.CurrentMonster(); }
+  bool MalePageActive() const { return view_.MalePageActive(); }
+  bool IsEditMode() const { return view_.IsEditMode(); }
+
   // True while the last replacement is the step the work's undo would undo
   // next (Editor::LastReplacement, edit/replacement_undo.h), whichever
   // command made it.

@@ -422,6 +422,40 @@ class FindReplaceTest : public QObject {
     QCOMPARE(rig_->work.Monsters[0].Text_Rus_Male, A("нет"));
   }
 
+  // In edit mode the panes as typed are searched and replaced, the chosen
+  // matches only, and the work is left as it is until Accept.
+  void replaceInPanesAsTyped() {
+    RecordingMessages messages;
+    SetTexts(rig_->work, 3, A("Старое"), A("Старое"));
+    const int steps = rig_->work.History().count();
+    rig_->view.monster = 3;
+    rig_->view.editing = true;
+    rig_->view.panes[int(Pane::RusMale)] = A("Строка.\r\nОн спит. Он ест.");
+    rig_->view.panes[int(Pane::RusFemale)] = A("Он тут.");
+    const FindOptions whole{.wholeWords = true};
+    std::vector<FindMatch> matches = rig_->find.PaneMatches(QStringLiteral("он"), whole, false);
+    QCOMPARE(matches.size(), size_t(3));
+    QCOMPARE(matches[0].start, 9);  // a line break is CR LF, as PaneText has it
+    QCOMPARE(int(matches[2].field), int(TextField::RusFemale));
+    rig_->view.malePage = false;
+    QCOMPARE(rig_->find.PaneMatches(QStringLiteral("он"), whole, true).size(), size_t(1));
+    // The first male one and the female one; the second male one left out.
+    matches.erase(matches.begin() + 1);
+    QCOMPARE(rig_->find.ReplaceInPanes(QStringLiteral("он"), QStringLiteral("она"), matches, whole, true), 2);
+    QCOMPARE(rig_->view.panes[int(Pane::RusMale)], A("Строка.\r\nОна спит. Он ест."));
+    QCOMPARE(rig_->view.panes[int(Pane::RusFemale)], A("Она тут."));
+    QCOMPARE(rig_->work.Monsters[3].Text_Rus_Male, A("Старое"));
+    QCOMPARE(rig_->work.History().count(), steps);
+    QVERIFY(messages.entries.isEmpty());
+    // A stale match (the pane changed since) is left alone and said so.
+    QCOMPARE(rig_->find.ReplaceInPanes(QStringLiteral("он"), QStringLiteral("она"), {matches[0]}, whole, true), 0);
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("Совпадений в русских описаниях нет.")});
+    // The view mode has no panes to search.
+    rig_->view.editing = false;
+    QVERIFY(rig_->find.PaneMatches(QStringLiteral("он"), whole, false).empty());
+    QCOMPARE(rig_->find.ReplaceInPanes(QStringLiteral("он"), QStringLiteral("она"), matches, whole, true), 0);
+  }
+
   // The matching rules, seen through what a replacement makes of monster 0's
   // Male text; the find list agrees on the count. Flags: case, words, yo, keep.
   void matchingRules_data() {

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <tuple>
 
 #include "data/work_model.h"
 #include "platform/code_page.h"
@@ -150,7 +151,7 @@ bool SpellEngine::LoadDictionary(const QString& affPath, const QString& dicPath)
     problem_ = QStringLiteral("словарь %1 не годится").arg(QDir::toNativeSeparators(dicPath));
     return false;
   }
-  for (const QString& word : std::as_const(personal_)) AddWord(word);
+  for (const QString& entry : std::as_const(personal_)) AddListEntry(entry);
   return true;
 }
 
@@ -257,22 +258,92 @@ SpellEngine::Declined SpellEngine::DeclinedForms(const QString& word) {
   return declined;
 }
 
+std::pair<QString, QString> SpellEngine::NominativeAndModel(const QString& word) const {
+  // Every reading of the word, as a nominative of a row or as a case form of
+  // one, is weighed by how many of its last letters the row accounts for:
+  // the letters its ending keeps (a row for any other consonant, that
+  // consonant) and the case's ending. A noun's nominative, the form a word
+  // is most often added in, counts one letter more. So "паучихой" is the
+  // instrumental of "муха" ("хой", three) rather than a nominative of "злой"
+  // ("ой", two) or of "герой" ("й" and one); "кельвином" is of "слон" ("ном")
+  // rather than of "болото" ("ом"); "кельва" stays a nominative of "рыба".
+  // Of equal weights a nominative, then a noun's row, then the table's order.
+  const QString lower = word.toLower();
+  std::pair<QString, QString> best{word, QString()};
+  std::tuple<int, bool, bool> bestRank{-1, false, false};
+  const auto weigh = [&](const Declension& d, const QString& nominative, int caseEnding, bool isNominative) {
+    const int ending = int(std::char_traits<char16_t>::length(d.ending));
+    const int kept = ending == 0 ? 1 : ending - d.strip;
+    const int weight = kept + caseEnding + (isNominative && !d.adjective ? 1 : 0);
+    const std::tuple rank{weight, isNominative, !d.adjective};
+    if (rank > bestRank) {
+      best = {nominative, QString::fromUtf16(d.model)};
+      bestRank = rank;
+    }
+  };
+  for (const Declension& d : Declensions)
+    if (Fits(d, lower)) weigh(d, word, int(std::char_traits<char16_t>::length(d.forms[0])), true);
+  for (const Declension& d : Declensions) {
+    for (int c = 1; c < CaseCount; ++c) {
+      const QString ending = QString::fromUtf16(d.forms[c]);
+      if (ending.isEmpty() || lower.size() <= ending.size() + 1 || !lower.endsWith(ending)) continue;
+      const QString nominative = word.left(word.size() - ending.size()) + QString::fromUtf16(d.forms[0]);
+      if (Fits(d, nominative.toLower())) weigh(d, nominative, int(ending.size()), false);
+    }
+  }
+  return best;
+}
+
+void SpellEngine::AddListEntry(const QString& entry) {
+  const qsizetype slash = entry.indexOf(u'/');
+  if (slash > 0 && slash + 1 < entry.size()) {
+    cache_.clear();
+    AddWordLike(entry.left(slash), entry.mid(slash + 1));
+  } else {
+    AddWord(entry);
+  }
+}
+
+QStringList SpellEngine::PersonalWords() const {
+  QStringList words;
+  for (const QString& entry : personal_) words += entry.left(entry.indexOf(u'/'));
+  return words;
+}
+
 bool SpellEngine::LoadPersonalList(const QString& path, QString& error) {
   personalPath_ = path;
   QStringList words;
   const bool read = ReadWordList(path, words, error);
   personal_ = words;
-  for (const QString& word : std::as_const(personal_)) AddWord(word);
+  for (const QString& entry : std::as_const(personal_)) AddListEntry(entry);
   return read;
 }
 
 bool SpellEngine::AddToPersonalList(const QString& word, QString& error) {
-  AddWord(word);
-  ignored_.insert(word);
   if (!IsListableWord(word)) {
+    AddWord(word);
+    ignored_.insert(word);
     error = QStringLiteral("«%1» не слово").arg(word);
     return false;
   }
+  // Taken in small letters, the dictionary also takes it capitalised.
+  const QString taken = IsCapitalised(word) ? word.toLower() : word;
+  const auto [nominative, model] = NominativeAndModel(taken);
+  QString entry = word;
+  // Kept with its model only where the dictionary knows the model and then
+  // takes the word as it was given: a reading whose forms miss the word
+  // itself is a wrong one.
+  const auto dictionaryTakes = [this](const QString& w) {
+    std::string encoded;
+    return Encode(w, encoded) && hunspell_->spell(encoded);
+  };
+  if (IsOn() && !model.isEmpty() && !word.contains(u'/') && dictionaryTakes(model)) {
+    const QString modelled = nominative + u'/' + model;
+    AddListEntry(modelled);
+    if (dictionaryTakes(taken) && IsListableWord(modelled)) entry = modelled;
+  }
+  AddWord(word);
+  ignored_.insert(word);
   if (personalPath_.isEmpty()) {
     error = QStringLiteral("нет файла личного словаря");
     return false;
@@ -281,9 +352,9 @@ bool SpellEngine::AddToPersonalList(const QString& word, QString& error) {
   // a hand edit may have changed it since, and a list damaged at start may
   // have been mended.
   QStringList words;
-  if (!AddToWordList(personalPath_, word, words, error)) return false;
+  if (!AddToWordList(personalPath_, entry, words, error)) return false;
   for (const QString& w : std::as_const(words))
-    if (!personal_.contains(w)) AddWord(w);
+    if (!personal_.contains(w)) AddListEntry(w);
   personal_ = words;
   return true;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class WorkModel;
@@ -71,12 +72,21 @@ class SpellEngine {
   // right. A damaged list is refused whole: false with error set, and words
   // added later are not written over it while it stays damaged.
   bool LoadPersonalList(const QString& path, QString& error);
-  // Takes word as right from now on and adds it to the user's list as it is
-  // on disk (AddToWordList), written at once; words found there that another
-  // editor added are taken as right too. False with error set when the list
-  // cannot be written (the word stays right for the session).
+  // Takes word as right from now on, in every case form, and adds it to the
+  // user's list as it is on disk (AddToWordList), written at once; words
+  // found there that another editor added are taken as right too. False with
+  // error set when the list cannot be written (the word stays right for the
+  // session). The forms come from a model word of the same ending, as the
+  // names' do (AddKnownWords); a word in a case form is first taken back to
+  // its nominative ("паучиху" -> "паучиха", declined as "муха"). The list
+  // keeps the nominative with its model: "паучиха/муха".
   bool AddToPersonalList(const QString& word, QString& error);
-  QStringList PersonalWords() const { return personal_; }
+  // The words of the user's list, without their models.
+  QStringList PersonalWords() const;
+  // The nominative of word and the model word it declines by, as
+  // AddToPersonalList takes them; an empty model when no row of the ending
+  // table fits.
+  std::pair<QString, QString> NominativeAndModel(const QString& word) const;
 
   // Takes word as right for the rest of the session.
   void Ignore(const QString& word);
@@ -103,6 +113,8 @@ class SpellEngine {
 
  private:
   void AddWord(const QString& word);
+  // A line of the user's list: a word, or a word and its model ("word/model").
+  void AddListEntry(const QString& entry);
   // Adds word with the affix rules of example; a plain AddWord when the
   // dictionary lacks example.
   void AddWordLike(const QString& word, const QString& example);

@@ -195,6 +195,7 @@ class SpellEngineTest : public QObject {
     }
     QFile file(list);
     QVERIFY(file.open(QIODevice::ReadOnly));
+    // The small dictionary knows no model word: the words are kept as given.
     QCOMPARE(file.readAll(), QByteArray("зубохвост\nКельва\n"));
     file.close();
     // The list loaded before the dictionary counts as well.

@@ -16,6 +16,9 @@ class QIODevice;
 //   "ёжик\nКельва\n"      two words
 //   "ёжик\r\nКельва"      the same two words
 //   "ёжик\n\n"            refused: an empty line
+//
+// A line may also give the model word its forms follow after a slash
+// ("паучиха/муха"); the list itself takes it as one word.
 
 inline constexpr qint64 WordListMaxBytes = 1 << 20;
 inline constexpr int WordListMaxWord = 100;

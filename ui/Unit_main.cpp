@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -225,7 +226,8 @@ TForm_Main::TForm_Main(WorkModel& work, QWidget* parent)
                              .window = *this,
                              .note = Edit_Copyright,
                              .terms = terms_,
-                             .marks = marks_});
+                             .marks = marks_,
+                             .edit = [this] { Btn_EditClick(); }});
   panels_->AddPanel(checks_, QStringLiteral("checks"));
   similar_ = AddSimilarPanel(Document(), *panels_, *this, MenuItem_Similar, {Memo_Eng_Male, Memo_Eng_Female});
   review_ = std::make_unique<ReviewUi>(ReviewUi::Inputs{.window = this,
@@ -248,6 +250,7 @@ TForm_Main::TForm_Main(WorkModel& work, QWidget* parent)
     connect(toggle, &QAction::toggled, MenuItem_History, &QAction::setChecked);
   }
   panels_->dockingChanged = [this] { KeepClientBesidePanels(); };
+  panels_->floated = [this](QDockWidget* panel) { PlaceFloatingPanel(panel); };
   // A panel left shown last time is docked before the window is first
   // placed, which sizes the window as designed: it makes room once painted.
   // Queued once more, so that it comes after the layout requests of the
@@ -640,31 +643,67 @@ void TForm_Main::KeepClientBesidePanels() {
     const int lacking = qMax(0, ClientDesignSize.width() - client->width()) + panelsLacking;
     client->setMinimumWidth(ClientDesignSize.width());
     layout()->invalidate();
-    // The window can no longer be narrower than the client and the panels
-    // at their least; it grows to that at once.
-    panelsLeast_ = QSize(layout()->minimumSize().width(), 0);
+    // The window can no longer be smaller than the client and the panels at
+    // their least (each panel's list keeps its rows); it grows to that at
+    // once.
+    const int beforeHeight = height();
+    panelsLeast_ = layout()->minimumSize();
     HoldMinimumWindowSize(this, heldFrame_, heldLeast_, panelsLeast_);
-    if (lacking > 0 && sized && width() < before + lacking) resize(before + lacking, height());
-    if (width() != before && screen) {
+    // Up to the screen's edge: a panel wider than the room left there is
+    // narrowed, not pushed off the screen with its close button.
+    QSize wanted = size();
+    if (lacking > 0 && sized && width() < before + lacking) wanted.setWidth(before + lacking);
+    if (screen && sized) wanted = FitSize(wanted, minimumSize(), heldFrame_, screen->availableGeometry());
+    if (wanted != size()) resize(wanted);
+    if (size() != QSize(before, beforeHeight) && screen) {
       const QPoint at = pos();
       move(KeepInside(pos(), size(), heldFrame_, screen->availableGeometry()));
       panelsShift_ += at.x() - x();
+      panelsRise_ += at.y() - y();
     }
-    if (sized) panelsGrowth_ += width() - before;
+    if (sized) {
+      panelsGrowth_ += width() - before;
+      panelsHeightGrowth_ += height() - beforeHeight;
+    }
   } else {
     client->setMinimumWidth(0);
     panelsLeast_ = QSize();
     HoldMinimumWindowSize(this, heldFrame_, heldLeast_, panelsLeast_);
-    if (panelsGrowth_ > 0 && sized) {
-      resize(qMax(minimumWidth(), width() - panelsGrowth_), height());
+    if ((panelsGrowth_ > 0 || panelsHeightGrowth_ > 0) && sized) {
+      resize(qMax(minimumWidth(), width() - qMax(0, panelsGrowth_)),
+             qMax(minimumHeight(), height() - qMax(0, panelsHeightGrowth_)));
       // Back where it stood before it grew, as far as the screen allows.
-      QPoint at(x() + panelsShift_, y());
+      QPoint at(x() + panelsShift_, y() + panelsRise_);
       if (screen) at = KeepInside(at, size(), heldFrame_, screen->availableGeometry());
       move(at);
     }
     panelsGrowth_ = 0;
+    panelsHeightGrowth_ = 0;
     panelsShift_ = 0;
+    panelsRise_ = 0;
   }
+}
+
+void TForm_Main::PlaceFloatingPanel(QDockWidget* panel) {
+  // A floated panel stays where it was docked, and the window then shrinks
+  // back under it: moved off the Russian pane it would cover, beside the
+  // window where the screen has room, else over the list.
+  const QScreen* screen = this->screen();
+  if (!panel->isFloating() || !panel->isVisible() || !screen) return;
+  QPlainTextEdit* memo = Pages->currentWidget() == Tab_Female ? Memo_Rus_Female : Memo_Rus_Male;
+  const QRect pane(memo->mapToGlobal(QPoint(0, 0)), memo->size());
+  if (!panel->frameGeometry().intersects(pane)) return;
+  const QRect desktop = screen->availableGeometry();
+  const QRect window = frameGeometry();
+  const QSize size = panel->frameGeometry().size();
+  QPoint at(window.left(), window.top());
+  if (window.right() + size.width() <= desktop.right())
+    at.setX(window.right() + 1);
+  else if (window.left() - size.width() >= desktop.left())
+    at.setX(window.left() - size.width());
+  else if (const int room = Pages->mapToGlobal(QPoint(0, 0)).x() - window.left(); size.width() > room)
+    panel->resize(qMax(panel->minimumWidth(), room - (size.width() - panel->width())), panel->height());
+  panel->move(KeepInside(at, panel->size(), panel->frameGeometry().size() - panel->size(), desktop));
 }
 
 bool TForm_Main::FormShortCut(int key) {
@@ -699,6 +738,18 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
   // change with it.
   if (watched == this && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
     HoldMinimumWindowSize(this, heldFrame_, heldLeast_, panelsLeast_);
+  // A docked panel whose least size grew (its contents made after the
+  // first paint, a list added) gets its room as when it was docked.
+  if (watched == this && type == QEvent::LayoutRequest && !panelsLeast_.isEmpty() && !panelsRoomPending_) {
+    panelsRoomPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          panelsRoomPending_ = false;
+          if (!panelsLeast_.isEmpty() && layout()->minimumSize() != panelsLeast_) KeepClientBesidePanels();
+        },
+        Qt::QueuedConnection);
+  }
   if (type == QEvent::Resize && watched == menuBar())
     // Not from inside the layout that resized the menu bar: the window's
     // geometry is being set there.
@@ -825,6 +876,8 @@ void TForm_Main::MenuItem_AboutClick() { TForm_About::ShowModal(this); }
 void TForm_Main::MenuItem_ExportPoClick() { po_.ExportPo(); }
 void TForm_Main::MenuItem_ImportPoClick() { po_.ImportPo(); }
 void TForm_Main::MenuItem_ChecksClick() { checks_->ShowOrHide(); }
+void TForm_Main::MenuItem_NextFindingClick() { checks_->GoToNext(true); }
+void TForm_Main::MenuItem_PreviousFindingClick() { checks_->GoToNext(false); }
 void TForm_Main::MenuItem_SimilarClick() { similar_->toggleViewAction()->trigger(); }
 void TForm_Main::MenuItem_TakeSimilar1Click() { TakeSimilar(0); }
 void TForm_Main::MenuItem_TakeSimilar2Click() { TakeSimilar(1); }
@@ -877,10 +930,7 @@ void TForm_Main::MenuItem_PreviousUntranslatedClick() {
   status_->RunNoticeCommand([this] { GoToUntranslated(Document(), *this, *this, false); });
 }
 
-void TForm_Main::MenuItem_FindClick() {
-  if (IsEditMode()) return;
-  FindWindow()->Open(false);
-}
+void TForm_Main::MenuItem_FindClick() { FindWindow()->Open(false); }
 
 void TForm_Main::MenuItem_FindNextClick() {
   if (IsEditMode()) return;
@@ -900,10 +950,7 @@ void TForm_Main::MenuItem_FindPreviousClick() {
   status_->RunNoticeCommand([this] { find_.FindNext(false); });
 }
 
-void TForm_Main::MenuItem_ReplaceClick() {
-  if (IsEditMode()) return;
-  FindWindow()->Open(true);
-}
+void TForm_Main::MenuItem_ReplaceClick() { FindWindow()->Open(true); }
 
 void TForm_Main::MenuItem_UndoReplaceClick() {
   if (IsEditMode()) return;
@@ -1050,7 +1097,8 @@ FindDialog* TForm_Main::FindWindow() {
   findDialog_->wentToMatch = [this] {
     activateWindow();
     raise();
-    Grid->setFocus();
+    // In edit mode the match is in a Russian pane, which has the focus.
+    if (!IsEditMode()) Grid->setFocus();
   };
   return findDialog_;
 }

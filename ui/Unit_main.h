@@ -28,6 +28,7 @@ class QUndoStack;
 class SimilarPanel;
 class HistoryPanel;
 class QAction;
+class QDockWidget;
 class QFileDialog;
 class QFrame;
 class QKeyEvent;
@@ -150,6 +151,8 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   void MenuItem_LineBreakClick();
   void MenuItem_ReopenClosedClick();
   void MenuItem_SaveSameClick();
+  void MenuItem_NextFindingClick();
+  void MenuItem_PreviousFindingClick();
   void MenuItem_ReplaceUnheldClick();
   void MenuItem_SetDraftClick();
   void MenuItem_SetNeedsReviewClick();
@@ -288,6 +291,7 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
                   QPlainTextEdit* memoRus);
   void ShowGridPopup(QWidget* source, const QPoint& pos);
   void KeepDesignedClientHeight();
+  void PlaceFloatingPanel(QDockWidget* panel);
   // Keeps the client area at its designed width or more beside the docked
   // side panels.
   void KeepClientBesidePanels();
@@ -316,10 +320,14 @@ class TForm_Main : public QMainWindow, public EditorView, public NavigationView 
   QSize heldFrame_;  // the frame HoldMinimumWindowSize last went by
   QSize heldLeast_;  // and the least size
   // The least size of the window without its frame while a panel is docked
-  // (empty while none is), and the width the window grew by for them.
+  // (empty while none is), and the width and height the window grew by for
+  // them.
   QSize panelsLeast_;
   int panelsGrowth_ = 0;
+  int panelsHeightGrowth_ = 0;
   int panelsShift_ = 0;  // and how far it moved left to stay on the screen
+  int panelsRise_ = 0;   // and up
+  bool panelsRoomPending_ = false;
   std::unique_ptr<FileDialogs> dialogs_;
   StatusPanel* status_ = nullptr;
   // The controls of each row of MainWindowCommands().

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -141,8 +142,10 @@ void ChecksPanel::Build() {
   layout->setContentsMargins(4, 4, 4, 4);
   Label_Words = new QLabel(body);
   Label_Words->setObjectName(QStringLiteral("Label_Words"));
-  Label_Words->setTextFormat(Qt::PlainText);
-  Label_Words->setWordWrap(true);
+  // A small table, not wrapped lines: its height is the same at any width
+  // the panel gets, so the window can keep room for it.
+  Label_Words->setTextFormat(Qt::RichText);
+  Label_Words->setToolTip(QStringLiteral("Слова английских текстов: всего, в переведённых текстах и осталось"));
   layout->addWidget(Label_Words);
 
   auto* row = new QHBoxLayout;
@@ -179,6 +182,17 @@ void ChecksPanel::Build() {
   List->setColumnWidth(ColumnCheck, 120);
   List->setColumnWidth(ColumnMessage, 220);
   List->installEventFilter(this);
+  // Never squeezed below eight findings: the window gives the panel that
+  // much height beside a panel below it. A row's height is the style's,
+  // known once there is a row; until then a guess near it.
+  const auto keepRows = [this] {
+    const int row = List->model()->rowCount() > 0 ? List->sizeHintForRow(0) : List->fontMetrics().height() + 4;
+    const int least = List->header()->sizeHint().height() + VisibleFindings * row +
+                      List->horizontalScrollBar()->sizeHint().height() + 2 * List->frameWidth();
+    if (least != List->minimumHeight()) List->setMinimumHeight(least);
+  };
+  keepRows();
+  connect(model_, &QAbstractItemModel::modelReset, this, keepRows);
   layout->addWidget(List, 1);
   setWidget(body);
 
@@ -472,13 +486,16 @@ void ChecksPanel::ShowWords() {
   }
   c.all = {c.male.english + c.female.english, c.male.translated + c.female.translated, c.male.left + c.female.left};
   const QLocale ru(QLocale::Russian);
-  const auto line = [&](const QString& title, const WordCounts& w) {
-    return QStringLiteral("%1: %2, переведено %3, осталось %4")
-        .arg(title, ru.toString(w.english), ru.toString(w.translated), ru.toString(w.left));
+  const auto cell = [&](qsizetype n) { return QStringLiteral("<td align=right>&nbsp;&nbsp;%1</td>").arg(ru.toString(n)); };
+  const auto row = [&](const QString& title, const WordCounts& w) {
+    return QStringLiteral("<tr><td>%1</td>%2%3%4</tr>")
+        .arg(title, cell(w.english), cell(w.translated), cell(w.left));
   };
-  Label_Words->setText(line(QStringLiteral("Английских слов"), c.all) + QLatin1Char('\n') +
-                       line(QStringLiteral("Male"), c.male) + QLatin1Char('\n') +
-                       line(QStringLiteral("Female"), c.female));
+  Label_Words->setText(QStringLiteral("Слов в английских текстах:<table cellspacing=0 cellpadding=0><tr><td></td>"
+                                      "<td align=right>&nbsp;&nbsp;всего</td><td align=right>&nbsp;&nbsp;переведено</td>"
+                                      "<td align=right>&nbsp;&nbsp;осталось</td></tr>") +
+                       row(QStringLiteral("Все"), c.all) + row(QStringLiteral("Male"), c.male) +
+                       row(QStringLiteral("Female"), c.female) + QStringLiteral("</table>"));
 }
 
 void ChecksPanel::LoadSkips() {
@@ -514,11 +531,48 @@ void ChecksPanel::GoTo(int listRow) {
     in_.navigation.ShowNotice(QStringLiteral("Примите или отмените правку, чтобы перейти к другому монстру"));
     return;
   }
+  visited_ = f;
+  hasVisited_ = true;
   in_.view.MakeMonsterCurrent(f.monster);
   in_.navigation.SetMalePageActive(f.page == Page::Male);
+  const Pane pane = f.page == Page::Male ? Pane::RusMale : Pane::RusFemale;
+  if (!in_.view.IsEditMode() && in_.edit) in_.edit();
   // The finding's place counts a CR LF as two characters, as the pane's
   // text does before it shows it.
-  in_.navigation.SelectInPane(f.page == Page::Male ? Pane::RusMale : Pane::RusFemale, f.start, f.length);
+  in_.navigation.SelectInPane(pane, f.start, f.length);
+  if (in_.view.IsEditMode()) in_.view.FocusPane(pane);
+}
+
+void ChecksPanel::GoToNext(bool forward) {
+  if (!isVisible()) {
+    started_ = true;
+    Build();
+    show();
+    raise();
+  }
+  Flush();
+  const QList<Finding>& listed = Listed();
+  const auto order = [](const Finding& f) { return std::tuple(SlotOf(f.monster, f.page), int(f.check), f.start); };
+  int row = -1;
+  if (!hasVisited_) {
+    row = listed.isEmpty() ? -1 : forward ? 0 : int(listed.size()) - 1;
+  } else if (forward) {
+    const auto it = std::upper_bound(listed.cbegin(), listed.cend(), visited_,
+                                     [&](const Finding& a, const Finding& b) { return order(a) < order(b); });
+    if (it != listed.cend()) row = int(it - listed.cbegin());
+  } else {
+    const auto it = std::lower_bound(listed.cbegin(), listed.cend(), visited_,
+                                     [&](const Finding& a, const Finding& b) { return order(a) < order(b); });
+    if (it != listed.cbegin()) row = int(it - listed.cbegin()) - 1;
+  }
+  if (row < 0) {
+    in_.navigation.ShowNotice(listed.isEmpty() ? QStringLiteral("Замечаний нет")
+                       : forward        ? QStringLiteral("Дальше замечаний нет")
+                                        : QStringLiteral("Раньше замечаний нет"));
+    return;
+  }
+  List->setCurrentIndex(model_->index(row, 0));
+  GoTo(row);
 }
 
 bool ChecksPanel::Skip(int listRow) {

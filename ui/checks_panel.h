@@ -59,10 +59,18 @@ struct ChecksPanelInputs {
   // The spelling engine, once its spellingLoaded signal has come: the
   // names are then looked for in their case forms too.
   TextMarks* marks = nullptr;
+  // Enters edit mode as the window's Edit command does (the fixed monster
+  // and a text that cannot be held refused as it says): a finding leads
+  // into the Russian pane.
+  std::function<void()> edit;
 };
 
 class ChecksPanel : public QDockWidget {
  public:
+  // How many findings the list shows at least, however little room the
+  // window has.
+  static constexpr int VisibleFindings = 8;
+
   explicit ChecksPanel(const ChecksPanelInputs& inputs);
   ~ChecksPanel() override;
 
@@ -78,11 +86,17 @@ class ChecksPanel : public QDockWidget {
 
   // The findings listed, in list order (after the skips and the filter).
   const QList<Finding>& Listed() const;
-  // Makes the finding in the list's row current: the monster, its page and
-  // the place selected in its Russian pane (or in the note). In edit mode
-  // only a finding of the monster being edited is gone to, as the list and
-  // the find commands leave the record alone then.
+  // Makes the finding in the list's row current: the monster, its page,
+  // edit mode (Edit's refusals as they are) and the place selected in its
+  // Russian pane with the focus there (or in the note). In edit mode only a
+  // finding of the monster being edited is gone to, as the list and the
+  // find commands leave the record alone then.
   void GoTo(int listRow);
+  // The finding after (forward) or before the one last gone to, in list
+  // order, gone to as GoTo does: after an Accept that fixed it, the one that
+  // followed it. Shows the panel first when it is hidden; says so in the
+  // status panel when there is none.
+  void GoToNext(bool forward);
   // Skips the finding in the list's row for good; false when the skip list
   // could not be written (said so) or the user kept a damaged one.
   bool Skip(int listRow);
@@ -105,6 +119,13 @@ class ChecksPanel : public QDockWidget {
   QPushButton* Btn_Skip = nullptr;
 
   void setVisible(bool visible) override;
+
+ private:
+  // The finding GoTo last went to, and whether there was one.
+  Finding visited_;
+  bool hasVisited_ = false;
+
+ public:
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -103,7 +103,7 @@ class ChecksPanelTest : public QObject {
     ChecksPanel* panel = Open(form);
     QVERIFY(panel->isVisible());
     QCOMPARE(QApplication::focusWidget(), panel->List);
-    QVERIFY(panel->Label_Words->text().contains(QStringLiteral("Английских слов")));
+    QVERIFY(panel->Label_Words->text().contains(QStringLiteral("Слов в английских текстах")));
     QVERIFY(panel->Combo_Check->itemText(0).startsWith(QStringLiteral("Все замечания: ")));
 
     const int doubled = RowOf(panel, 2, Page::Male, CheckId::DoubleSpace);
@@ -228,11 +228,14 @@ class ChecksPanelTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY(form.Checks()->List && form.Similar()->List());
     QTRY_VERIFY(form.Similar()->IsReady());
+    // Filled as by their commands (start-up gives the data folder).
+    form.Checks()->SetDataFolder(data_.path());
+    form.Checks()->Flush();
     QCoreApplication::processEvents();
     // Beside the client as when shown by their commands. How the two share
     // the room depends on the order they were made in.
     QCOMPARE(form.Checks()->geometry().left(), checksRoom.left());
-    QCOMPARE(form.centralWidget()->geometry(), centre);
+    QTRY_COMPARE(form.centralWidget()->geometry(), centre);
     // Made after the paint, they may come back narrower than they were, never
     // below what they ask for at least.
     QVERIFY(form.Checks()->width() >= form.Checks()->minimumSizeHint().width());

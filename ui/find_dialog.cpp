@@ -1,6 +1,7 @@
 #include "ui/find_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -113,6 +115,24 @@ FindDialog::FindDialog(FindReplace& find, QWidget* parent) : QDialog(parent), fi
   Check_PreserveCase->setToolTip(QStringLiteral("«Крыса» → «Мышь», «КРЫСА» → «МЫШЬ», «крыса» → «мышь»"));
   Check_YoIsE = option("Check_YoIsE", QStringLiteral("Не различать &е и ё"), "yoIsE", true);
   Check_YoIsE->setToolTip(QStringLiteral("е = ё: «еж» находит и «ёж»"));
+  auto* whereLabel = label(QStringLiteral("&Где:"));
+  Combo_Where = new QComboBox(this);
+  Combo_Where->setObjectName(QStringLiteral("Combo_Where"));
+  Combo_Where->setAccessibleName(QStringLiteral("Где заменять"));
+  Combo_Where->addItems({QStringLiteral("этот монстр"), QStringLiteral("эта страница"), QStringLiteral("все описания")});
+  Combo_Where->setCurrentIndex(qBound(0, QSettings().value(QStringLiteral("find/where"), int(InAll)).toInt(), int(InAll)));
+  whereLabel->setBuddy(Combo_Where);
+  label_WhereTo_ = whereLabel;
+  connect(Combo_Where, &QComboBox::activated, this, [this](int index) {
+    if (index == InAll || !find_.IsEditMode()) QSettings().setValue(QStringLiteral("find/where"), index);
+    if (listed_) List(false);
+  });
+  Btn_CheckAll = button("Btn_CheckAll", QStringLiteral("&Отметить все"));
+  Btn_UncheckAll = button("Btn_UncheckAll", QStringLiteral("Сн&ять все"));
+  Btn_Invert = button("Btn_Invert", QStringLiteral("О&братить"));
+  connect(Btn_CheckAll, &QPushButton::clicked, this, [this] { CheckAll(1); });
+  connect(Btn_UncheckAll, &QPushButton::clicked, this, [this] { CheckAll(0); });
+  connect(Btn_Invert, &QPushButton::clicked, this, [this] { CheckAll(-1); });
   Btn_Find = button("Btn_Find", QStringLiteral("Найти"));
   Btn_ReplaceAll = button("Btn_ReplaceAll", QStringLiteral("Заменить всё"));
   Btn_Close = button("Btn_Close", QStringLiteral("Закрыть"));
@@ -145,7 +165,12 @@ FindDialog::FindDialog(FindReplace& find, QWidget* parent) : QDialog(parent), fi
   scopes->addWidget(Check_English);
   scopes->addWidget(Check_Russian);
   scopes->addWidget(Check_Names);
+  scopes->addWidget(whereLabel);
+  scopes->addWidget(Combo_Where);
   scopes->addStretch();
+  auto* marks = new QHBoxLayout;
+  for (QPushButton* b : {Btn_CheckAll, Btn_UncheckAll, Btn_Invert}) marks->addWidget(b);
+  marks->addStretch();
   auto* options = new QHBoxLayout;
   for (QCheckBox* c : {Check_MatchCase, Check_WholeWords, Check_PreserveCase, Check_YoIsE}) options->addWidget(c);
   options->addStretch();
@@ -157,12 +182,14 @@ FindDialog::FindDialog(FindReplace& find, QWidget* parent) : QDialog(parent), fi
   layout->addLayout(scopes);
   layout->addLayout(options);
   layout->addWidget(List_Found, 1);
+  layout->addLayout(marks);
   layout->addLayout(bottom);
   resize(620, 360);
   // The fields, the options, the list, the buttons (the hidden ones passed by).
-  QWidget* const order[] = {Edit_Find,       Edit_Replace,     Check_English,      Check_Russian, Check_Names,
-                            Check_MatchCase, Check_WholeWords, Check_PreserveCase, Check_YoIsE,   List_Found,
-                            Btn_Find,        Btn_ReplaceAll,   Btn_Close};
+  QWidget* const order[] = {Edit_Find,        Edit_Replace,   Combo_Where,      Check_English,      Check_Russian,
+                            Check_Names,      Check_MatchCase, Check_WholeWords, Check_PreserveCase, Check_YoIsE,
+                            List_Found,       Btn_CheckAll,   Btn_UncheckAll,   Btn_Invert,         Btn_Find,
+                            Btn_ReplaceAll,   Btn_Close};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   connect(Edit_Find, &QLineEdit::returnPressed, this, &FindDialog::RunFind);
@@ -200,7 +227,7 @@ FindDialog::FindDialog(FindReplace& find, QWidget* parent) : QDialog(parent), fi
 void FindDialog::Relist() {
   // In edit mode nothing is found: the list waits for the view mode. A list
   // of the texts as they stand is left as it is.
-  if (!replacing_ || !listed_ || !Edit_Find->isEnabled() || listedRevision_ == find_.Document().TextsRevision()) return;
+  if (!replacing_ || !listed_ || find_.IsEditMode() || listedRevision_ == find_.Document().TextsRevision()) return;
   const std::vector<FindMatch> unchecked = Unchosen();
   List(false);
   Uncheck(unchecked);
@@ -223,9 +250,15 @@ void FindDialog::Open(bool replacing) {
     Label_Found->clear();
   }
   replacing_ = replacing;
+  // "Этот монстр" and "эта страница" are where the window stands now.
+  whereMonster_ = find_.CurrentMonster();
+  whereMale_ = find_.MalePageActive();
+  ShowWhere();
   setWindowTitle(replacing ? QStringLiteral("Замена в русских описаниях") : QStringLiteral("Поиск"));
   for (QWidget* w : {static_cast<QWidget*>(label_Replace_), static_cast<QWidget*>(Edit_Replace),
-                     static_cast<QWidget*>(Btn_ReplaceAll)})
+                     static_cast<QWidget*>(Btn_ReplaceAll), static_cast<QWidget*>(label_WhereTo_),
+                     static_cast<QWidget*>(Combo_Where), static_cast<QWidget*>(Btn_CheckAll),
+                     static_cast<QWidget*>(Btn_UncheckAll), static_cast<QWidget*>(Btn_Invert)})
     w->setVisible(replacing);
   for (QWidget* w : {static_cast<QWidget*>(label_Where_), static_cast<QWidget*>(Check_English),
                      static_cast<QWidget*>(Check_Russian), static_cast<QWidget*>(Check_Names)})
@@ -243,11 +276,42 @@ void FindDialog::Open(bool replacing) {
 }
 
 void FindDialog::SetEditMode(bool editing) {
-  // Everything but Закрыть (and Escape, which the window keeps) waits for
-  // the view mode.
-  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (w != Btn_Close) w->setEnabled(!editing);
-  if (!editing) Relist();
+  // The list was of the other mode's texts: found again in this one's.
+  whereMonster_ = find_.CurrentMonster();
+  whereMale_ = find_.MalePageActive();
+  ShowWhere();
+  for (QWidget* w : {static_cast<QWidget*>(Check_English), static_cast<QWidget*>(Check_Russian),
+                     static_cast<QWidget*>(Check_Names)})
+    w->setEnabled(!editing);
+  if (listed_ && isVisible()) {
+    List(false);
+  } else {
+    shown_.clear();
+    all_.clear();
+    listed_ = false;
+    List_Found->clear();
+    Label_Found->clear();
+  }
+}
+
+void FindDialog::ShowWhere() {
+  // Every description waits for the view mode; there the choice remembered.
+  const bool editing = find_.IsEditMode();
+  auto* model = qobject_cast<QStandardItemModel*>(Combo_Where->model());
+  if (QStandardItem* all = model ? model->item(InAll) : nullptr) all->setEnabled(!editing);
+  if (editing && Combo_Where->currentIndex() == InAll) Combo_Where->setCurrentIndex(InMonster);
+  if (!editing)
+    Combo_Where->setCurrentIndex(qBound(0, QSettings().value(QStringLiteral("find/where"), int(InAll)).toInt(), int(InAll)));
+}
+
+void FindDialog::CheckAll(int how) {
+  for (int i = 0; i < List_Found->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = List_Found->topLevelItem(i);
+    const bool on = how < 0 ? item->checkState(0) != Qt::Checked : how > 0;
+    item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+  }
+  pastListChecked_ = how < 0 ? !pastListChecked_ : how > 0;
+  ShowCount();
 }
 
 unsigned FindDialog::Scopes() const {
@@ -274,13 +338,26 @@ void FindDialog::RunFind() { List(true); }
 
 void FindDialog::List(bool focus) {
   FindResult result;
-  if (replacing_) {
+  const int where = Combo_Where->currentIndex();
+  if (find_.IsEditMode()) {
+    // The panes as typed: both while finding, as chosen while replacing.
+    all_ = find_.PaneMatches(Edit_Find->text(), Options(), replacing_ && where == InPage);
+    result.total = qsizetype(all_.size());
+    result.matches.assign(all_.begin(), all_.begin() + qMin(all_.size(), size_t(FindListLimit)));
+  } else if (replacing_) {
     all_ = find_.ReplaceableMatches(Edit_Find->text(), Options());
+    if (where != InAll) {
+      const TextField page = whereMale_ ? TextField::RusMale : TextField::RusFemale;
+      std::erase_if(all_, [&](const FindMatch& m) {
+        return m.monster != whereMonster_ || (where == InPage && m.field != page);
+      });
+    }
     result.total = qsizetype(all_.size());
     result.matches.assign(all_.begin(), all_.begin() + qMin(all_.size(), size_t(FindListLimit)));
   } else {
     result = find_.Find(Edit_Find->text(), Scopes(), Options());
   }
+  pastListChecked_ = true;
   listed_ = !Edit_Find->text().isEmpty() && Edit_Find->isEnabled();
   listedRevision_ = find_.Document().TextsRevision();
   replaced_ = 0;
@@ -320,7 +397,7 @@ void FindDialog::ShowCount() {
   else
     text = QStringLiteral("Найдено: %1").arg(total_);
   if (replacing_ && total_ > 0) {
-    qsizetype checked = total_ - shown;
+    qsizetype checked = pastListChecked_ ? total_ - shown : 0;
     for (int i = 0; i < List_Found->topLevelItemCount(); ++i)
       checked += List_Found->topLevelItem(i)->checkState(0) == Qt::Checked;
     if (checked < total_) text += QStringLiteral(", отмечено: %1").arg(checked);
@@ -343,13 +420,30 @@ std::vector<FindMatch> FindDialog::Chosen() const {
   std::vector<FindMatch> chosen;
   for (size_t i = 0; i < all_.size(); ++i) {
     const QTreeWidgetItem* item = i < shown_.size() ? List_Found->topLevelItem(int(i)) : nullptr;
-    if (!item || item->checkState(0) == Qt::Checked) chosen.push_back(all_[i]);
+    if (item ? item->checkState(0) == Qt::Checked : pastListChecked_) chosen.push_back(all_[i]);
   }
   return chosen;
 }
 
 void FindDialog::ReplaceAll() {
   const bool keep = Check_PreserveCase->isChecked();
+  if (find_.IsEditMode()) {
+    if (!listed_) List(false);
+    const int replaced = find_.ReplaceInPanes(Edit_Find->text(), Edit_Replace->text(), Chosen(), Options(), keep);
+    if (replaced > 0) {
+      // What still matches was left out, or the replacement made it: never
+      // taken by another Заменить всё without being checked.
+      List(false);
+      CheckAll(0);
+      replaced_ = replaced;
+      ShowCount();
+    }
+    activateWindow();
+    Edit_Find->setFocus();
+    return;
+  }
+  // A replacement in one monster or page takes the matches there only.
+  if (!listed_ && Combo_Where->currentIndex() != InAll) List(false);
   std::vector<FindMatch> left = Unchosen();
   const int replaced =
       listed_ ? find_.ReplaceChosen(Edit_Find->text(), Edit_Replace->text(), Chosen(), Options(), keep, &left)

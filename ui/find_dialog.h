@@ -7,6 +7,7 @@
 #include "edit/find_replace.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,7 +27,8 @@ class FindDialog : public QDialog {
   // Shows the window for finding, or for replacing in the Russian
   // descriptions, with the text to find selected.
   void Open(bool replacing);
-  // Disabled in edit mode, like the monster list, all but its Закрыть.
+  // In edit mode the window works in the Russian panes of the monster being
+  // edited: the list is found again there, and again in the work after.
   void SetEditMode(bool editing);
 
   // Runs after going to a match and after the texts changed.
@@ -44,6 +46,16 @@ class FindDialog : public QDialog {
   QCheckBox* Check_WholeWords;
   QCheckBox* Check_PreserveCase;
   QCheckBox* Check_YoIsE;
+  // Where a replacement goes: the monster and page current when the window
+  // opened, or every description (remembered under find/where). In edit
+  // mode the window finds and replaces in the two Russian panes as typed,
+  // so "все описания" waits for the view mode.
+  enum ReplaceIn { InMonster, InPage, InAll };
+  QComboBox* Combo_Where;
+  // Check all, uncheck all and the other way round, for the replacing list.
+  QPushButton* Btn_CheckAll;
+  QPushButton* Btn_UncheckAll;
+  QPushButton* Btn_Invert;
   QPushButton* Btn_Find;
   QPushButton* Btn_ReplaceAll;
   QPushButton* Btn_Close;
@@ -80,11 +92,21 @@ class FindDialog : public QDialog {
   // first FindListLimit; those past it count as checked).
   std::vector<FindMatch> all_;
   bool listed_ = false;  // the list is of Edit_Find's text and the options
+  // Whether the matches past the list's end count as checked.
+  bool pastListChecked_ = true;
+  int whereMonster_ = 0;     // the monster and page of "этот монстр", "эта страница"
+  bool whereMale_ = true;
+  // Sets every check box of the list: checked, unchecked or the other way.
+  void CheckAll(int how);
   bool relistPending_ = false;
   quint64 listedRevision_ = 0;  // the model's TextsRevision the list is of
   int replaced_ = 0;            // by the last Заменить всё, while its list stands
   qsizetype total_ = 0;
   QLabel* label_Replace_;
   QLabel* label_Where_;
+  QLabel* label_WhereTo_;
+  // Where "этот монстр" and "эта страница" are, and "все описания" offered
+  // only in the view mode.
+  void ShowWhere();
   std::vector<FindMatch> shown_;
 };

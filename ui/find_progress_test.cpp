@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardItemModel>
+#include <QComboBox>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -187,20 +189,103 @@ class FindProgressTest : public QObject {
     QCOMPARE(find->List_Found->topLevelItemCount(), 1);
     find->reject();
 
-    // In edit mode the window finds and replaces nothing, and it still closes.
+    // In edit mode the window works in the Russian panes, and it still closes.
     form.MenuItem_Replace->trigger();
     QVERIFY(find->isVisible());
     form.Btn_EditClick();
-    QVERIFY(!form.MenuItem_Find->isEnabled());
+    QVERIFY(form.MenuItem_Find->isEnabled());
     for (QWidget* w : {static_cast<QWidget*>(find->Edit_Find), static_cast<QWidget*>(find->Edit_Replace),
                        static_cast<QWidget*>(find->Btn_Find), static_cast<QWidget*>(find->Btn_ReplaceAll),
                        static_cast<QWidget*>(find->List_Found)})
-      QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-    QVERIFY(find->Btn_Close->isEnabled());
+      QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
     QTest::mouseClick(find->Btn_Close, Qt::LeftButton);
     QVERIFY(!find->isVisible());
     form.Btn_CancelClick();
     QVERIFY(find->Edit_Find->isEnabled());
+  }
+
+  // Где: the monster and page the window stood on, or every description;
+  // the marks of the whole list at once; in edit mode the panes as typed,
+  // one undo step of each pane, the work untouched until Accept.
+  void replaceWithAScope() {
+    QSettings().clear();
+    RecordingMessages messages;
+    SetField(TheWork(), 2, &MonsterRecord::Text_Rus_Male, A("Он видит, он спит."));
+    SetField(TheWork(), 2, &MonsterRecord::Text_Rus_Female, A("Он тут."));
+    SetField(TheWork(), 3, &MonsterRecord::Text_Rus_Male, A("Он там."));
+    ShownWindow shown(TheWork());
+    TForm_Main& form = shown.form;
+    form.MakeRowCurrent(3);  // monster 2, Male
+    form.Grid->setFocus();
+    Key(Qt::Key_H, Qt::ControlModifier);
+    FindDialog* find = form.FindWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), find);
+    QVERIFY(find->Combo_Where->isVisible());
+    QCOMPARE(find->Combo_Where->currentIndex(), int(FindDialog::InAll));
+    find->Check_WholeWords->setChecked(true);
+    Type(find->Edit_Find, QStringLiteral("он"));
+    Key(Qt::Key_Return);
+    QCOMPARE(find->List_Found->topLevelItemCount(), 4);
+    // By the keyboard, from the replacement: the next field is Где.
+    find->Edit_Replace->setFocus();
+    Key(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), find->Combo_Where);
+    Key(Qt::Key_Home);
+    QCOMPARE(find->List_Found->topLevelItemCount(), 3);  // этот монстр
+    Key(Qt::Key_Down);
+    QCOMPARE(find->Combo_Where->currentIndex(), int(FindDialog::InPage));
+    QCOMPARE(find->List_Found->topLevelItemCount(), 2);  // эта страница
+    QTest::mouseClick(find->Btn_UncheckAll, Qt::LeftButton);
+    QCOMPARE(find->Label_Found->text(), QStringLiteral("Найдено: 2, отмечено: 0"));
+    find->List_Found->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    QTest::mouseClick(find->Btn_Invert, Qt::LeftButton);  // the first only
+    QCOMPARE(find->Label_Found->text(), QStringLiteral("Найдено: 2, отмечено: 1"));
+    find->Edit_Replace->setFocus();
+    Type(find->Edit_Replace, QStringLiteral("она"));
+    messages.answers = {true};
+    const int steps = TheWork().History().count();
+    Key(Qt::Key_Return);
+    QCOMPARE(TheWork().Monsters[2].Text_Rus_Male, A("Она видит, он спит."));
+    QCOMPARE(TheWork().Monsters[2].Text_Rus_Female, A("Он тут."));
+    QCOMPARE(TheWork().Monsters[3].Text_Rus_Male, A("Он там."));
+    QCOMPARE(TheWork().History().count(), steps + 1);  // one named step of the work
+    QVERIFY(TheWork().History().undoText().startsWith(QStringLiteral("Замена")));
+    // The choice is remembered for the view mode.
+    QCOMPARE(QSettings().value(QStringLiteral("find/where")).toInt(), int(FindDialog::InPage));
+
+    // Edit mode: every description waits; the panes as typed are replaced.
+    find->reject();
+    form.activateWindow();
+    form.Btn_EditClick();
+    form.Memo_Rus_Female->setPlainText(QStringLiteral("Он тут, он там."));
+    form.MenuItem_Replace->trigger();
+    QTRY_COMPARE(QApplication::activeWindow(), find);
+    auto* where = qobject_cast<QStandardItemModel*>(find->Combo_Where->model());
+    QVERIFY(!where->item(FindDialog::InAll)->isEnabled());
+    find->Combo_Where->setCurrentIndex(FindDialog::InMonster);
+    find->RunFind();
+    QCOMPARE(find->List_Found->topLevelItemCount(), 3);  // "он" of the male pane, both of the female
+    find->Edit_Replace->setText(QStringLiteral("оно"));
+    const int stepsBefore = TheWork().History().count();
+    find->ReplaceAll();
+    QCOMPARE(form.Memo_Rus_Male->toPlainText(), QStringLiteral("Она видит, оно спит."));
+    QCOMPARE(form.Memo_Rus_Female->toPlainText(), QStringLiteral("Оно тут, оно там."));
+    QCOMPARE(TheWork().Monsters[2].Text_Rus_Female, A("Он тут."));
+    QCOMPARE(TheWork().History().count(), stepsBefore);
+    QCOMPARE(find->Label_Found->text(), QStringLiteral("Заменено: 3"));
+    form.Memo_Rus_Female->undo();  // the pane's replacement is one step
+    QCOMPARE(form.Memo_Rus_Female->toPlainText(), QStringLiteral("Он тут, он там."));
+    // A match in the list goes to the pane, the mode kept.
+    find->RunFind();
+    find->List_Found->setCurrentItem(find->List_Found->topLevelItem(1));
+    find->GoToCurrent();
+    QVERIFY(form.IsEditMode());
+    QVERIFY(!form.MalePageActive());
+    QCOMPARE(form.Memo_Rus_Female->textCursor().selectedText(), QStringLiteral("он"));
+    form.Btn_CancelClick();
+    // Back in the view mode, the remembered choice.
+    QCOMPARE(find->Combo_Where->currentIndex(), int(FindDialog::InPage));
+    QSettings().clear();
   }
 
   void replaceAllAndUndo() {
@@ -288,7 +373,7 @@ class FindProgressTest : public QObject {
     Key(Qt::Key_Space);
     QCOMPARE(rows(), (QStringList{"3 +", "4 +", "5 -"}));
     QCOMPARE(find->Label_Found->text(), QStringLiteral("Найдено: 3, отмечено: 2"));
-    for (int i = 0; i < 5; ++i) Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    for (int i = 0; i < 6; ++i) Key(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), find->Edit_Replace);
     Type(find->Edit_Replace, QStringLiteral("мышь"));
     messages.answers = {true};

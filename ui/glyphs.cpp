@@ -3,7 +3,9 @@
 #include <QBitmap>
 #include <QByteArray>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPalette>
 #include <QString>
 #include <QtGlobal>
 #include <vector>
@@ -61,7 +63,29 @@ QPixmap LoadGlyph(const char* name) {
   return pixmap;
 }
 
-QIcon GlyphIcon(const char* name) {
-  const QPixmap pixmap = LoadGlyph(name);
-  return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+QPixmap Outlined(const QPixmap& glyph, const QColor& ring) {
+  const QImage image = glyph.toImage().convertToFormat(QImage::Format_ARGB32);
+  QImage out = image.copy();
+  const auto opaque = [&image](int x, int y) {
+    return x >= 0 && y >= 0 && x < image.width() && y < image.height() && qAlpha(image.pixel(x, y)) > 0;
+  };
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      if (opaque(x, y)) continue;
+      bool touches = false;
+      for (int dy = -1; dy <= 1 && !touches; ++dy)
+        for (int dx = -1; dx <= 1 && !touches; ++dx) touches = opaque(x + dx, y + dy);
+      if (touches) out.setPixelColor(x, y, ring);
+    }
+  return QPixmap::fromImage(out);
+}
+
+QIcon GlyphIcon(const char* name, const QColor& ground) {
+  QPixmap pixmap = LoadGlyph(name);
+  if (pixmap.isNull()) return {};
+  // The glyphs are drawn for a light ground, outlined in black; on a dark
+  // one a light ring keeps their shape in sight (the Save glyph's dark blue
+  // and black would be lost there).
+  if (ground.lightness() < 128) pixmap = Outlined(pixmap, GlyphRing);
+  return QIcon(pixmap);
 }

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QtTest>
 
+#include "tests/support/contrast.h"
 #include "ui/glyphs.h"
 
 class GlyphsTest : public QObject {
@@ -51,6 +52,25 @@ void GlyphsTest::glyph() {
     }
   QVERIFY(opaque > 0);
   QVERIFY(!GlyphIcon(name.constData()).isNull());
+
+  // On a light ground the glyph is as drawn; on a dark one the edge of its
+  // shape, every opaque pixel next to ground inside the glyph's square (a
+  // ring cannot go past it), stands out from that ground by 3:1 at least,
+  // the least for a graphic to be seen.
+  const QImage onLight = GlyphIcon(name.constData(), QColor(240, 240, 240)).pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+  QCOMPARE(onLight, masked);
+  const QColor dark(0x2b, 0x2b, 0x2b);
+  const QImage onDark = GlyphIcon(name.constData(), dark).pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+  const auto ground = [&onDark](int x, int y) {
+    return x >= 0 && y >= 0 && x < 16 && y < 16 && qAlpha(onDark.pixel(x, y)) == 0;
+  };
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      if (ground(x, y)) continue;
+      if (!ground(x - 1, y) && !ground(x + 1, y) && !ground(x, y - 1) && !ground(x, y + 1)) continue;
+      const double ratio = Contrast(onDark.pixelColor(x, y), dark);
+      QVERIFY2(ratio >= 3, qPrintable(QStringLiteral("(%1, %2): %3").arg(x).arg(y).arg(ratio)));
+    }
 }
 
 void GlyphsTest::missingGlyphIsNull() {

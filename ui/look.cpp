@@ -16,6 +16,21 @@ QFont UiFont() {
   return font;
 }
 
+QFont ListFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+  font.setPixelSize(ListFontPixelSize);
+  font.setStyleHint(QFont::SansSerif);
+  font.setWeight(QFont::Normal);
+  return font;
+}
+
+QFont ListBoldFont() {
+  QFont font = ListFont();
+  font.setBold(true);
+  return font;
+}
+
 QFont UiBoldFont() {
   QFont font = UiFont();
   font.setBold(true);

@@ -20,6 +20,16 @@ inline constexpr int UiFontPixelSize = 12;
 QFont UiFont();
 QFont UiBoldFont();
 
+// The list's own font (its cells and header), which the design has 13
+// pixels high: DejaVu Sans Condensed at 11 pixels is that high, and its
+// narrower letters fit the header's "Английское название" and a name such
+// as "пепельный нетопырь" in their columns at the designed width, where
+// the window's 12-pixel face cuts them. Where the condensed face is not
+// installed the system gives DejaVu Sans.
+inline constexpr int ListFontPixelSize = 11;
+QFont ListFont();
+QFont ListBoldFont();
+
 // Writes text with its top at y, in font and colour, clipped to clip.
 void WriteText(QPainter& painter, const QRect& clip, int x, int y, const QString& text, const QFont& font,
                const QColor& colour);

@@ -297,9 +297,12 @@ void MainWindowTest::menusAndDialogs() {
     const QMenu* menu = menus[m];
     QStringList keys;
     for (const QAction* a : menu->actions()) {
-      // Every letter of "Отменить правку", "Повторить правку" and "История
-      // правок" is another item's access key.
-      if (a->isSeparator() || a == form.MenuItem_Undo || a == form.MenuItem_Redo || a == form.MenuItem_History)
+      // Every letter of "Отменить правку", "Повторить правку", "История
+      // правок", "Следующее замечание" and "Предыдущее замечание" is another
+      // item's access key.
+      if (a->isSeparator() || a == form.MenuItem_Undo || a == form.MenuItem_Redo || a == form.MenuItem_History ||
+          a->objectName() == QLatin1String("MenuItem_NextFinding") ||
+          a->objectName() == QLatin1String("MenuItem_PreviousFinding"))
         continue;
       if (a->menu()) menus.append(a->menu());
       const qsizetype amp = a->text().indexOf(QLatin1Char('&'));

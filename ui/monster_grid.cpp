@@ -46,8 +46,8 @@ namespace {
 // paint: making them for each cell was most of the list's painting. Never
 // destroyed, as a font must not outlive the application.
 struct CellFonts {
-  QFont plain = UiFont();
-  QFont bold = UiBoldFont();
+  QFont plain = ListFont();
+  QFont bold = ListBoldFont();
   int plainAscent = QFontMetrics(plain).ascent();
   int boldAscent = QFontMetrics(bold).ascent();
 };
@@ -63,7 +63,7 @@ void DrawMonsterCell(const WorkModel& work, QPainter& painter, const QPalette& p
                      bool selected, const QPixmap& modifiedMark, const QPixmap& presentMark) {
   auto system = [&](QPalette::ColorRole role) { return palette.color(QPalette::Active, role); };
   const CellFonts& fonts = Fonts();
-  const int textTop = rect.top() + (rect.height() - UiFontPixelSize) / 2;
+  const int textTop = rect.top() + (rect.height() - ListFontPixelSize) / 2;
 
   if (row == 0 || column == 0) {
     // The header's look: a raised one-pixel frame around button face.

@@ -70,6 +70,15 @@ QAction* PanelHost::AddPanel(QDockWidget* panel, const QString& key) {
   };
   connect(panel, &QDockWidget::visibilityChanged, this, changed);
   connect(panel, &QDockWidget::topLevelChanged, this, changed);
+  connect(panel, &QDockWidget::topLevelChanged, this, [this, panel](bool floating) {
+    if (!floating) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, panel] {
+          if (floated) floated(panel);
+        },
+        Qt::QueuedConnection);
+  });
   panels_.push_back(panel);
   return panel->toggleViewAction();
 }

@@ -32,6 +32,8 @@ class PanelHost : public QObject {
   // Runs, after the window has laid the panels out again, whenever a panel
   // is shown, hidden, docked or undocked.
   std::function<void()> dockingChanged;
+  // Runs for a panel the user has just floated, after dockingChanged.
+  std::function<void(QDockWidget*)> floated;
 
  private:
   QMainWindow& window_;

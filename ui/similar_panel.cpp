@@ -93,6 +93,9 @@ void SimilarPanel::Build() {
   list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setAlternatingRowColors(true);
+  // A row's heading, its marked words and the start of its text at least,
+  // beside a panel above it.
+  list_->setMinimumHeight(5 * list_->fontMetrics().lineSpacing() + 8 + 2 * list_->frameWidth());
   list->rowTaken = [this](int row) {
     if (row >= 0 && row < rows_.size() && taken) taken(rows_[row].russian);
   };

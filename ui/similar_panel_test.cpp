@@ -18,11 +18,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include "data/game_catalogue.h"
 #include "data/monster_table.h"
 #include "data/work_model.h"
 #include "platform/code_page.h"
+#include "tests/support/contrast.h"
 #include "tests/support/shown_window.h"
 #include "tests/support/work_texts.h"
 #include "tests/support/temporary_settings.h"
@@ -124,6 +127,21 @@ class SimilarPanelTest : public QObject {
       removed += token.kind == DiffToken::Kind::Removed;
     }
     QVERIFY(inserted >= 2 && removed >= 2);
+    // Each marked word is drawn on a ground of its own, readable on any
+    // palette: at least 4.5:1 between its letters and that ground.
+    QTextDocument drawn;
+    drawn.setHtml(panel->List()->item(0)->data(Qt::UserRole + 1).toString());
+    int struck = 0;
+    for (QTextBlock block = drawn.begin(); block.isValid(); block = block.next())
+      for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextCharFormat format = it.fragment().charFormat();
+        if (!format.fontStrikeOut() && format.background().style() == Qt::NoBrush) continue;
+        struck += format.fontStrikeOut();
+        QVERIFY2(format.background().style() != Qt::NoBrush, qPrintable(it.fragment().text()));
+        const double ratio = Contrast(format.foreground().color(), format.background().color());
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(it.fragment().text()).arg(ratio)));
+      }
+    QVERIFY(struck >= 2);
 
     QVERIFY(form.findChild<QAction*>(QStringLiteral("MenuItem_Similar"))->isChecked());
     QCOMPARE(QSettings().value(QStringLiteral("panels/similar")).toBool(), true);

@@ -11,9 +11,12 @@ constexpr int Margin = 4;
 // Words kept on each side of a differing word; a longer run of equal words
 // shows as "…" between them.
 constexpr int Context = 3;
-// Fixed light grounds carry their dark text, whatever the desktop's palette.
+// Fixed light grounds carry their dark text, whatever the desktop's palette:
+// the words taken out too, dark red on light red (6.3:1), since red alone on
+// the list's own ground is unreadable on a dark one.
 const QString InsertedStyle = QStringLiteral("background-color:#c6efc6; color:#000000;");
-const QString RemovedStyle = QStringLiteral("color:#c00000; text-decoration:line-through;");
+const QString RemovedStyle =
+    QStringLiteral("background-color:#ffd6d6; color:#a00000; text-decoration:line-through;");
 const QString NumberStyle = QStringLiteral("background-color:#ffe08a; color:#000000; font-weight:bold;");
 
 void Layout(QTextDocument& document, const QString& html, const QFont& font, int width) {

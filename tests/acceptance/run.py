@@ -11,6 +11,7 @@ Usage: run.py --editor BIN --sample-game BIN --kmd BIN --shots DIR [CASE...]
 """
 
 import argparse
+import ctypes
 import json
 import re
 import os
@@ -839,7 +840,7 @@ def case_replace_keeping_case(c):
     c.key("Down", "Down", "Down", "space")   # the fourth left unchecked
     settle()
     snap(c, "list")
-    c.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")  # back over the options
+    c.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")  # back over the options and Где
     c.key("Return")                          # Replace All, from the replacement
     box = c.editor.wait_box()
     box.focus()
@@ -853,6 +854,58 @@ def case_replace_keeping_case(c):
     c.save_as(saved)
     expect_equal("saved translation", c.dump(saved),
                  translation("", (0, "Мышь бежит, за ней мышь и МЫШЬ. Старая крыса спит.", "")))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
+
+
+def case_scoped_replace(c):
+    """Ctrl+H with Где: эта страница swaps a pronoun on the current monster's
+    Male page only, one step of the work; in edit mode Ctrl+H replaces in the
+    Russian panes as typed, which Accept then takes; Save keeps both."""
+    source = c.path("Monsters.dat")
+    c.build(translation("", (0, "Он видит. Он спит.", "Он тут."), (1, "Он там.", "Он там.")), source)
+    c.start()
+    c.main()
+    c.open_file(source)
+    search(c, "ash gob")                     # row 1, monster 0, its Male page
+    c.key("ctrl+h")
+    replace = find_window(c, "Замена в русских описаниях")
+    c.paste("он")
+    c.key("Tab")
+    c.paste("она")
+    c.key("Tab")                             # Где
+    c.key("Home", "Down")                    # эта страница
+    c.key("Tab", "Tab", "space")             # over Учитывать регистр to Только слова целиком
+    c.key("shift+Tab", "shift+Tab", "shift+Tab", "Return")  # Replace All, from the replacement
+    box = c.editor.wait_box()
+    box.focus()
+    c.key("Return")                          # Yes
+    c.editor.wait_gone(box, "replace question")
+    replace.focus()
+    c.key("Escape")
+    c.editor.wait_gone(replace, "replace window")
+    c.focus_main()
+    c.click(c.layout.female_tab())
+    c.key("ctrl+c")                          # Edit, on the Female page
+    settle()
+    c.key("ctrl+h")
+    replace = find_window(c, "Замена в русских описаниях")
+    c.paste("он")
+    c.key("Tab")
+    c.paste("оно")
+    c.key("Return")                          # this page (as chosen before), its Russian pane as typed
+    settle(0.4)
+    replace.focus()
+    c.key("Escape")
+    c.editor.wait_gone(replace, "replace window")
+    c.focus_main()
+    c.key("ctrl+a")                          # Accept
+    settle(0.3)
+    saved = c.path("scoped.dat")
+    c.save_as(saved)
+    expect_equal("saved translation", c.dump(saved),
+                 translation("", (0, "Она видит. Она спит.", "Оно тут."), (1, "Он там.", "Он там.")))
     c.shot()
     c.key("Escape")
     c.expect_exit()
@@ -918,6 +971,54 @@ def case_marks_and_replacement(c):
     c.save_as(saved)
     expect_equal("saved translation", c.dump(saved),
                  translation("", (41, "Кот \"ёж\" чудовеще живёт в пещерах.", "")))
+    c.shot()
+
+
+def suggestion_count(word):
+    """How many suggestions the editor's spelling menu lists for word: the
+    system dictionary's, through the same library, up to the menu's seven."""
+    hunspell = ctypes.CDLL("libhunspell-1.7.so.0")
+    hunspell.Hunspell_create.restype = ctypes.c_void_p
+    hunspell.Hunspell_create.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+    hunspell.Hunspell_get_dic_encoding.restype = ctypes.c_char_p
+    hunspell.Hunspell_get_dic_encoding.argtypes = [ctypes.c_void_p]
+    hunspell.Hunspell_suggest.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.POINTER(ctypes.c_char_p)),
+                                          ctypes.c_char_p]
+    hunspell.Hunspell_destroy.argtypes = [ctypes.c_void_p]
+    handle = hunspell.Hunspell_create(b"/usr/share/hunspell/ru_RU.aff", b"/usr/share/hunspell/ru_RU.dic")
+    try:
+        encoding = hunspell.Hunspell_get_dic_encoding(handle).decode()
+        found = ctypes.POINTER(ctypes.c_char_p)()
+        return min(7, hunspell.Hunspell_suggest(handle, ctypes.byref(found), word.encode(encoding)))
+    finally:
+        hunspell.Hunspell_destroy(handle)
+
+
+def case_word_added_with_its_forms(c):
+    """A word in a case form added to the dictionary from the pane's menu:
+    its other forms lose their wave too, and the user's word list keeps the
+    nominative with the word it declines like."""
+    if not os.path.exists("/usr/share/hunspell/ru_RU.dic"):
+        raise Failure("no ru_RU dictionary in /usr/share/hunspell (the road needs Debian's hunspell-ru)")
+    c.start()
+    c.main()
+    search(c, "cave r")                      # row 42, monster 41
+    c.key("Return")                          # Edit
+    settle()
+    c.paste("Паучиху видели там, паучихи спят.")
+    red = wait_until("the wave under both words", lambda: pane_marks(c)[1], timeout=15)
+    # The menu on the first word: its suggestions, Пропустить, Добавить в словарь.
+    c.window.click(red[0] + 6, red[1] - 5, button=3)
+    settle(0.6)
+    c.key(*(["Down"] * (suggestion_count("паучиху") + 2)), "Return")
+    settle(0.4)
+    c.focus_main()
+    wait_until("no wave left on the pane", lambda: not pane_marks(c)[1], timeout=5)
+    lists = [os.path.join(d, "words.txt") for d, _, names in os.walk(c.path(".data-1")) if "words.txt" in names]
+    if len(lists) != 1:
+        raise Failure(f"the user's word list: {len(lists)} files named words.txt under the data folder")
+    with open(lists[0], encoding="utf-8") as f:
+        expect_equal("the user's word list", f.read(), "паучиха/муха\n")
     c.shot()
 
 
@@ -1784,6 +1885,48 @@ def case_glossary_terms(c):
     c.save_as(c.path("terms2.dat"))
     expect_equal("saved after the finding", c.dump(c.path("terms2.dat"))["monsters"][0]["male"],
                  "Ж" + texts[first["index"]])
+def case_findings_lead_into_pane(c):
+    """F8, Enter on a finding: its monster in edit mode, the place selected in
+    the Russian pane with the focus there, so typing mends it; Accept, then F4
+    goes on to the next finding the same way."""
+    male0, male1 = "Пепельный  гоблин бродит по пещерам.", "Пепельный  пасюк живёт в норе."
+    source = c.path("Monsters.dat")
+    c.build(translation("", (0, male0, ""), (1, male1, "")), source)
+    c.start()
+    planted = findings(c, source)
+    k = next(i for i, f in enumerate(planted) if f["length"] > 0)
+    expect_equal("the planted fault", {key: planted[k][key] for key in ("index", "check", "start", "length")},
+                 {"index": 0, "check": "double-space", "start": 9, "length": 2})
+    c.main()
+    c.open_file(source)
+    c.key("F8")                              # the panel, its list focused on the first finding
+    settle(0.5)
+    c.key(*(["Down"] * k))
+    c.key("Return")                          # edit mode, the two spaces selected in the pane
+    settle(0.4)
+    c.type(" ")                              # typed over them, no click, no Ctrl+C
+    c.key("ctrl+a")                          # Accept: the finding leaves
+    settle(0.4)
+    mended = male0.replace("  ", " ")
+    c.build(translation("", (0, mended, ""), (1, male1, "")), c.path("mended.dat"))
+    now = findings(c, c.path("mended.dat"))
+    if len(now) != len(planted) - 1:
+        raise Failure(f"kmd check finds {len(now)} findings after the mend, not {len(planted) - 1}")
+    c.key("F4")                              # the finding after the mended one
+    settle(0.4)
+    c.paste("Ж")
+    c.key("ctrl+a")
+    settle(0.3)
+    target = now[k]
+    texts = {0: mended, 1: male1}
+    text = texts[target["index"]]
+    texts[target["index"]] = text[:target["start"]] + "Ж" + text[target["start"] + target["length"]:]
+    saved = c.path("checked.dat")
+    c.save_as(saved)
+    expect_equal("saved translation", c.dump(saved), translation("", (0, texts[0], ""), (1, texts[1], "")))
+    c.shot()
+    c.key("Escape")
+    c.expect_exit()
 
 
 CASES = {
@@ -1808,6 +1951,7 @@ CASES = {
     "restore_then_undo": case_restore_then_undo,
     "progress_find_replace": case_progress_find_replace,
     "replace_keeping_case": case_replace_keeping_case,
+    "scoped_replace": case_scoped_replace,
     "marks_and_replacement": case_marks_and_replacement,
     "po_round_trip": case_po_round_trip,
     "checks_panel": case_checks_panel,
@@ -1823,10 +1967,12 @@ CASES = {
     "pane_clipboard_keys": case_pane_clipboard_keys,
     "window_remembered": case_window_remembered,
     "quick_save": case_quick_save,
+    "findings_lead_into_pane": case_findings_lead_into_pane,
     "paste_from_empty_clipboard": case_paste_from_empty_clipboard,
     "review_marks": case_review_marks,
     "review_undo_and_recovery": case_review_undo_and_recovery,
     "glossary_terms": case_glossary_terms,
+    "word_added_with_its_forms": case_word_added_with_its_forms,
     "undo_redo_history": case_undo_redo_history,
 }
 
