@@ -15,12 +15,8 @@ namespace {
 constexpr int KeyedRows = 3;
 
 QString Heading(const WorkModel& work, const SentenceRow& row, int place, int sentence) {
-  QString heading;
-  if (place < KeyedRows) heading += QStringLiteral("Alt+%1 · ").arg(place + 1);
-  heading += QStringLiteral("%1 %2 · %3 · %4 %")
-                 .arg(RowOfMonster(row.monster))
-                 .arg(AnsiToUnicode(work.Record(row.monster).Name_Eng), PageCaption(row.page))
-                 .arg(row.percent);
+  const QString key = place < KeyedRows ? QStringLiteral("Alt+%1").arg(place + 1) : QString();
+  QString heading = RowHeading(work, key, row.monster, row.page, row.percent);
   if (sentence >= 0) heading += QStringLiteral(" · к предложению %1").arg(sentence + 1);
   if (row.numbersDiffer) heading += QStringLiteral(" · числа отличаются");
   if (!row.source.isEmpty()) heading += QStringLiteral(" · ") + row.source;

@@ -34,12 +34,8 @@ namespace {
 constexpr int KeyedRows = 3;
 
 QString Heading(const WorkModel& work, const SimilarRow& row, int place) {
-  QString heading;
-  if (place < KeyedRows) heading += QStringLiteral("Ctrl+%1 · ").arg(place + 1);
-  heading += QStringLiteral("%1 %2 · %3 · %4 %")
-                 .arg(RowOfMonster(row.monster))
-                 .arg(AnsiToUnicode(work.Record(row.monster).Name_Eng), PageCaption(row.page))
-                 .arg(row.percent);
+  const QString key = place < KeyedRows ? QStringLiteral("Ctrl+%1").arg(place + 1) : QString();
+  QString heading = RowHeading(work, key, row.monster, row.page, row.percent);
   if (row.otherPageOnly) heading += QStringLiteral(" · другая страница этого монстра");
   if (row.numbersDiffer) heading += QStringLiteral(" · числа отличаются");
   if (!row.source.isEmpty()) heading += QStringLiteral(" · ") + row.source;

@@ -5,6 +5,10 @@
 #include <QPainter>
 #include <QTextDocument>
 
+#include "data/work_model.h"
+#include "platform/code_page.h"
+#include "ui/monster_grid.h"
+
 namespace {
 
 constexpr int Margin = 4;
@@ -115,4 +119,12 @@ void MatchList::keyPressEvent(QKeyEvent* event) {
 void MatchList::mouseDoubleClickEvent(QMouseEvent* event) {
   QListWidget::mouseDoubleClickEvent(event);
   if (const QListWidgetItem* item = itemAt(event->position().toPoint())) rowTaken(row(item));
+}
+
+QString RowHeading(const WorkModel& work, const QString& key, int monster, TextPage page, int percent) {
+  QString heading = key.isEmpty() ? QString() : key + QStringLiteral(" · ");
+  return heading + QStringLiteral("%1 %2 · %3 · %4 %")
+                       .arg(RowOfMonster(monster))
+                       .arg(AnsiToUnicode(work.Record(monster).Name_Eng), PageCaption(page))
+                       .arg(percent);
 }

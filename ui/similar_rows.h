@@ -28,6 +28,11 @@ QString DiffHtml(const QList<DiffToken>& diff);
 // As the pages' tabs are captioned.
 QString PageCaption(TextPage page);
 
+class WorkModel;
+// The start of a row's heading: its key (for the first rows), the monster's
+// row and English name, the page and the score; each list adds its own notes.
+QString RowHeading(const WorkModel& work, const QString& key, int monster, TextPage page, int percent);
+
 // The rows' rich text, wrapped to the list's width.
 class RichTextDelegate : public QStyledItemDelegate {
  public:
